@@ -1,0 +1,29 @@
+# Omens & Graces — the two everyday commands.
+#   make play   install what is missing, build (Release) and open the client
+#   make test   install what is missing, build with ASan+UBSan and run every test
+.PHONY: play test build build-test deps relay clean
+
+JOBS ?= $(shell nproc)
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+play: build
+	scripts/play.sh build
+
+relay: build
+	build/bin/omens-relay
+
+build-test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMENS_SANITIZE=ON
+	cmake --build build-test -j $(JOBS)
+
+test: build-test
+	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+clean:
+	rm -rf build build-test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+namespace omens {
+
+// Seats: 0 Yellow, 1 Blue, 2 Red, 3 Green; 4 while handing out a harvest; 5 spectator.
+inline constexpr int kHarvestSeat = 4;
+inline constexpr int kSpectatorSeat = 5;
+
+// The values every part of the client reads: who we are, what we are called, what game is
+// being set up. One instance, owned by the main window, so several clients can share a process.
+struct AppState {
+    int iSeat = 0;   // local seat (see above); stored as Icon in the settings
+    int iMySeat = 0; // the seat 0..3 the user plays while iSeat shows another hand
+    // 0..3 names shown for the seats, 4 always empty, 5 "a Spectator", 6..9 the names kept in
+    // the settings file (the nicks)
+    std::array<QString, 10> sNames;
+    QString sIdent; // "Omens" + iSeat
+    bool bDealer = false;
+    bool bOnline = true;
+    bool bGameOn = false;
+    QString sBaseDir; // ends with a separator
+    QString sWinDir;  // where system sounds are looked for; ends with a separator
+    QDate dtBuild{2021, 10, 15};
+    int iClientCode = 1400;
+    // Setup values; every start uses these defaults.
+    int iPlayers = 4;
+    int iOmens = 2;
+    int iGraces = 1;
+    bool bHeroes = true;
+    bool bRivalry = true;
+    QString sRelayHost = QStringLiteral("127.0.0.1");
+
+    // The name of the seat this client shows (empty while handing out a harvest).
+    QString seatName() const { return iSeat >= 0 && iSeat < 10 ? sNames[iSeat] : QString(); }
+};
+
+} // namespace omens

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "board/geometry.h"
+#include "shell/appstate.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QUdpSocket;
+
+namespace omens {
+
+class ImageControl;
+class SplitterBar;
+class TitleStrip;
+
+// Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
+void setLabelCaption(QLabel *label, const QString &caption);
+
+// The card slot table: hands[1..43]; entry 0 is unused.
+using HandTable = std::array<int, 44>;
+
+// The one main window: the board, the pieces, the hand, the relay connection and the menus.
+// Its methods carry the game's own operation names; each source file under src/ holds the
+// methods of one area (shell/startup.cpp start-up and shutdown, shell/settings.cpp the settings
+// file, shell/layout.cpp the window layout, board/board.cpp the pieces, ...).
+class TfrmChat : public QWidget {
+    Q_OBJECT
+public:
+    // baseDir: the folder of the settings, awards, pictures and logs (with or without a
+    // trailing separator; it is created when missing).
+    explicit TfrmChat(const QString &baseDir, QWidget *parent = nullptr);
+    ~TfrmChat() override;
+
+    AppState state;
+
+    // Waits, in seconds, while the window keeps handling events.
+    void Delay(float seconds);
+    // Multiplies every wait of the game (Delay, glides, the harvest wait); 1 in the product,
+    // smaller in tests.
+    void setTimeScale(double scale) { m_timeScale = scale; }
+    double timeScale() const { return m_timeScale; }
+
+    // --- Start-up and shutdown
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    // --- Settings file
+    void ReadIniFile();
+    void WriteIniFile();
+    void SetNames();
+    QString settingsPath() const;
+
+    // --- Window layout and chrome
+    void FormResize();
+    void pnlTopResize();
+    void pnlCardsResize();
+    void pnlSplitMoved();
+    void btnMaximizeClick();
+    void btnMinimizeClick();
+    void btnCloseClick();
+    void pnlWebMouseDown();
+
+    // --- Relay transport
+    void Send(int code, const QString &text = QString());
+    void tmrChatTimer();
+    void cmbRoomClick();
+
+    // --- Board
+    void Location(int &x, int &y, int cell) const;
+    int Nearest(int &x, int &y) const;
+    int WhoCell(int cell) const;
+    ImageControl *WhoBall(int k) const;
+    void LocateBalls();
+
+    // --- Card places and animation
+    void Loadcard(int place, int card);
+    void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
+
+    // --- Exception log
+    void LogException(const QString &message) const;
+
+    // --- Tables and fields the game parts share (named as the game's documents name them)
+    HandTable hands{};
+    BallTable balls{};
+    std::array<bool, 4> bHome{};
+    int iBoardSize = 0;
+    int iExchange = 0;
+    bool bUnderworld = false;
+    bool bSkip = false;
+    bool bDraw4 = false;
+    int iHarvest = 5;
+    int iLastSkip = 0;
+    int iMode = 0;
+    // relay transport
+    int iKCount = 0;
+    int iSent = 0;
+    int iReTry = 0;
+    int iPing = 0;
+    QString sOUT;
+    QString sServer;
+    int iChatRoom = 50;
+    QString sRoomTag;
+    bool bRoomArmed = false;
+
+    // --- Controls
+    TitleStrip *pnlWeb = nullptr;
+    QLabel *lblCaption = nullptr;
+    QPushButton *btnChangeTo = nullptr;
+    std::array<QPushButton *, 4> btnPlayer{};      // btnPlayer1..btnPlayer4 (title strip)
+    std::array<QPushButton *, 4> btnPlayerBoard{}; // btnPlayer11..btnPlayer44 (on the board)
+    QLabel *lblCards = nullptr;
+    QPushButton *btnSetup = nullptr;
+    QPushButton *btnNewGame = nullptr;
+    QComboBox *cmbRoom = nullptr;
+    QWidget *barButtons = nullptr;
+    QToolButton *btnMinimize = nullptr;
+    QToolButton *btnMaximize = nullptr;
+    QToolButton *btnClose = nullptr;
+
+    QWidget *pnlTop = nullptr;
+    ImageControl *imgBoard = nullptr;
+    SplitterBar *pnlSplit = nullptr;
+    QWidget *pnlCards = nullptr;
+    std::array<ImageControl *, 6> imgCard{}; // imgCard1..imgCard6
+    std::array<ImageControl *, 16> imgBall{}; // imgBall1..imgBall16
+    ImageControl *imgDiscard = nullptr;
+    ImageControl *imgHeroY = nullptr;
+    ImageControl *imgHeroB = nullptr;
+    ImageControl *imgHeroR = nullptr;
+    ImageControl *imgHeroG = nullptr;
+    ImageControl *imgSkip = nullptr;
+    QLabel *lblDiscard = nullptr;
+    ImageControl *imgRule = nullptr;
+    ImageControl *imgDouble = nullptr;
+    QLabel *lblSelect = nullptr;
+
+    QMenu *mnuPUCards = nullptr;
+    QAction *mnuVoice = nullptr;
+    QAction *mnuAnimation = nullptr;
+
+    QTimer *tmrChat = nullptr;
+    QUdpSocket *udpChat = nullptr;
+
+    // Bounds of the card panel's width while the splitter is dragged.
+    static constexpr int kSplitWidth = 7;
+    static constexpr int kStripHeight = 25;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void createControls();
+    void createTitleStrip();
+    void createBoardPanel();
+    void createCardPanel();
+    void createMenus();
+    void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
+    Qt::Edges edgesAt(QPoint pos) const;
+
+    double m_timeScale = 1.0;
+    bool m_closing = false;
+    bool m_shown = false;
+};
+
+} // namespace omens

@@ -1,0 +1,410 @@
+// The window's controls, their layout from the board's size, and the window chrome.
+#include "shell/frmchat.h"
+
+#include "board/cells.h"
+#include "shell/chrome.h"
+#include "shell/imagecontrol.h"
+#include "util/text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QWindow>
+
+namespace omens {
+
+namespace {
+
+// Thickness of the window's edge, where the window can be resized.
+constexpr int kEdge = 3;
+// The discard pile's size; the double-card picture takes the same.
+constexpr QSize kDiscardSize(100, 140);
+constexpr QSize kStripButton(97, 25);
+constexpr QSize kBoardButton(86, 30);
+
+// S * n / 1000 with S * n an integer product, rounded halves to even.
+int scaled(int s, int n) { return roundHalfEven(double(s * n) / 1000.0); }
+
+const char *const kSeatColours[4] = {"#e3b81c", "#2f6fd0", "#c8392b", "#2e9a48"};
+const char *const kSeatText[4] = {"#2a2000", "#ffffff", "#ffffff", "#ffffff"};
+
+} // namespace
+
+void setLabelCaption(QLabel *label, const QString &caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i; // "&&" shows one ampersand; "&x" shows x
+        shown += caption.at(i);
+    }
+    label->setText(shown);
+}
+
+void TfrmChat::createControls() {
+    setStyleSheet(QStringLiteral(
+        "omens--TfrmChat { background: #2a1c10; }"
+        "QPushButton { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #f7ecd2, "
+        "stop:1 #dcc89a); border: 1px solid #8a6a3a; border-radius: 3px; color: #2a1c10; }"
+        "QPushButton:hover { background: #fff6df; }"
+        "QPushButton:pressed { background: #cdb681; }"
+        "#pnlWeb QLabel { color: #f0d89a; }"
+        "#pnlCards { background: #efe3c4; }"
+        "#pnlTop { background: #3b2a18; }"
+        "#lblDiscard { color: #2a1c10; background: rgba(247,236,210,200); border-radius: 3px;"
+        " padding: 1px 4px; }"
+        "#lblSelect { color: #fff3cf; background: rgba(42,28,16,200); border: 1px solid #c4a052;"
+        " border-radius: 6px; padding: 6px; font-size: 13pt; font-weight: bold; }"));
+    createTitleStrip();
+    createBoardPanel();
+    createCardPanel();
+    createMenus();
+    pnlTop->installEventFilter(this);
+    pnlCards->installEventFilter(this);
+}
+
+void TfrmChat::createTitleStrip() {
+    pnlWeb = new TitleStrip(this);
+    lblCaption = new QLabel(pnlWeb);
+    lblCaption->setObjectName("lblCaption");
+    lblCaption->move(11, 5);
+    QFont bold = lblCaption->font();
+    bold.setBold(true);
+    lblCaption->setFont(bold);
+    // Presses on the caption act as presses on the strip.
+    lblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto stripButton = [this](const char *name, const QString &text, int left) {
+        auto *b = new QPushButton(text, pnlWeb);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(QRect(QPoint(left, 0), kStripButton));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    btnChangeTo = stripButton("btnChangeTo", QStringLiteral("Change To"), 146);
+    btnChangeTo->hide();
+    const int lefts[4] = {262, 378, 495, 611};
+    for (int i = 0; i < 4; ++i) {
+        btnPlayer[i] = stripButton(QStringLiteral("btnPlayer%1").arg(i + 1).toLatin1().constData(),
+                                   QStringLiteral("Player %1").arg(i + 1), lefts[i]);
+        btnPlayer[i]->setProperty("tag", i + 1);
+    }
+    lblCards = new QLabel(QStringLiteral("<< Click to Select Your Color"), pnlWeb);
+    lblCards->setObjectName("lblCards");
+    lblCards->move(728, 5);
+    lblCards->setAttribute(Qt::WA_TransparentForMouseEvents);
+    btnSetup = stripButton("btnSetup", QStringLiteral("Setup"), 882);
+    btnSetup->hide();
+    btnNewGame = stripButton("btnNewGame", QStringLiteral("New Game"), 999);
+    btnNewGame->hide();
+    cmbRoom = new QComboBox(pnlWeb);
+    cmbRoom->setObjectName("cmbRoom");
+    cmbRoom->setGeometry(1116, 2, 145, 22);
+    cmbRoom->setToolTip(QStringLiteral("Change Rooms"));
+    cmbRoom->setFocusPolicy(Qt::NoFocus);
+    connect(cmbRoom, &QComboBox::activated, this, [this] { cmbRoomClick(); });
+
+    barButtons = new QWidget(pnlWeb);
+    barButtons->setObjectName("barButtons");
+    barButtons->resize(69, 23);
+    auto windowButton = [this](const char *name, QStyle::StandardPixmap icon, const QString &hint,
+                               int left) {
+        auto *b = new QToolButton(barButtons);
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        b->setGeometry(left, 0, 23, 23);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QToolButton { background: #e9dcb8; border: 1px solid "
+                                        "#8a6a3a; border-radius: 2px; }"
+                                        "QToolButton:hover { background: #fff6df; }"));
+        return b;
+    };
+    btnMinimize = windowButton("btnMinimize", QStyle::SP_TitleBarMinButton,
+                               QStringLiteral("Minimize"), 0);
+    btnMaximize = windowButton("btnMaximize", QStyle::SP_TitleBarMaxButton,
+                               QStringLiteral("Maximize"), 23);
+    btnClose =
+        windowButton("btnClose", QStyle::SP_TitleBarCloseButton, QStringLiteral("Close"), 46);
+    connect(btnMinimize, &QToolButton::clicked, this, &TfrmChat::btnMinimizeClick);
+    connect(btnMaximize, &QToolButton::clicked, this, &TfrmChat::btnMaximizeClick);
+    connect(btnClose, &QToolButton::clicked, this, &TfrmChat::btnCloseClick);
+    connect(pnlWeb, &TitleStrip::pressed, this, &TfrmChat::pnlWebMouseDown);
+    connect(pnlWeb, &TitleStrip::doubleClicked, this, &TfrmChat::btnMaximizeClick);
+}
+
+void TfrmChat::createBoardPanel() {
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName("pnlTop");
+    pnlTop->setAttribute(Qt::WA_StyledBackground);
+
+    imgBoard = new ImageControl(QStringLiteral("imgBoard"), pnlTop);
+    imgBoard->setFit(ImageControl::Fit::Proportional);
+    imgBoard->setPicture(QPixmap(QStringLiteral(":/art/board.png")));
+
+    for (int k = 1; k <= kBallCount; ++k) {
+        auto *ball = new ImageControl(QStringLiteral("imgBall%1").arg(k), pnlTop);
+        ball->setMagentaTransparent(true);
+        ball->setPicture(QPixmap(QStringLiteral(":/art/ball%1.png").arg(k)));
+        ball->resize(32, 32);
+        ball->setTag(k);
+        ball->setHelpContext(0);
+        imgBall[k - 1] = ball;
+    }
+    imgDiscard = new ImageControl(QStringLiteral("imgDiscard"), pnlTop);
+    imgDiscard->resize(kDiscardSize);
+    imgHeroG = new ImageControl(QStringLiteral("imgHeroG"), pnlTop);
+    imgHeroR = new ImageControl(QStringLiteral("imgHeroR"), pnlTop);
+    imgHeroB = new ImageControl(QStringLiteral("imgHeroB"), pnlTop);
+    imgHeroY = new ImageControl(QStringLiteral("imgHeroY"), pnlTop);
+    for (ImageControl *hero : {imgHeroG, imgHeroR, imgHeroB, imgHeroY})
+        hero->hide();
+    imgSkip = new ImageControl(QStringLiteral("imgSkip"), pnlTop);
+    imgSkip->hide();
+    lblDiscard = new QLabel(QStringLiteral("Discard Deck"), pnlTop);
+    lblDiscard->setObjectName("lblDiscard");
+    lblDiscard->adjustSize();
+    imgRule = new ImageControl(QStringLiteral("imgRule"), pnlTop);
+    imgRule->hide();
+    imgDouble = new ImageControl(QStringLiteral("imgDouble"), pnlTop);
+    imgDouble->resize(kDiscardSize);
+    imgDouble->hide();
+    lblSelect = new QLabel(QStringLiteral("  Click on a Player button to Select your Position  "),
+                           pnlTop);
+    lblSelect->setObjectName("lblSelect");
+    lblSelect->adjustSize();
+
+    pnlSplit = new SplitterBar(pnlTop);
+    connect(pnlSplit, &SplitterBar::moved, this, [this](int dx) {
+        const int widest = qMax(120, pnlTop->width() - kSplitWidth - 120);
+        pnlCards->resize(qBound(120, pnlCards->width() - dx, widest), pnlCards->height());
+        layoutTopPanel();
+        pnlSplitMoved();
+    });
+
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QStringLiteral("Player %1").arg(i + 1), pnlTop);
+        b->setObjectName(QStringLiteral("btnPlayer%1%1").arg(i + 1));
+        b->setProperty("tag", 11 * (i + 1));
+        b->resize(kBoardButton);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 2px "
+                                        "solid rgba(0,0,0,90); border-radius: 5px; "
+                                        "font-weight: bold; }"
+                                        "QPushButton:hover { border-color: #fff3cf; }")
+                             .arg(QLatin1String(kSeatColours[i]), QLatin1String(kSeatText[i])));
+        btnPlayerBoard[i] = b;
+    }
+}
+
+void TfrmChat::createCardPanel() {
+    pnlCards = new QWidget(pnlTop);
+    pnlCards->setObjectName("pnlCards");
+    pnlCards->setAttribute(Qt::WA_StyledBackground);
+    for (int i = 0; i < 6; ++i) {
+        auto *card = new ImageControl(QStringLiteral("imgCard%1").arg(i + 1), pnlCards);
+        card->setTag(i + 1);
+        imgCard[i] = card;
+        connect(card, &ImageControl::contextMenuAt, this,
+                [this](QPoint at) { mnuPUCards->popup(at); });
+    }
+    pnlCards->raise();
+}
+
+void TfrmChat::createMenus() {
+    mnuPUCards = new QMenu(this);
+    mnuPUCards->setObjectName("mnuPUCards");
+    mnuVoice = mnuPUCards->addAction(QStringLiteral("Voice"));
+    mnuVoice->setObjectName("mnuVoice");
+    mnuVoice->setCheckable(true);
+    mnuVoice->setChecked(true);
+    mnuAnimation = mnuPUCards->addAction(QStringLiteral("Animation"));
+    mnuAnimation->setObjectName("mnuAnimation");
+    mnuAnimation->setCheckable(true);
+    mnuAnimation->setChecked(true);
+}
+
+// --- Layout
+
+void TfrmChat::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmChat::FormResize() {
+    const QRect inner = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    pnlWeb->setGeometry(inner.left(), inner.top(), inner.width(), kStripHeight);
+    barButtons->move(pnlWeb->width() - barButtons->width() - 2, 1);
+    pnlTop->setGeometry(inner.left(), inner.top() + kStripHeight, inner.width(),
+                        qMax(0, inner.height() - kStripHeight));
+}
+
+void TfrmChat::layoutTopPanel() {
+    const int h = pnlTop->height();
+    const int cardsWidth = pnlCards->width();
+    const int boardWidth = qMax(0, pnlTop->width() - cardsWidth - kSplitWidth);
+    imgBoard->setGeometry(0, 0, boardWidth, h);
+    pnlSplit->setGeometry(boardWidth, 0, kSplitWidth, h);
+    pnlCards->setGeometry(boardWidth + kSplitWidth, 0, cardsWidth, h);
+}
+
+bool TfrmChat::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == pnlTop) {
+            layoutTopPanel();
+            pnlTopResize();
+        } else if (watched == pnlCards) {
+            pnlCardsResize();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmChat::pnlTopResize() {
+    for (ImageControl *ball : imgBall)
+        ball->show();
+    const int S = qMin(imgBoard->width(), imgBoard->height());
+    iBoardSize = S;
+
+    QPushButton *yellow = btnPlayerBoard[0], *blue = btnPlayerBoard[1],
+                *red = btnPlayerBoard[2], *green = btnPlayerBoard[3];
+    yellow->move((S - yellow->width() + 4) / 2, scaled(S, 660));
+    blue->move(scaled(S, 353) - blue->width(), (S - blue->height()) / 2 + 1);
+    red->move((S - red->width() + 4) / 2, scaled(S, 315));
+    green->move(scaled(S, 650), (S - green->height()) / 2 + 1);
+
+    imgDiscard->move(pnlSplit->x() - imgDiscard->width() - 5, 50);
+    lblDiscard->move(pnlSplit->x() - 125, imgDiscard->y() - lblDiscard->height() - 12);
+    imgDouble->move(imgDiscard->x(), pnlSplit->height() - imgDouble->height() - 50);
+    imgDouble->resize(imgDiscard->size());
+
+    const int H = roundHalfEven(S * 223.68 / 1000.0);
+    const int W = scaled(S, 160);
+
+    const int ruleHeight = imgBoard->height();
+    const int ruleWidth = roundHalfEven(ruleHeight * 0.714);
+    imgRule->setGeometry((imgBoard->height() - ruleWidth) / 2, 0, ruleWidth, ruleHeight);
+
+    imgSkip->resize(W, H);
+    Loadcard(7, 21);
+    imgSkip->setVisible(hands[38] > 0);
+
+    struct Hero {
+        ImageControl *image;
+        QPoint at;
+        int place;
+        int card;
+        int slot;
+    };
+    const Hero heroes[4] = {
+        {imgHeroY, {(S - W) / 2, S - H - 1}, 8, 25, 34},
+        {imgHeroB, {3, (S - H) / 2}, 9, 26, 35},
+        {imgHeroR, {(S - W) / 2, 3}, 10, 27, 36},
+        {imgHeroG, {S - W - 1, (S - H) / 2}, 11, 28, 37},
+    };
+    for (const Hero &hero : heroes) {
+        hero.image->setGeometry(QRect(hero.at, QSize(W, H)));
+        Loadcard(hero.place, hero.card);
+        hero.image->setVisible(hands[hero.slot] == hero.card);
+    }
+
+    lblSelect->move(qMax(0, (S - lblSelect->width()) / 2), scaled(S, 455));
+
+    const int remembered = hands[32];
+    hands[32] = 5;
+    LocateBalls();
+    hands[32] = remembered == 5 ? -1 : remembered;
+}
+
+void TfrmChat::pnlCardsResize() {
+    const int half = pnlCards->width() / 2;
+    const int third = pnlCards->height() / 3;
+    int w = half - 8;
+    int h = roundHalfEven(half * 1.37);
+    int x2 = half + 4;
+    if (h > third - 2) {
+        h = third - 1;
+        w = roundHalfEven(h / 1.37);
+        x2 = w + 8;
+    }
+    const QPoint places[6] = {{5, 0},         {x2, 0},         {5, third},
+                              {x2, third},    {5, 2 * third},  {x2, 2 * third}};
+    for (int i = 0; i < 6; ++i)
+        imgCard[i]->setGeometry(QRect(places[i], QSize(w, h)));
+}
+
+void TfrmChat::pnlSplitMoved() {
+    imgDiscard->setLeft(pnlSplit->x() - imgDiscard->width() - 5);
+    lblDiscard->move(pnlSplit->x() - 125, lblDiscard->y());
+    imgDouble->setLeft(imgDiscard->left());
+    imgDouble->resize(imgDiscard->size());
+}
+
+// --- Window chrome
+
+void TfrmChat::btnMaximizeClick() {
+    if (isMaximized()) {
+        showNormal();
+        btnMaximize->setToolTip(QStringLiteral("Maximize"));
+        btnMaximize->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    } else {
+        showMaximized();
+        btnMaximize->setToolTip(QStringLiteral("Normalize"));
+        btnMaximize->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    }
+}
+
+void TfrmChat::btnMinimizeClick() { showMinimized(); }
+
+void TfrmChat::btnCloseClick() { close(); }
+
+void TfrmChat::pnlWebMouseDown() {
+    // The window system moves the window while the button stays pressed, with or without Alt.
+    if (QWindow *w = windowHandle())
+        w->startSystemMove();
+}
+
+Qt::Edges TfrmChat::edgesAt(QPoint pos) const {
+    Qt::Edges edges;
+    if (pos.x() < kEdge)
+        edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - kEdge)
+        edges |= Qt::RightEdge;
+    if (pos.y() < kEdge)
+        edges |= Qt::TopEdge;
+    if (pos.y() >= height() - kEdge)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void TfrmChat::mousePressEvent(QMouseEvent *event) {
+    const Qt::Edges edges = edgesAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && edges && windowHandle())
+        windowHandle()->startSystemResize(edges);
+    QWidget::mousePressEvent(event);
+}
+
+void TfrmChat::mouseMoveEvent(QMouseEvent *event) {
+    const Qt::Edges e = edgesAt(event->position().toPoint());
+    if ((e & Qt::LeftEdge && e & Qt::TopEdge) || (e & Qt::RightEdge && e & Qt::BottomEdge))
+        setCursor(Qt::SizeFDiagCursor);
+    else if ((e & Qt::RightEdge && e & Qt::TopEdge) || (e & Qt::LeftEdge && e & Qt::BottomEdge))
+        setCursor(Qt::SizeBDiagCursor);
+    else if (e & (Qt::LeftEdge | Qt::RightEdge))
+        setCursor(Qt::SizeHorCursor);
+    else if (e & (Qt::TopEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace omens

@@ -1,0 +1,37 @@
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace omens {
+
+namespace {
+QString withSeparator(const QString &folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+} // namespace
+
+QString executableFolder() { return withSeparator(QCoreApplication::applicationDirPath()); }
+
+bool underDebugger() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed().toInt() != 0;
+    }
+    return false;
+}
+
+QString chooseBaseDir(const QString &exeFolder, bool debugging, const QString &homeFolder) {
+    if (debugging)
+        return withSeparator(homeFolder) + QStringLiteral("Omens/");
+    return withSeparator(exeFolder);
+}
+
+QString systemSoundFolder() { return QStringLiteral("/usr/share/sounds/"); }
+
+} // namespace omens

@@ -1,0 +1,76 @@
+// The settings file: read at creation, written at shutdown; names shown on the seat buttons.
+#include "shell/frmchat.h"
+
+#include "relay/tagged.h"
+#include "shell/inifile.h"
+#include "util/text.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace omens {
+
+QString TfrmChat::settingsPath() const {
+    return state.sBaseDir + QString::fromLatin1(kSettingsFile);
+}
+
+void TfrmChat::ReadIniFile() {
+    const ClientSettings s = readClientSettings(settingsPath());
+    state.sNames[5] = QStringLiteral("a Spectator");
+    for (int i = 0; i < 4; ++i) {
+        state.sNames[6 + i] = s.nicks[i];
+        state.sNames[i] = s.nicks[i];
+    }
+    iChatRoom = s.room;
+    sRoomTag = cutChars(AddI(iChatRoom, u'#'), 10);
+    move(s.left, s.top);
+    resize(s.width, s.height);
+    pnlCards->resize(s.panel, pnlCards->height());
+    state.iSeat = s.icon;
+    mnuVoice->setChecked(s.voice);
+    mnuAnimation->setChecked(s.animation);
+    state.iPlayers = 4;
+    state.iOmens = 2;
+    state.iGraces = 1;
+    state.bHeroes = true;
+    state.bRivalry = true;
+    state.sRelayHost = s.relay;
+    SetNames();
+}
+
+void TfrmChat::WriteIniFile() {
+    ClientSettings s;
+    for (int i = 0; i < 4; ++i)
+        s.nicks[i] = state.sNames[6 + i];
+    s.room = iChatRoom;
+    s.top = y();
+    s.left = x();
+    s.height = height();
+    s.width = width();
+    s.panel = pnlCards->width();
+    s.icon = state.iSeat;
+    s.voice = mnuVoice->isChecked();
+    s.animation = mnuAnimation->isChecked();
+    s.players = state.iPlayers;
+    s.omens = state.iOmens;
+    s.graces = state.iGraces;
+    s.heroes = state.bHeroes;
+    s.rivalry = state.bRivalry;
+    if (!writeClientSettings(settingsPath(), s))
+        LogException(QStringLiteral("TfrmChat.WriteIniFile Exception: cannot write ") +
+                     settingsPath());
+}
+
+void TfrmChat::SetNames() {
+    btnNewGame->setVisible(state.iSeat == 0);
+    btnSetup->setVisible(state.iSeat == 0);
+    for (int i = 0; i < 4; ++i) {
+        // A name is shown as typed: an ampersand in it is no keyboard accelerator.
+        QString shown = state.sNames[i];
+        shown.replace(u'&', QStringLiteral("&&"));
+        btnPlayer[i]->setText(shown);
+        btnPlayerBoard[i]->setText(shown);
+    }
+}
+
+} // namespace omens

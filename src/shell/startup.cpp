@@ -1,0 +1,134 @@
+// Start-up, first show, shutdown and Delay.
+#include "shell/frmchat.h"
+
+#include "board/cells.h"
+#include "relay/tagged.h"
+#include "shell/platform.h"
+#include "util/exceptionlog.h"
+#include "util/text.h"
+#include "util/tokens.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+#include <QUdpSocket>
+
+Q_LOGGING_CATEGORY(lcShell, "omens.shell")
+
+namespace omens {
+
+TfrmChat::TfrmChat(const QString &baseDir, QWidget *parent) : QWidget(parent) {
+    state.sBaseDir = baseDir.endsWith(u'/') ? baseDir : baseDir + u'/';
+    setObjectName(QStringLiteral("frmChat"));
+    setWindowTitle(QStringLiteral("Omens & Graces"));
+    // Sizable, with no system caption: the window draws its own title strip.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setMouseTracking(true);
+    createControls();
+    FormCreate();
+}
+
+TfrmChat::~TfrmChat() = default;
+
+void TfrmChat::FormCreate() {
+    setLabelCaption(lblCaption, QStringLiteral("Omens && Graces  v. ") +
+                                    state.dtBuild.toString(QStringLiteral("MM-dd")));
+    QDir().mkpath(state.sBaseDir);
+    iExchange = 0;
+    bUnderworld = false;
+    state.bGameOn = false;
+    bSkip = false;
+    state.bDealer = false;
+    lblSelect->show();
+    bDraw4 = false;
+    iHarvest = 5;
+    iLastSkip = 0;
+    iMode = 0;
+    state.iClientCode = 1400;
+    state.bOnline = true;
+    iKCount = 0;
+    state.sWinDir = cutChars(systemSoundFolder(), 160);
+    sServer = QStringLiteral("10");
+    ReadIniFile();
+    state.sIdent = cutChars(QStringLiteral("Omens") + QString::number(state.iSeat), 16);
+    sOUT.clear();
+    iSent = 0;
+    udpChat = new QUdpSocket(this);
+    udpChat->connectToHost(state.sRelayHost, 5500);
+    iReTry = 0;
+    tmrChat = new QTimer(this);
+    tmrChat->setInterval(250);
+    connect(tmrChat, &QTimer::timeout, this, &TfrmChat::tmrChatTimer);
+    iPing = 0;
+    btnNewGame->setVisible(state.iSeat == 0);
+    btnSetup->setVisible(state.iSeat == 0);
+    // Qt paints widgets double-buffered already. The sound thread joins here (issue 4).
+}
+
+void TfrmChat::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmChat::FormShow() {
+    if (tmrChat->isActive() || m_shown)
+        return;
+    m_shown = true;
+    hands.fill(0);
+    hands[32] = 5;
+    bHome.fill(false);
+    QString list = QString::fromLatin1(kInitialBallList);
+    for (int k = 1; k <= kBallCount; ++k)
+        balls[k] = CutInt(list);
+    cmbRoom->clear();
+    const QIcon roomIcon(QStringLiteral(":/art/room.png"));
+    cmbRoom->addItem(roomIcon, QStringLiteral("1 Omens & Graces"));
+    cmbRoom->addItem(roomIcon, QStringLiteral("2 Omens & Graces"));
+    cmbRoom->setCurrentIndex(0);
+    tmrChat->start();
+    FormResize();
+    pnlTopResize();
+}
+
+void TfrmChat::closeEvent(QCloseEvent *event) {
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TfrmChat::FormClose() {
+    sOUT.clear();
+    iSent = 0;
+    Send(51);
+    Send(0);
+    tmrChat->stop();
+    udpChat->disconnectFromHost();
+    WriteIniFile();
+}
+
+void TfrmChat::Delay(float seconds) {
+    const qint64 ms = qint64(double(seconds) * 1000.0 * m_timeScale);
+    QElapsedTimer clock;
+    clock.start();
+    // The timer only wakes the wait below when no other event does.
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (clock.elapsed() < ms) {
+        wake.start(int(qMax<qint64>(1, ms - clock.elapsed())));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void TfrmChat::LogException(const QString &message) const {
+    omens::LogException(state.sBaseDir, message);
+}
+
+} // namespace omens
