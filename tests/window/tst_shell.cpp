@@ -1,0 +1,267 @@
+#include "shell/chrome.h"
+#include "shell/frmchat.h"
+#include "shell/imagecontrol.h"
+#include "shell/inifile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace omens;
+
+namespace {
+
+void writeSettings(const QTemporaryDir &dir, const QByteArray &text) {
+    QFile f(dir.filePath("Inifile.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QString iniValue(const QTemporaryDir &dir, const char *key) {
+    IniFile ini(dir.filePath("Inifile.ini"));
+    ini.load();
+    return ini.readString("Omens", key, "<absent>");
+}
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWithoutSettings();
+    void spectatorFromSettings();
+    void seatFromSettings_data();
+    void seatFromSettings();
+    void settingsRoundTripThroughShutdown();
+    void harvestSeatIsWrittenAndComesBackAsGreen();
+    void secondShowResetsNothing();
+    void delayHandlesEventsButNotForZero();
+    void cardPlacesFollowThePanel_data();
+    void cardPlacesFollowThePanel();
+    void boardLayoutFromBoardSize();
+    void splitterMovesOnlyTheDiscardPile();
+    void maximiseAlternatesTheHint();
+};
+
+void ShellTest::firstStartWithoutSettings() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    QCOMPARE(w.lblCaption->text(), QStringLiteral("Omens & Graces  v. 10-15"));
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("Player %1").arg(i + 1);
+        QCOMPARE(w.state.sNames[i], name);
+        QCOMPARE(w.state.sNames[6 + i], name);
+        QCOMPARE(w.btnPlayer[i]->text(), name);
+        QCOMPARE(w.btnPlayerBoard[i]->text(), name);
+    }
+    QCOMPARE(w.state.sNames[5], QStringLiteral("a Spectator"));
+    QCOMPARE(w.state.iSeat, 0);
+    QCOMPARE(w.state.sIdent, QStringLiteral("Omens0"));
+    QCOMPARE(w.iChatRoom, 50);
+    QCOMPARE(w.sRoomTag, QStringLiteral("<#>50</#>"));
+    QCOMPARE(w.sServer, QStringLiteral("10"));
+    QVERIFY(!w.btnNewGame->isHidden());
+    QVERIFY(!w.btnSetup->isHidden());
+    QVERIFY(!w.lblSelect->isHidden());
+    QVERIFY(w.mnuVoice->isChecked());
+    QVERIFY(w.mnuAnimation->isChecked());
+    QCOMPARE(w.state.sWinDir, QStringLiteral("/usr/share/sounds/"));
+    QCOMPARE(w.geometry(), QRect(20, 70, 1460, 930));
+    QVERIFY(!w.tmrChat->isActive()); // the poll timer waits for the first show
+}
+
+void ShellTest::spectatorFromSettings() {
+    QTemporaryDir dir;
+    writeSettings(dir, "[Omens]\nIcon=5\n");
+    TfrmChat w(dir.path());
+    QCOMPARE(w.state.iSeat, 5);
+    QCOMPARE(w.state.sIdent, QStringLiteral("Omens5"));
+    QVERIFY(w.btnNewGame->isHidden());
+    QVERIFY(w.btnSetup->isHidden());
+}
+
+void ShellTest::seatFromSettings_data() {
+    QTest::addColumn<QByteArray>("icon");
+    QTest::addColumn<int>("seat");
+    QTest::newRow("blue") << QByteArray("1") << 1;
+    QTest::newRow("harvest seat becomes green") << QByteArray("4") << 3;
+    QTest::newRow("nine becomes green") << QByteArray("9") << 3;
+    QTest::newRow("negative becomes yellow") << QByteArray("-1") << 0;
+}
+
+void ShellTest::seatFromSettings() {
+    QFETCH(QByteArray, icon);
+    QFETCH(int, seat);
+    QTemporaryDir dir;
+    writeSettings(dir, "[Omens]\nIcon=" + icon + "\n");
+    TfrmChat w(dir.path());
+    QCOMPARE(w.state.iSeat, seat);
+    QCOMPARE(w.state.sIdent, QStringLiteral("Omens%1").arg(seat));
+    QCOMPARE(w.btnNewGame->isHidden(), seat != 0);
+}
+
+void ShellTest::settingsRoundTripThroughShutdown() {
+    QTemporaryDir dir;
+    writeSettings(dir, "[Extra]\nKeep=me\n[Omens]\nNick=Bartholomew Smithe\nRoom=52\n"
+                       "Players=2\nRivalry=0\nPanel=400\nVoice=0\n");
+    {
+        TfrmChat w(dir.path());
+        QCOMPARE(w.state.sNames[0], QStringLiteral("Bartholomew Smi"));
+        QCOMPARE(w.iChatRoom, 50);
+        QCOMPARE(w.state.iPlayers, 4);
+        QVERIFY(w.state.bRivalry);
+        QCOMPARE(w.pnlCards->width(), 400);
+        QVERIFY(!w.mnuVoice->isChecked());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.close();
+    }
+    QCOMPARE(iniValue(dir, "Nick"), QStringLiteral("Bartholomew Smi"));
+    QCOMPARE(iniValue(dir, "Room"), QStringLiteral("50"));
+    QCOMPARE(iniValue(dir, "Players"), QStringLiteral("4"));
+    QCOMPARE(iniValue(dir, "Rivalry"), QStringLiteral("1"));
+    QCOMPARE(iniValue(dir, "Panel"), QStringLiteral("400"));
+    QCOMPARE(iniValue(dir, "Voice"), QStringLiteral("0"));
+    QCOMPARE(iniValue(dir, "Relay"), QStringLiteral("<absent>"));
+    IniFile ini(dir.filePath("Inifile.ini"));
+    ini.load();
+    QCOMPARE(ini.readString("Extra", "Keep", {}), QStringLiteral("me"));
+}
+
+void ShellTest::harvestSeatIsWrittenAndComesBackAsGreen() {
+    QTemporaryDir dir;
+    {
+        TfrmChat w(dir.path());
+        w.state.iSeat = 4;
+        w.close();
+    }
+    QCOMPARE(iniValue(dir, "Icon"), QStringLiteral("4"));
+    TfrmChat again(dir.path());
+    QCOMPARE(again.state.iSeat, 3);
+}
+
+void ShellTest::secondShowResetsNothing() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.balls[4], 2);
+    QCOMPARE(w.balls[16], 53);
+    QCOMPARE(w.cmbRoom->count(), 2);
+    QCOMPARE(w.cmbRoom->itemText(1), QStringLiteral("2 Omens & Graces"));
+    QVERIFY(w.tmrChat->isActive());
+    QCOMPARE(w.tmrChat->interval(), 250);
+    QCOMPARE(w.hands[32], -1); // the first layout pass turns the set-up mark 5 into -1
+    w.balls[1] = 10;
+    w.hands[5] = 7;
+    w.cmbRoom->setCurrentIndex(1);
+    w.hide();
+    w.show();
+    QCOMPARE(w.balls[1], 10);
+    QCOMPARE(w.hands[5], 7);
+    QCOMPARE(w.cmbRoom->currentIndex(), 1);
+}
+
+void ShellTest::delayHandlesEventsButNotForZero() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    bool fired = false;
+    QTimer::singleShot(0, &w, [&] { fired = true; });
+    w.Delay(0);
+    QVERIFY(!fired);
+    QElapsedTimer clock;
+    clock.start();
+    w.Delay(0.2f);
+    QVERIFY(fired);
+    QVERIFY(clock.elapsed() >= 200);
+    w.setTimeScale(0.1);
+    clock.restart();
+    w.Delay(1.0f);
+    QVERIFY(clock.elapsed() >= 100 && clock.elapsed() < 900);
+}
+
+void ShellTest::cardPlacesFollowThePanel_data() {
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<QSize>("card");
+    QTest::addColumn<int>("x2");
+    QTest::addColumn<int>("third");
+    QTest::newRow("tall cards limited by the height") << QSize(465, 900) << QSize(218, 299) << 226
+                                                      << 300;
+    QTest::newRow("cards as wide as half the panel") << QSize(400, 1000) << QSize(192, 274) << 204
+                                                     << 333;
+}
+
+void ShellTest::cardPlacesFollowThePanel() {
+    QFETCH(QSize, panel);
+    QFETCH(QSize, card);
+    QFETCH(int, x2);
+    QFETCH(int, third);
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.pnlCards->resize(panel);
+    w.pnlCardsResize();
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.imgCard[i]->size(), card);
+        QCOMPARE(w.imgCard[i]->pos(), QPoint(i % 2 ? x2 : 5, (i / 2) * third));
+    }
+}
+
+void ShellTest::boardLayoutFromBoardSize() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A wide board area: the square is as high as the area.
+    w.imgBoard->resize(1300, 1000);
+    w.hands[32] = 5;
+    w.pnlTopResize();
+    QCOMPARE(w.iBoardSize, 1000);
+    QCOMPARE(w.hands[32], -1);
+    QCOMPARE(w.btnPlayerBoard[0]->y(), 660);
+    QCOMPARE(w.btnPlayerBoard[2]->y(), 315);
+    QCOMPARE(w.btnPlayerBoard[1]->geometry().right() + 1, 353);
+    QCOMPARE(w.btnPlayerBoard[3]->x(), 650);
+    QCOMPARE(w.imgHeroY->size(), QSize(160, 224));
+    QCOMPARE(w.imgHeroY->pos(), QPoint(420, 1000 - 224 - 1));
+    // Every piece is centred on its cell.
+    QCOMPARE(w.imgBall[0]->geometry().center() + QPoint(1, 1), QPoint(369, 794)); // cell 75
+    QCOMPARE(w.imgBall[3]->geometry().center() + QPoint(1, 1), QPoint(416, 669)); // cell 2
+    QCOMPARE(w.imgBall[3]->helpContext(), 2);
+    QCOMPARE(w.imgRule->size(), QSize(714, 1000));
+    QCOMPARE(w.imgRule->x(), 143);
+}
+
+void ShellTest::splitterMovesOnlyTheDiscardPile() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint ball = w.imgBall[0]->pos();
+    const int size = w.iBoardSize;
+    w.pnlSplit->move(w.pnlSplit->x() - 300, 0);
+    w.pnlSplitMoved();
+    QCOMPARE(w.imgDiscard->x(), w.pnlSplit->x() - w.imgDiscard->width() - 5);
+    QCOMPARE(w.imgDouble->x(), w.imgDiscard->x());
+    QCOMPARE(w.lblDiscard->x(), w.pnlSplit->x() - 125);
+    QCOMPARE(w.imgBall[0]->pos(), ball);
+    QCOMPARE(w.iBoardSize, size);
+}
+
+void ShellTest::maximiseAlternatesTheHint() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.btnMaximize, Qt::LeftButton);
+    QCOMPARE(w.btnMaximize->toolTip(), QStringLiteral("Normalize"));
+    QTest::mouseClick(w.btnMaximize, Qt::LeftButton);
+    QCOMPARE(w.btnMaximize->toolTip(), QStringLiteral("Maximize"));
+}
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
