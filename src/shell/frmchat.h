@@ -2,10 +2,12 @@
 
 #include "board/geometry.h"
 #include "shell/appstate.h"
+#include "sound/speech.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -20,7 +22,15 @@ namespace omens {
 
 class ImageControl;
 class SplitterBar;
+class TSoundThread;
 class TitleStrip;
+
+// What the window speaks and plays through. Empty members get the real ones (espeak-ng and the
+// machine's audio); tests pass recorders.
+struct ClientServices {
+    std::unique_ptr<SpeechEngine> speech;
+    std::unique_ptr<SoundPlayer> sound;
+};
 
 // Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
 void setLabelCaption(QLabel *label, const QString &caption);
@@ -37,7 +47,8 @@ class TfrmChat : public QWidget {
 public:
     // baseDir: the folder of the settings, awards, pictures and logs (with or without a
     // trailing separator; it is created when missing).
-    explicit TfrmChat(const QString &baseDir, QWidget *parent = nullptr);
+    explicit TfrmChat(const QString &baseDir, ClientServices services = {},
+                      QWidget *parent = nullptr);
     ~TfrmChat() override;
 
     AppState state;
@@ -85,6 +96,12 @@ public:
     // --- Card places and animation
     void Loadcard(int place, int card);
     void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
+
+    // --- Speech and sound
+    void SayIt(const QString &text);
+    void mnuVoiceClick();
+    QString sLastSayIt;
+    TSoundThread *SoundThread = nullptr;
 
     // --- Exception log
     void LogException(const QString &message) const;
@@ -172,6 +189,7 @@ private:
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     Qt::Edges edgesAt(QPoint pos) const;
 
+    ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;
     bool m_shown = false;

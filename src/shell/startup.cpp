@@ -4,6 +4,7 @@
 #include "board/cells.h"
 #include "relay/tagged.h"
 #include "shell/platform.h"
+#include "sound/speech.h"
 #include "util/exceptionlog.h"
 #include "util/text.h"
 #include "util/tokens.h"
@@ -23,7 +24,8 @@ Q_LOGGING_CATEGORY(lcShell, "omens.shell")
 
 namespace omens {
 
-TfrmChat::TfrmChat(const QString &baseDir, QWidget *parent) : QWidget(parent) {
+TfrmChat::TfrmChat(const QString &baseDir, ClientServices services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)) {
     state.sBaseDir = baseDir.endsWith(u'/') ? baseDir : baseDir + u'/';
     setObjectName(QStringLiteral("frmChat"));
     setWindowTitle(QStringLiteral("Omens & Graces"));
