@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/geometry.h"
+#include "relay/link.h"
 #include "shell/appstate.h"
 #include "sound/speech.h"
 
@@ -81,10 +82,16 @@ public:
     void btnCloseClick();
     void pnlWebMouseDown();
 
-    // --- Relay transport
+    // --- Relay transport (the protocol itself lives in `link`)
     void Send(int code, const QString &text = QString());
     void tmrChatTimer();
+    void Parse(const QString &line);
+    void DoUser(const QString &line);
     void cmbRoomClick();
+    RelayLink link;
+
+    // --- Game commands
+    void DoMessage(const QString &line);
 
     // --- Board
     void Location(int &x, int &y, int cell) const;
@@ -118,16 +125,6 @@ public:
     int iHarvest = 5;
     int iLastSkip = 0;
     int iMode = 0;
-    // relay transport
-    int iKCount = 0;
-    int iSent = 0;
-    int iReTry = 0;
-    int iPing = 0;
-    QString sOUT;
-    QString sServer;
-    int iChatRoom = 50;
-    QString sRoomTag;
-    bool bRoomArmed = false;
 
     // --- Controls
     TitleStrip *pnlWeb = nullptr;
@@ -189,6 +186,10 @@ private:
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     Qt::Edges edgesAt(QPoint pos) const;
 
+    void connectRelay();
+    std::optional<QByteArray> readDatagram(QString &error);
+    QString m_socketError;       // the receive error not yet handed to the tick
+    QString m_lastSocketError;   // the last one logged, so a lasting error is logged once
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;

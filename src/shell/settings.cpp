@@ -21,8 +21,9 @@ void TfrmChat::ReadIniFile() {
         state.sNames[6 + i] = s.nicks[i];
         state.sNames[i] = s.nicks[i];
     }
-    iChatRoom = s.room;
-    sRoomTag = cutChars(AddI(iChatRoom, u'#'), 10);
+    link.iChatRoom = s.room;
+    link.sRoomTag = cutChars(AddI(link.iChatRoom, u'#'), 10);
+    link.roomEntry = s.room - 50;
     move(s.left, s.top);
     resize(s.width, s.height);
     pnlCards->resize(s.panel, pnlCards->height());
@@ -42,7 +43,7 @@ void TfrmChat::WriteIniFile() {
     ClientSettings s;
     for (int i = 0; i < 4; ++i)
         s.nicks[i] = state.sNames[6 + i];
-    s.room = iChatRoom;
+    s.room = link.iChatRoom;
     s.top = y();
     s.left = x();
     s.height = height();

@@ -54,20 +54,19 @@ void TfrmChat::FormCreate() {
     iMode = 0;
     state.iClientCode = 1400;
     state.bOnline = true;
-    iKCount = 0;
+    link.iKCount = 0;
     state.sWinDir = cutChars(systemSoundFolder(), 160);
-    sServer = QStringLiteral("10");
+    link.sServer = QStringLiteral("10");
     ReadIniFile();
     state.sIdent = cutChars(QStringLiteral("Omens") + QString::number(state.iSeat), 16);
-    sOUT.clear();
-    iSent = 0;
-    udpChat = new QUdpSocket(this);
-    udpChat->connectToHost(state.sRelayHost, 5500);
-    iReTry = 0;
+    link.sOUT.clear();
+    link.iSent = 0;
+    connectRelay();
+    link.iReTry = 0;
     tmrChat = new QTimer(this);
     tmrChat->setInterval(250);
     connect(tmrChat, &QTimer::timeout, this, &TfrmChat::tmrChatTimer);
-    iPing = 0;
+    link.iPing = 0;
     btnNewGame->setVisible(state.iSeat == 0);
     btnSetup->setVisible(state.iSeat == 0);
     // Qt paints widgets double-buffered already. The sound thread joins here (issue 4).
@@ -107,10 +106,11 @@ void TfrmChat::closeEvent(QCloseEvent *event) {
 }
 
 void TfrmChat::FormClose() {
-    sOUT.clear();
-    iSent = 0;
-    Send(51);
-    Send(0);
+    try {
+        link.leave();
+    } catch (...) {
+        // A failed goodbye does not keep the settings from being written.
+    }
     tmrChat->stop();
     udpChat->disconnectFromHost();
     WriteIniFile();

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The client's side of the relay protocol, without a socket or a widget: it is fed the datagram
+// (if any) that each 250 ms tick received, and hands out the datagrams to send, the message lines
+// to apply and the room the selector must show. The window only moves bytes.
+namespace omens {
+
+class RelayLink {
+public:
+    // Who this client is, read whenever a user line is built or a line is sent.
+    struct Client {
+        QString ident;    // sIdent, e.g. Omens0
+        QString seatName; // the name of the seat shown (empty while handing out a harvest)
+        int seat = 0;
+        int clientCode = 1400;
+        bool online = true;
+    };
+
+    std::function<Client()> client;
+    std::function<void(const QByteArray &datagram)> transmit;
+    // A message line (any code but 0, 5 and 15) for the game commands. May throw: the error is
+    // logged and the next line is applied.
+    std::function<void(const QString &line)> dispatchMessage;
+    // The room selector must show this entry (0 for room 50, 1 for room 51).
+    std::function<void(int index)> showRoomEntry;
+    std::function<void(const QString &message)> logException;
+
+    // Largest queue sent in one datagram; with the poll line the datagram stays within 8192 bytes.
+    static constexpr int kMaxQueue = 8162;
+
+    explicit RelayLink(int room = 50);
+
+    // Queues (codes other than 0), or polls (code 0). Codes 5 and 51 build a user line; 51 is
+    // the leave announcement, room -1.
+    void Send(int code, const QString &text = QString());
+    // One tick of the poll timer, after the window received at most one datagram (or an error).
+    void tick(const std::optional<QByteArray> &datagram, const QString &receiveError = {});
+    // The receive step alone: parses the datagram's complete lines.
+    void udpChatReceive(const std::optional<QByteArray> &datagram, const QString &error = {});
+    void Parse(const QString &line);
+    void DoUser(const QString &line);
+    // The user picked an entry of the room selector.
+    void chooseRoomEntry(int index);
+    void cmbRoomClick();
+    // Shutdown: drop what waits, announce leaving and poll once more.
+    void leave();
+
+    // Transport state (named as the protocol's documents name it).
+    QByteArray sOUT; // lines waiting for acknowledgement, each ended by a line feed
+    int iSent = 0;   // length of sOUT when last sent
+    int iKCount = 0;
+    int iKPing = 0;
+    int iKPong = 0;
+    int iPing = 0;
+    int iReTry = 0;
+    int iQCount = 0;
+    QString sServer = QStringLiteral("10");
+    QByteArray sINn; // received text not yet parsed
+    int iChatRoom = 50;
+    QString sRoomTag;
+    QString sETag;
+    QString sNTag;
+    bool roomSelectorArmed = false;
+    int roomEntry = 0; // the selector's current entry
+
+private:
+    void queue(int code, const QString &text);
+    void poll();
+    void userLine(int code);
+    void replyLine(const QString &line);
+    void countMismatch();
+    void parseGuarded(const QByteArray &line);
+    Client who() const;
+};
+
+} // namespace omens

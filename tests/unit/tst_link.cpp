@@ -1,0 +1,238 @@
+// The client's relay protocol, tick by tick, with no socket.
+#include "relay/link.h"
+
+#include <QTest>
+#include <stdexcept>
+
+using namespace omens;
+
+namespace {
+
+// One client at seat 0 named Player 1, recording what it sends and applies.
+struct Fixture {
+    RelayLink link;
+    RelayLink::Client me{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0, 1400, true};
+    QList<QByteArray> sent;
+    QStringList applied;
+    QStringList logged;
+    QList<int> shownEntries;
+
+    Fixture() {
+        link.client = [this] { return me; };
+        link.transmit = [this](const QByteArray &d) { sent << d; };
+        link.dispatchMessage = [this](const QString &line) {
+            if (line.contains(QStringLiteral("boom")))
+                throw std::runtime_error("'x1' is not a valid integer value");
+            applied << line;
+        };
+        link.showRoomEntry = [this](int index) { shownEntries << index; };
+        link.logException = [this](const QString &m) { logged << m; };
+    }
+    void tick(const QByteArray &datagram = {}) {
+        link.tick(datagram.isNull() ? std::nullopt : std::optional<QByteArray>(datagram));
+    }
+    QByteArray lastSent() const { return sent.isEmpty() ? QByteArray() : sent.last(); }
+    static QByteArray reply(int k, const QByteArray &marker = "t1", int q = 0) {
+        return "<R>0</R><K>" + QByteArray::number(k) + "</K><Q>" + QByteArray::number(q) +
+               "</Q><L>" + marker + "</L>\n";
+    }
+};
+
+const QByteArray kUserLine =
+    "<R>5</R><E>Omens0</E><N>Player 1</N><I>0|0</I><#>50</#><W>-1</W><T>1400</T>\n";
+
+} // namespace
+
+class LinkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void userLineIsExact();
+    void silentRelay();
+    void replyAcknowledgesOnlyWhatWasSent();
+    void relayAsksUsToAnnounceAgain();
+    void mismatchesDropTheQueue();
+    void linesAcrossDatagrams();
+    void roomSelectorArmsAtTheFirstTick();
+    void userLinesAboutOthersChangeNothing();
+    void userLineAboutUsMovesTheSelector();
+    void queueIsCutToOneDatagram();
+    void markerAndCount();
+    void failingLineIsLoggedAndTheRestApplied();
+    void leaveDropsQueueAndAnnounces();
+    void offlineSendsNothing();
+};
+
+void LinkTest::userLineIsExact() {
+    Fixture f;
+    f.link.Send(5);
+    QCOMPARE(f.link.sOUT, kUserLine);
+    QCOMPARE(f.link.sETag, QStringLiteral("<E>Omens0</E>"));
+    QCOMPARE(f.link.sNTag, QStringLiteral("<N>Player 1</N>"));
+}
+
+void LinkTest::silentRelay() {
+    Fixture f;
+    f.link.Send(1, QStringLiteral("<M>a</M>"));
+    f.tick();
+    QCOMPARE(f.sent.size(), 1);
+    QCOMPARE(f.lastSent(), QByteArray("<R>1</R><M>a</M>\n<R>0</R><K>1</K><L>10</L>\r\n"));
+    // Resent unchanged with K 1 five times, then dropped at the sixth unchanged poll.
+    for (int i = 0; i < 5; ++i) {
+        f.tick();
+        QCOMPARE(f.lastSent(), QByteArray("<R>1</R><M>a</M>\n<R>0</R><K>1</K><L>10</L>\r\n"));
+    }
+    f.tick();
+    QCOMPARE(f.lastSent(), QByteArray("<R>0</R><K>1</K><L>10</L>\r\n"));
+    QVERIFY(f.link.sOUT.isEmpty());
+    QCOMPARE(f.sent.size(), 7); // a poll at every tick
+
+    // A marker handed out earlier is forgotten at the 61st tick in a row without a line.
+    Fixture g;
+    g.tick(Fixture::reply(0, "ab"));
+    QCOMPARE(g.link.sServer, QStringLiteral("ab"));
+    for (int i = 0; i < 60; ++i)
+        g.tick();
+    QCOMPARE(g.link.sServer, QStringLiteral("ab"));
+    g.tick();
+    QCOMPARE(g.link.sServer, QStringLiteral("10"));
+}
+
+void LinkTest::replyAcknowledgesOnlyWhatWasSent() {
+    Fixture f;
+    f.link.Send(1, QStringLiteral("A"));
+    f.tick();
+    f.link.Send(1, QStringLiteral("B"));
+    f.link.Send(1, QStringLiteral("C"));
+    const int polls = f.sent.size();
+    f.tick(Fixture::reply(1));
+    QCOMPARE(f.link.sOUT, QByteArray("<R>1</R>B\n<R>1</R>C\n"));
+    QCOMPARE(f.sent.size(), polls); // lines still waiting: this tick skips its poll
+    f.tick();
+    QCOMPARE(f.lastSent(), QByteArray("<R>1</R>B\n<R>1</R>C\n<R>0</R><K>2</K><L>t1</L>\r\n"));
+}
+
+void LinkTest::relayAsksUsToAnnounceAgain() {
+    Fixture f;
+    f.tick();
+    f.tick(Fixture::reply(10));
+    QCOMPARE(f.link.sOUT, kUserLine + "<R>25</R><#>50</#>\n");
+    QCOMPARE(f.link.iKPong, 2);
+    f.tick();
+    QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>1</K>"));
+}
+
+void LinkTest::mismatchesDropTheQueue() {
+    Fixture f;
+    f.link.Send(1, QStringLiteral("A"));
+    f.tick();
+    for (int i = 0; i < 3; ++i)
+        f.tick(Fixture::reply(7));
+    QVERIFY(!f.link.sOUT.isEmpty());
+    f.tick(Fixture::reply(7));
+    QVERIFY(f.link.sOUT.isEmpty());
+    QCOMPARE(f.link.iSent, 0);
+}
+
+void LinkTest::linesAcrossDatagrams() {
+    Fixture f;
+    f.tick("<R>1</R>A\n<R>1</R>B\n<R>1</R>C");
+    QCOMPARE(f.applied, QStringList({"<R>1</R>A", "<R>1</R>B"}));
+    QCOMPARE(f.link.sINn, QByteArray("<R>1</R>C"));
+    f.tick("<R>1</R>D\nE\n");
+    QCOMPARE(f.applied, QStringList({"<R>1</R>A", "<R>1</R>B", "<R>1</R>D", "<R>1</R>CE"}));
+    // A datagram without a line feed is ignored, but waiting lines are still parsed.
+    f.link.sINn = "<R>1</R>F\n";
+    f.tick("<R>1</R>G");
+    QCOMPARE(f.applied.last(), QStringLiteral("<R>1</R>F"));
+    QVERIFY(f.link.sINn.isEmpty());
+}
+
+void LinkTest::roomSelectorArmsAtTheFirstTick() {
+    Fixture f;
+    f.link.chooseRoomEntry(1);
+    QCOMPARE(f.link.iChatRoom, 50);
+    QVERIFY(f.link.sOUT.isEmpty());
+    f.tick();
+    QCOMPARE(f.shownEntries, QList<int>({0}));
+    QVERIFY(f.link.sOUT.isEmpty());
+    f.link.chooseRoomEntry(1);
+    QCOMPARE(f.link.iChatRoom, 51);
+    QCOMPARE(f.link.sRoomTag, QStringLiteral("<#>51</#>"));
+    QCOMPARE(f.link.sOUT,
+             QByteArray("<R>5</R><E>Omens0</E><N>Player 1</N><I>0|0</I><#>51</#><W>-1</W>"
+                        "<T>1400</T>\n<R>25</R><#>51</#>\n"));
+}
+
+void LinkTest::userLinesAboutOthersChangeNothing() {
+    Fixture f;
+    f.tick();
+    f.tick("<R>5</R><E>Omens1</E><N>Player 2</N><#>51</#>\n");
+    f.tick("<R>15</R><E>Omens0</E><N>Somebody</N><#>51</#>\n");
+    QCOMPARE(f.link.iChatRoom, 50);
+    QCOMPARE(f.shownEntries, QList<int>({0}));
+    QVERIFY(f.applied.isEmpty());
+}
+
+void LinkTest::userLineAboutUsMovesTheSelector() {
+    Fixture f;
+    f.tick();
+    f.tick("<R>15</R><E>Omens0</E><N>Player 1</N><#>51</#>\n");
+    QCOMPARE(f.shownEntries, QList<int>({0, 1}));
+    QCOMPARE(f.link.iChatRoom, 51);
+    QVERIFY(f.link.sOUT.endsWith("<R>25</R><#>51</#>\n"));
+}
+
+void LinkTest::queueIsCutToOneDatagram() {
+    Fixture f;
+    const QString text(100, u'x');
+    for (int i = 0; i < 100; ++i)
+        f.link.Send(1, text);
+    f.tick();
+    QCOMPARE(f.link.sOUT.size(), RelayLink::kMaxQueue + 1);
+    QVERIFY(f.link.sOUT.endsWith("x\n"));
+    QVERIFY(f.lastSent().size() <= 8192);
+}
+
+void LinkTest::markerAndCount() {
+    Fixture f;
+    f.tick();
+    const int polls = f.sent.size();
+    f.tick(Fixture::reply(0, "wxyz9", 3));
+    QCOMPARE(f.link.sServer, QStringLiteral("wxyz"));
+    QCOMPARE(f.link.iQCount, 3);
+    QCOMPARE(f.sent.size(), polls); // a new count above 0 skips the poll
+    f.tick(Fixture::reply(0, "wxyz", 3));
+    QCOMPARE(f.sent.size(), polls + 1);
+    QVERIFY(f.lastSent().endsWith("<L>wxyz</L>\r\n"));
+}
+
+void LinkTest::failingLineIsLoggedAndTheRestApplied() {
+    Fixture f;
+    f.tick("<R>1</R><M>[ask=boom]</M>\n<R>1</R><M>good</M>\n");
+    QCOMPARE(f.applied, QStringList({"<R>1</R><M>good</M>"}));
+    QCOMPARE(f.logged, QStringList({"TfrmChat.tmrChatTimer Exception: 'x1' is not a valid "
+                                    "integer value"}));
+    QCOMPARE(f.sent.size(), 1); // and the tick still polled
+}
+
+void LinkTest::leaveDropsQueueAndAnnounces() {
+    Fixture f;
+    f.tick();
+    f.link.Send(1, QStringLiteral("waiting"));
+    f.link.leave();
+    QCOMPARE(f.lastSent(), QByteArray("<R>5</R><E>Omens0</E><N>Player 1</N><I>0|0</I><#>-1</#>"
+                                      "<W>-1</W><T>1400</T>\n<R>0</R><K>1</K><L>10</L>\r\n"));
+    QCOMPARE(f.shownEntries, QList<int>({0}));
+}
+
+void LinkTest::offlineSendsNothing() {
+    Fixture f;
+    f.me.online = false;
+    f.link.Send(1, QStringLiteral("A"));
+    f.tick();
+    QVERIFY(f.sent.isEmpty());
+    QVERIFY(f.link.sOUT.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(LinkTest)
+#include "tst_link.moc"
