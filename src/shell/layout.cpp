@@ -49,6 +49,9 @@ void setLabelCaption(QLabel *label, const QString &caption) {
 }
 
 void TfrmChat::createControls() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.0);
+    setFont(font);
     setStyleSheet(QStringLiteral(
         "omens--TfrmChat { background: #2a1c10; }"
         "QPushButton { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #f7ecd2, "
@@ -316,7 +319,8 @@ void TfrmChat::pnlTopResize() {
         hero.image->setVisible(hands[hero.slot] == hero.card);
     }
 
-    lblSelect->move(qMax(0, (S - lblSelect->width()) / 2), scaled(S, 455));
+    // The prompt stands between the Red seat button and the centre of the board.
+    lblSelect->move(qMax(0, (S - lblSelect->width()) / 2), scaled(S, 405) - lblSelect->height() / 2);
 
     const int remembered = hands[32];
     hands[32] = 5;
