@@ -9,4 +9,13 @@ void TfrmChat::Loadcard(int place, int card) {
     Q_UNUSED(card);
 }
 
+void TfrmChat::PlaceCards(const QString &payload) {
+    // Applying card payloads comes with issue 5.
+    Q_UNUSED(payload);
+}
+
+void TfrmChat::SendCards() {
+    // Broadcasting the card table comes with issue 5.
+}
+
 } // namespace omens

@@ -1,11 +1,149 @@
-// Game commands carried in message lines.
+// Game commands: submitting one to the room, and filtering and applying received ones.
 #include "shell/frmchat.h"
+
+#include "relay/tagged.h"
+#include "util/text.h"
+#include "util/tokens.h"
+
+#include <QAction>
+#include <QMenu>
+#include <stdexcept>
 
 namespace omens {
 
+namespace {
+
+// The strict conversion of command payloads: a number that does not parse is an error, which
+// the poll tick logs before it goes on with the next line.
+int toIntOrThrow(const QString &text) {
+    if (const std::optional<int> value = toIntStrict(text))
+        return *value;
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
+}
+
+} // namespace
+
+void TfrmChat::Submit(const QString &text) {
+    const QString command = trimControl(text);
+    if (command.isEmpty())
+        return;
+    const QString line = cutChars(link.sETag + link.sRoomTag, 26) + AddI(0, u'F') +
+                         AddS(GroomMessage(command), u'M');
+    Send(1, line);
+}
+
 void TfrmChat::DoMessage(const QString &line) {
-    // The command dispatcher comes with issue 4.
-    Q_UNUSED(line);
+    if (GetS(line, u'#').isEmpty())
+        return;
+    const int room = GetI(line, u'#');
+    QString text = GetS(line, u'M');
+    if (room != link.iChatRoom)
+        return;
+    if (text == sPrior1)
+        return;
+
+    const qsizetype open = text.indexOf(u'[');
+    const qsizetype close = text.indexOf(u']');
+    if (open >= 0 && open + 1 < close) {
+        const QString received = text.mid(open + 1, close - open - 1);
+        QString rest = received.toLower();
+        const QString word = CutWord(rest);
+        switch (word.at(0).unicode()) {
+        case u'a':
+            if (state.bDealer) {
+                const int n = toIntOrThrow(rest);
+                text.clear();
+                RefreshBoard(n);
+            }
+            break;
+        case u'b':
+            PlaceBalls(rest);
+            break;
+        case u'c':
+            PlaceCards(rest);
+            break;
+        case u'h':
+            if (state.bDealer) {
+                toIntOrThrow(rest); // the harvesting seat; the cards go to the harvest slots
+                text.clear();
+                QString list;
+                for (int slot = 25; slot <= 28; ++slot)
+                    list += QStringLiteral("%1=%2,").arg(slot).arg(DealCard());
+                Submit(QStringLiteral("[cards=") + list + u']');
+            }
+            break;
+        case u'm': {
+            QString payload = received;
+            CutWord(payload);
+            if (CutInt(payload) == state.iSeat) {
+                SayIt(QStringLiteral("Double click on a card to send it to your partner."));
+                iMode = toIntOrThrow(payload);
+                if (iMode >= 36 && iMode <= 39) {
+                    Loadcard(12, iMode - 4);
+                    setCardPanelColour(sendModeColour(iMode - 36));
+                }
+            }
+            break;
+        }
+        case u'n': {
+            QString payload = received;
+            CutWord(payload);
+            const int seat = CutInt(payload);
+            // Only the four seat names can be set this way.
+            if (seat >= 0 && seat <= 3) {
+                state.sNames[seat] = cutChars(trimControl(payload), 15);
+                SetNames();
+            }
+            break;
+        }
+        case u'r':
+            if (state.bDealer) {
+                const int n = toIntOrThrow(rest);
+                text.clear();
+                DealACard(n);
+            }
+            break;
+        case u's':
+            SayIt(rest);
+            if (rest.contains(QStringLiteral("starting")))
+                bHome.fill(false);
+            break;
+        default:
+            PlaceBalls(text);
+            break;
+        }
+    }
+    sPrior1 = text;
+}
+
+void TfrmChat::RefreshBoard(int n) {
+    if (n == 1) {
+        for (int seat = 0; seat < 4; ++seat)
+            Submit(QStringLiteral("[name=%1,%2]").arg(seat).arg(state.sNames[seat]));
+    } else if (n == 2 || n == 3) {
+        if (!sHands[n - 1].isEmpty())
+            PlaceCards(sHands[n - 1]);
+        if (!sBalls[n - 1].isEmpty())
+            PlaceBalls(sBalls[n - 1]);
+    }
+    SendCards();
+    SendBalls();
+}
+
+void TfrmChat::mnuCurrentCardsClick(int n) {
+    if (state.iSeat == 0)
+        RefreshBoard(n);
+    else
+        Submit(QStringLiteral("[ask=%1]").arg(n));
+}
+
+QColor TfrmChat::sendModeColour(int seat) const {
+    switch (seat) {
+    case 0: return QColor(Qt::yellow);
+    case 1: return palette().color(QPalette::Highlight);
+    case 2: return QColor(Qt::red);
+    default: return QColor(Qt::green); // lime
+    }
 }
 
 } // namespace omens

@@ -5,6 +5,7 @@
 #include "shell/appstate.h"
 #include "sound/speech.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -91,7 +92,29 @@ public:
     RelayLink link;
 
     // --- Game commands
+    void Submit(const QString &text);
     void DoMessage(const QString &line);
+    void RefreshBoard(int n);
+    void mnuCurrentCardsClick(int n);
+    QString sPrior1;
+    std::array<QString, 4> sHands; // card slot lists: 0 the last applied, 1..3 turn starts
+    std::array<QString, 4> sBalls; // ball lists, likewise
+    QMenu *mnuRefresh = nullptr;
+    std::array<QAction *, 3> mnuRefreshEntries{}; // Current, Prior, Prior Prior
+
+    // --- Ball exchange
+    void PlaceBalls(const QString &payload);
+    void SendBalls();
+
+    // --- Deck and card slots
+    int DealCard();
+    void DealACard(int seat);
+    void PlaceCards(const QString &payload);
+    void SendCards();
+    // The card panel's colour while a send mode runs; invalid for the ordinary colour.
+    void setCardPanelColour(const QColor &colour);
+    QColor cardPanelColour() const;
+    QColor sendModeColour(int seat) const;
 
     // --- Board
     void Location(int &x, int &y, int cell) const;
@@ -188,6 +211,7 @@ private:
 
     void connectRelay();
     std::optional<QByteArray> readDatagram(QString &error);
+    QColor m_cardPanelColour;
     QString m_socketError;       // the receive error not yet handed to the tick
     QString m_lastSocketError;   // the last one logged, so a lasting error is logged once
     ClientServices m_services; // handed to the sound thread when it starts

@@ -233,7 +233,30 @@ void TfrmChat::createMenus() {
     mnuAnimation->setObjectName("mnuAnimation");
     mnuAnimation->setCheckable(true);
     mnuAnimation->setChecked(true);
+    mnuPUCards->addSeparator();
+    mnuRefresh = mnuPUCards->addMenu(QStringLiteral("Refresh"));
+    mnuRefresh->setObjectName("mnuRefresh");
+    const char *const refreshNames[3] = {"mnuCurrentCards", "mnuPriorCards", "mnuPriorPriorCards"};
+    const QString refreshCaptions[3] = {QStringLiteral("Current Board && Cards"),
+                                        QStringLiteral("Prior Board && Cards"),
+                                        QStringLiteral("Prior Prior Board && Cards")};
+    for (int n = 1; n <= 3; ++n) {
+        QAction *entry = mnuRefresh->addAction(refreshCaptions[n - 1]);
+        entry->setObjectName(QLatin1String(refreshNames[n - 1]));
+        entry->setData(n);
+        connect(entry, &QAction::triggered, this, [this, n] { mnuCurrentCardsClick(n); });
+        mnuRefreshEntries[n - 1] = entry;
+    }
 }
+
+void TfrmChat::setCardPanelColour(const QColor &colour) {
+    m_cardPanelColour = colour;
+    pnlCards->setStyleSheet(colour.isValid()
+                                ? QStringLiteral("#pnlCards { background: %1; }").arg(colour.name())
+                                : QString());
+}
+
+QColor TfrmChat::cardPanelColour() const { return m_cardPanelColour; }
 
 // --- Layout
 

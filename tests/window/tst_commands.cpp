@@ -1,0 +1,163 @@
+// Game commands received and submitted by one window.
+#include "shell/frmchat.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+QString message(const QString &command, int room = 50) {
+    return QStringLiteral("<R>1</R><E>Omens1</E><#>%1</#><F>0</F><M>%2</M>").arg(room).arg(command);
+}
+
+struct Client {
+    QTemporaryDir dir;
+    TfrmChat w{dir.path()};
+    Client(int seat = 0) { w.state.iSeat = seat; }
+};
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void repeatedMessageAppliedOnce();
+    void roomFilter();
+    void nameCommand_data();
+    void nameCommand();
+    void modeOnlyOnTheNamedSeat();
+    void speakIsLowerCasedAndClearsTemples();
+    void dealerOnlyCommands_data();
+    void dealerOnlyCommands();
+    void malformedNumberIsLoggedAndNextLineApplied();
+    void submitBuildsTheMessageLine();
+    void refreshAsksTheDealerFromOtherSeats();
+};
+
+void CommandsTest::repeatedMessageAppliedOnce() {
+    Client c(2);
+    c.w.DoMessage(message("[mode=2,37]"));
+    QCOMPARE(c.w.iMode, 37);
+    c.w.iMode = 0;
+    c.w.DoMessage(message("[mode=2,37]"));
+    QCOMPARE(c.w.iMode, 0);
+    c.w.DoMessage(message("[speak=hello]"));
+    c.w.DoMessage(message("[mode=2,37]"));
+    QCOMPARE(c.w.iMode, 37);
+}
+
+void CommandsTest::roomFilter() {
+    Client c(2);
+    c.w.sPrior1 = QStringLiteral("before");
+    c.w.DoMessage(message("[mode=2,36]", 51));
+    c.w.DoMessage(QStringLiteral("<R>1</R><E>Omens1</E><M>[mode=2,36]</M>"));
+    c.w.DoMessage(QStringLiteral("<R>1</R><#></#><M>[mode=2,36]</M>"));
+    QCOMPARE(c.w.iMode, 0);
+    QCOMPARE(c.w.sPrior1, QStringLiteral("before"));
+}
+
+void CommandsTest::nameCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "[name=2,Zeus]" << 2 << "Zeus";
+    QTest::newRow("case kept") << "[Name=3,  Hera of Argos ]" << 3 << "Hera of Argos";
+    QTest::newRow("seat reader stops at =") << "[name=1,A=B]" << 0 << "B";
+    QTest::newRow("cut to 15") << "[name=1,Bartholomew Smithe]" << 1 << "Bartholomew Smi";
+}
+
+void CommandsTest::nameCommand() {
+    QFETCH(QString, command);
+    QFETCH(int, seat);
+    QFETCH(QString, name);
+    Client c;
+    c.w.DoMessage(message(command));
+    QCOMPARE(c.w.state.sNames[seat], name);
+    QCOMPARE(c.w.btnPlayer[seat]->text(), name);
+}
+
+void CommandsTest::modeOnlyOnTheNamedSeat() {
+    Client red(2), blue(1);
+    red.w.DoMessage(message("[mode=2,36]"));
+    blue.w.DoMessage(message("[mode=2,36]"));
+    QCOMPARE(red.w.iMode, 36);
+    QCOMPARE(red.w.cardPanelColour(), QColor(Qt::yellow));
+    QCOMPARE(red.w.sLastSayIt,
+             QStringLiteral("Double click on a card to send it to your partner."));
+    QCOMPARE(blue.w.iMode, 0);
+    QVERIFY(!blue.w.cardPanelColour().isValid());
+    // Names outside the four seats change nothing.
+    const auto names = red.w.state.sNames;
+    red.w.DoMessage(message("[name=7,Nobody]"));
+    red.w.DoMessage(message("[name=-1,Nobody]"));
+    QCOMPARE(red.w.state.sNames, names);
+}
+
+void CommandsTest::speakIsLowerCasedAndClearsTemples() {
+    Client c;
+    c.w.bHome.fill(true);
+    c.w.DoMessage(message("[speak=Shuffling the Deck.]"));
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("shuffling the deck."));
+    QCOMPARE(c.w.bHome, (std::array<bool, 4>{true, true, true, true}));
+    c.w.DoMessage(message("[speak=The game is starting.]"));
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("the game is starting."));
+    QCOMPARE(c.w.bHome, (std::array<bool, 4>{}));
+}
+
+void CommandsTest::dealerOnlyCommands_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("request") << "[request=2]";
+    QTest::newRow("word by its first letter") << "[Request=2]";
+    QTest::newRow("any r word") << "[rx=2]";
+    QTest::newRow("ask") << "[ask=2]";
+    QTest::newRow("harvest") << "[harvest=4]";
+}
+
+void CommandsTest::dealerOnlyCommands() {
+    QFETCH(QString, command);
+    // Elsewhere ignored, and remembered as the last message.
+    Client other(1);
+    other.w.DoMessage(message(command));
+    QCOMPARE(other.w.sPrior1, command);
+    // On the dealer served, and forgotten so that the same request is served again.
+    Client dealer;
+    dealer.w.state.bDealer = true;
+    dealer.w.DoMessage(message(command));
+    QCOMPARE(dealer.w.sPrior1, QString());
+}
+
+void CommandsTest::malformedNumberIsLoggedAndNextLineApplied() {
+    Client c;
+    c.w.state.bDealer = true;
+    c.w.link.tick(message("[ask=x1]").toUtf8() + '\n' + message("[name=2,Ares]").toUtf8() + '\n');
+    QCOMPARE(c.w.state.sNames[2], QStringLiteral("Ares"));
+    QFile log(c.dir.filePath("Exceptions/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("TfrmChat.tmrChatTimer Exception: 'x1' is not a valid"));
+}
+
+void CommandsTest::submitBuildsTheMessageLine() {
+    Client c;
+    c.w.Send(5);
+    c.w.link.sOUT.clear();
+    c.w.Submit(QStringLiteral("  [speak=Hi]\r\n"));
+    c.w.Submit(QStringLiteral(" \t "));
+    QCOMPARE(c.w.link.sOUT,
+             QByteArray("<R>1</R><E>Omens0</E><#>50</#><F>0</F><M>[speak=Hi]</M>\n"));
+}
+
+void CommandsTest::refreshAsksTheDealerFromOtherSeats() {
+    Client c(3);
+    c.w.mnuRefreshEntries[1]->trigger();
+    QVERIFY(c.w.link.sOUT.endsWith("<M>[ask=2]</M>\n"));
+    QCOMPARE(c.w.mnuRefreshEntries[2]->text(), QStringLiteral("Prior Prior Board && Cards"));
+}
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
