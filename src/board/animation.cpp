@@ -1,15 +1,57 @@
-// Gliding pictures across the board.
+// Gliding pictures across the board: one glide at a time, in steps of about 12 pixels every
+// 40 ms, while the window keeps handling events.
 #include "shell/frmchat.h"
 
 #include "shell/imagecontrol.h"
+#include "util/text.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdlib>
 
 namespace omens {
 
 void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int toY) {
-    // The glide comes with issue 5; until then a moved picture jumps to its place.
-    Q_UNUSED(fromX);
-    Q_UNUSED(fromY);
-    image->move(toX, toY);
+    if (!image)
+        return;
+    if (!mnuAnimation->isChecked() || tmrAnimate->isActive()) {
+        image->move(toX, toY);
+        return;
+    }
+    MyDragMode(false);
+    imgAnimate = image;
+    iXFrom = fromX;
+    iYFrom = fromY;
+    iXTo = toX;
+    iYTo = toY;
+    iStepBase = std::max(std::abs(fromX - toX), std::abs(fromY - toY)) / 12;
+    if (iStepBase < 2)
+        iStepBase = 2;
+    iStep = 1;
+    tmrAnimate->setInterval(std::max(1, int(40 * m_timeScale)));
+    tmrAnimate->start();
+    while (tmrAnimate->isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    MyDragMode(true);
+}
+
+void TfrmChat::tmrAnimateTimer() {
+    if (imgAnimate) {
+        const int left = roundHalfEven(iXFrom + double((iXTo - iXFrom) * iStep) / iStepBase);
+        const int top = roundHalfEven(iYFrom + double((iYTo - iYFrom) * iStep) / iStepBase);
+        imgAnimate->move(left, top);
+    }
+    ++iStep;
+    if (iStep > iStepBase)
+        tmrAnimate->stop();
+}
+
+void TfrmChat::mnuAnimationClick() { mnuAnimation->setChecked(!mnuAnimation->isChecked()); }
+
+void TfrmChat::MyDragMode(bool on) {
+    for (ImageControl *ball : imgBall)
+        ball->setDraggable(on);
 }
 
 } // namespace omens

@@ -24,9 +24,7 @@ void Deck::SetupDeck(int omens, int graces) {
             append(v);
 }
 
-void Deck::shuffleFresh(int omens, int graces, const std::array<int, 44> &hands,
-                        const Random &random) {
-    SetupDeck(omens, graces);
+void Deck::shuffle(const std::array<int, 44> &hands, const Random &random) {
     const int n = iMaxCards;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 1; i <= n; ++i) {

@@ -21,10 +21,10 @@ public:
     // The unshuffled deck: per Omen deck four of each of 1..9 and sixteen 10s, per Grace set the
     // cards 11..24 once. Both counts are limited to 0..4.
     void SetupDeck(int omens, int graces);
-    // Two passes of swaps with uniformly drawn partners over a fresh deck, then one copy of each
-    // card held in hands (slots 1..24 of the slot table, entry 0 unused) is taken out; the deal
-    // starts again.
-    void shuffleFresh(int omens, int graces, const std::array<int, 44> &hands, const Random &random);
+    // Two passes of swaps with uniformly drawn partners over the deck, then one copy of each card
+    // held in hands (slots 1..24 of the slot table, entry 0 unused) is taken out; the deal starts
+    // again.
+    void shuffle(const std::array<int, 44> &hands, const Random &random);
     int remaining() const { return iMaxCards - iDeal; }
 };
 

@@ -7,21 +7,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <stdexcept>
 
 namespace omens {
-
-namespace {
-
-// The strict conversion of command payloads: a number that does not parse is an error, which
-// the poll tick logs before it goes on with the next line.
-int toIntOrThrow(const QString &text) {
-    if (const std::optional<int> value = toIntStrict(text))
-        return *value;
-    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
-}
-
-} // namespace
 
 void TfrmChat::Submit(const QString &text) {
     const QString command = trimControl(text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/geometry.h"
+#include "cards/deck.h"
 #include "relay/link.h"
 #include "shell/appstate.h"
 #include "sound/speech.h"
@@ -32,6 +33,8 @@ class TitleStrip;
 struct ClientServices {
     std::unique_ptr<SpeechEngine> speech;
     std::unique_ptr<SoundPlayer> sound;
+    // The deck's random source; empty: seeded from the clock at every shuffle.
+    Deck::Random random;
 };
 
 // Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
@@ -106,9 +109,14 @@ public:
     void PlaceBalls(const QString &payload);
     void SendBalls();
 
-    // --- Deck and card slots
+    // --- Deck and dealing (the deck itself is only used on the dealer's client)
+    void SetupDeck();
+    void Shuffle();
     int DealCard();
     void DealACard(int seat);
+    void SetupHands();
+    void CardsDealt();
+    Deck deck;
     void PlaceCards(const QString &payload);
     void SendCards();
     // The card panel's colour while a send mode runs; invalid for the ordinary colour.
@@ -123,9 +131,37 @@ public:
     ImageControl *WhoBall(int k) const;
     void LocateBalls();
 
-    // --- Card places and animation
-    void Loadcard(int place, int card);
+    // --- Animation
     void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
+    void tmrAnimateTimer();
+    void mnuAnimationClick();
+    void MyDragMode(bool on);
+    QPointer<ImageControl> imgAnimate;
+    int iXFrom = 0;
+    int iYFrom = 0;
+    int iXTo = 0;
+    int iYTo = 0;
+    int iStep = 0;
+    int iStepBase = 0;
+    QTimer *tmrAnimate = nullptr;
+
+    // --- Card places
+    ImageControl *WhoCard(int place) const;
+    void Loadcard(int place, int card);
+    void SendACard(int slot);
+    void SendMyHand(int seat);
+    void RefreshHand();
+    void SkipToPlayer();
+    void ShowTurn();
+    void MoveHero(ImageControl *image, int slot);
+    // Slots first..last in payload form: "slot=value," each.
+    QString cardPayload(int first, int last) const;
+    // The name of a seat number from a slot, empty for anything outside the names table.
+    QString seatNameOf(int seat) const;
+    // Places a seat keeps filled: 5, or 6 right after playing an Omen 6; one less with bDraw4.
+    int handSize() const;
+    std::array<int, 4> iDiscard{}; // the card each seat played last
+    int iWatchSeat = 0;            // the seat a spectator watches
 
     // --- Speech and sound
     void SayIt(const QString &text);

@@ -27,6 +27,10 @@ public:
     // Pixels of pure magenta are see-through, as the piece pictures are drawn.
     void setMagentaTransparent(bool on);
 
+    // Whether a piece may be picked up by the mouse (off while a picture glides).
+    bool draggable() const { return m_draggable; }
+    void setDraggable(bool on) { m_draggable = on; }
+
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     int helpContext() const { return m_helpContext; }
@@ -62,6 +66,7 @@ private:
     int m_tag = 0;
     int m_helpContext = 0;
     bool m_pressInside = false;
+    bool m_draggable = true;
 };
 
 } // namespace omens

@@ -7,6 +7,7 @@
 #include "util/text.h"
 
 #include <QAction>
+#include <QBitmap>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -36,6 +38,14 @@ const char *const kSeatColours[4] = {"#e3b81c", "#2f6fd0", "#c8392b", "#2e9a48"}
 const char *const kSeatText[4] = {"#2a2000", "#ffffff", "#ffffff", "#ffffff"};
 
 } // namespace
+
+// The small picture on a seat button: the seat's piece.
+static QIcon seatGlyph(int seat) {
+    QPixmap piece(QStringLiteral(":/art/ball%1.png").arg(4 * seat + 1));
+    if (!piece.isNull())
+        piece.setMask(piece.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+    return QIcon(piece);
+}
 
 void setLabelCaption(QLabel *label, const QString &caption) {
     QString shown;
@@ -71,6 +81,9 @@ void TfrmChat::createControls() {
     createMenus();
     pnlTop->installEventFilter(this);
     pnlCards->installEventFilter(this);
+    tmrAnimate = new QTimer(this);
+    tmrAnimate->setInterval(40);
+    connect(tmrAnimate, &QTimer::timeout, this, &TfrmChat::tmrAnimateTimer);
 }
 
 void TfrmChat::createTitleStrip() {
@@ -97,7 +110,8 @@ void TfrmChat::createTitleStrip() {
     for (int i = 0; i < 4; ++i) {
         btnPlayer[i] = stripButton(QStringLiteral("btnPlayer%1").arg(i + 1).toLatin1().constData(),
                                    QStringLiteral("Player %1").arg(i + 1), lefts[i]);
-        btnPlayer[i]->setProperty("tag", i + 1);
+        btnPlayer[i]->setProperty("tag", i);
+        btnPlayer[i]->setIcon(seatGlyph(i));
     }
     lblCards = new QLabel(QStringLiteral("<< Click to Select Your Color"), pnlWeb);
     lblCards->setObjectName("lblCards");
@@ -164,13 +178,20 @@ void TfrmChat::createBoardPanel() {
     }
     imgDiscard = new ImageControl(QStringLiteral("imgDiscard"), pnlTop);
     imgDiscard->resize(kDiscardSize);
+    imgDiscard->setHelpContext(7);
     imgHeroG = new ImageControl(QStringLiteral("imgHeroG"), pnlTop);
     imgHeroR = new ImageControl(QStringLiteral("imgHeroR"), pnlTop);
     imgHeroB = new ImageControl(QStringLiteral("imgHeroB"), pnlTop);
     imgHeroY = new ImageControl(QStringLiteral("imgHeroY"), pnlTop);
+    // Hero images carry their seat in their help context (seat = help context - 9).
+    imgHeroY->setHelpContext(9);
+    imgHeroB->setHelpContext(10);
+    imgHeroR->setHelpContext(11);
+    imgHeroG->setHelpContext(12);
     for (ImageControl *hero : {imgHeroG, imgHeroR, imgHeroB, imgHeroY})
         hero->hide();
     imgSkip = new ImageControl(QStringLiteral("imgSkip"), pnlTop);
+    imgSkip->setHelpContext(8);
     imgSkip->hide();
     lblDiscard = new QLabel(QStringLiteral("Discard Deck"), pnlTop);
     lblDiscard->setObjectName("lblDiscard");
@@ -179,6 +200,7 @@ void TfrmChat::createBoardPanel() {
     imgRule->hide();
     imgDouble = new ImageControl(QStringLiteral("imgDouble"), pnlTop);
     imgDouble->resize(kDiscardSize);
+    imgDouble->setHelpContext(8);
     imgDouble->hide();
     lblSelect = new QLabel(QStringLiteral("  Click on a Player button to Select your Position  "),
                            pnlTop);
@@ -196,7 +218,7 @@ void TfrmChat::createBoardPanel() {
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(QStringLiteral("Player %1").arg(i + 1), pnlTop);
         b->setObjectName(QStringLiteral("btnPlayer%1%1").arg(i + 1));
-        b->setProperty("tag", 11 * (i + 1));
+        b->setProperty("tag", i);
         b->resize(kBoardButton);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 2px "
@@ -214,7 +236,8 @@ void TfrmChat::createCardPanel() {
     pnlCards->setAttribute(Qt::WA_StyledBackground);
     for (int i = 0; i < 6; ++i) {
         auto *card = new ImageControl(QStringLiteral("imgCard%1").arg(i + 1), pnlCards);
-        card->setTag(i + 1);
+        card->setHelpContext(i + 1); // the place number
+        card->setTag(-1);            // nothing loaded yet
         imgCard[i] = card;
         connect(card, &ImageControl::contextMenuAt, this,
                 [this](QPoint at) { mnuPUCards->popup(at); });

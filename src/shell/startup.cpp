@@ -4,6 +4,7 @@
 #include "board/cells.h"
 #include "relay/tagged.h"
 #include "shell/platform.h"
+#include "sound/soundthread.h"
 #include "sound/speech.h"
 #include "util/exceptionlog.h"
 #include "util/text.h"
@@ -36,7 +37,11 @@ TfrmChat::TfrmChat(const QString &baseDir, ClientServices services, QWidget *par
     FormCreate();
 }
 
-TfrmChat::~TfrmChat() = default;
+TfrmChat::~TfrmChat() {
+    // The sound thread stops after its current turn; the window waits for it.
+    delete SoundThread;
+    SoundThread = nullptr;
+}
 
 void TfrmChat::FormCreate() {
     setLabelCaption(lblCaption, QStringLiteral("Omens && Graces  v. ") +
@@ -69,7 +74,17 @@ void TfrmChat::FormCreate() {
     link.iPing = 0;
     btnNewGame->setVisible(state.iSeat == 0);
     btnSetup->setVisible(state.iSeat == 0);
-    // Qt paints widgets double-buffered already. The sound thread joins here (issue 4).
+    // Qt paints widgets double-buffered already.
+    // Speech and sound run on their own thread; without it the game is silent but plays on.
+    if (!SoundThread) {
+        try {
+            SoundThread = new TSoundThread(state.sWinDir, std::move(m_services.speech),
+                                           std::move(m_services.sound));
+            SoundThread->start(QThread::LowestPriority);
+        } catch (...) {
+            qCWarning(lcShell) << "no sound thread: the game stays silent";
+        }
+    }
 }
 
 void TfrmChat::showEvent(QShowEvent *event) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace omens {
 
@@ -41,6 +42,12 @@ std::optional<int> toIntStrict(const QString &text) {
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         return std::nullopt;
     return static_cast<int>(value);
+}
+
+int toIntOrThrow(const QString &text) {
+    if (const std::optional<int> value = toIntStrict(text))
+        return *value;
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
 }
 
 QString cutChars(const QString &text, int n) {

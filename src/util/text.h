@@ -13,6 +13,10 @@ QString trimControl(const QString &text);
 // (stray characters, empty text, out of range).
 std::optional<int> toIntStrict(const QString &text);
 
+// The strict conversion of game payloads: like toIntStrict, but a text that is not a number is
+// an error (std::runtime_error), which the poll tick logs before going on with the next line.
+int toIntOrThrow(const QString &text);
+
 // The first n characters of a text, counted as characters: a character outside the basic
 // plane (two UTF-16 units) is never split.
 QString cutChars(const QString &text, int n);

@@ -60,7 +60,8 @@ void DeckTest::zeroDrawStandsForTheLastPlace() {
     Deck fresh;
     fresh.SetupDeck(1, 1);
     Deck deck;
-    deck.shuffleFresh(1, 1, {}, [](int) { return 0; });
+    deck.SetupDeck(1, 1);
+    deck.shuffle({}, [](int) { return 0; });
     const int n = deck.iMaxCards;
     QCOMPARE(n, 66);
     for (int i = 1; i <= n; ++i)
@@ -78,7 +79,8 @@ void DeckTest::heldCardsAreTakenOutOnce() {
     hands[31] = 16; // discard pile: back in the deck
     Deck deck;
     deck.iDeal = 40;
-    deck.shuffleFresh(2, 1, hands, clockSeededRandom());
+    deck.SetupDeck(2, 1);
+    deck.shuffle(hands, clockSeededRandom());
     QCOMPARE(deck.iMaxCards, 118 - 4);
     QCOMPARE(deck.iDeal, 0);
     const auto counts = countCards(deck);
@@ -96,7 +98,8 @@ void DeckTest::clockSeededShuffleMixesEveryPlace() {
     const int rounds = 3000;
     for (int r = 0; r < rounds; ++r) {
         Deck deck;
-        deck.shuffleFresh(1, 0, {}, random);
+        deck.SetupDeck(1, 0);
+        deck.shuffle({}, random);
         for (int i = 1; i <= 52; ++i)
             tens[i] += deck.cards[i] == 10;
     }

@@ -1,0 +1,266 @@
+// The slot table on one client: dealing, card payloads, publishing and the card places.
+#include "shell/frmchat.h"
+#include "shell/imagecontrol.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+struct Client {
+    QTemporaryDir dir;
+    TfrmChat w{dir.path()};
+    explicit Client(int seat = 0, bool dealer = false) {
+        w.state.iSeat = seat;
+        w.state.bDealer = dealer;
+        w.setTimeScale(0.05);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    // The message commands this client queued for the relay, oldest first.
+    QStringList commands() const {
+        QStringList result;
+        for (const QByteArray &line : w.link.sOUT.split('\n'))
+            if (line.contains("<M>"))
+                result << QString::fromUtf8(line.mid(line.indexOf("<M>") + 3).chopped(4));
+        return result;
+    }
+};
+
+} // namespace
+
+class CardsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openingDeal_data();
+    void openingDeal();
+    void remainingCountTravels();
+    void payloadIgnoresUnknownSlots();
+    void gracedAnnouncementOnlyUntilAcknowledged();
+    void handIsTidiedIntoTheFirstGap();
+    void nonDealerRequestsEveryEmptyPlace();
+    void spectatorPublishesNothing();
+    void skipCardGoesToThePlayerAndBack();
+    void cooperationDeckRunsOut();
+    void turnAnnouncementShiftsHistoryOnce();
+    void takenHeroGoesToTheDiscardPile();
+    void badValueStopsTheRest();
+    void missingPictureShowsItsNumber();
+};
+
+void CardsTest::openingDeal_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("omens");
+    QTest::addColumn<int>("graces");
+    QTest::addColumn<bool>("rivalry");
+    QTest::addColumn<bool>("draw4");
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<QList<int>>("handCounts");
+    QTest::addColumn<QList<int>>("heroes");
+    QTest::newRow("one deck, four players") << 4 << 1 << 0 << true << false << 32
+                                            << QList<int>{5, 5, 5, 5}
+                                            << QList<int>{25, 26, 27, 28};
+    QTest::newRow("start-up values") << 4 << 2 << 1 << true << false << 98
+                                     << QList<int>{5, 5, 5, 5} << QList<int>{25, 26, 27, 28};
+    QTest::newRow("three players in rivalry") << 3 << 2 << 1 << true << true << 104
+                                              << QList<int>{4, 5, 0, 5}
+                                              << QList<int>{25, 26, 0, 28};
+    QTest::newRow("three players together") << 3 << 2 << 1 << false << true << 104
+                                            << QList<int>{4, 5, 0, 5}
+                                            << QList<int>{25, 26, 27, 28};
+    QTest::newRow("two players in rivalry") << 2 << 2 << 1 << true << false << 108
+                                            << QList<int>{5, 5, 0, 0}
+                                            << QList<int>{25, 26, 0, 0};
+}
+
+void CardsTest::openingDeal() {
+    QFETCH(int, players);
+    QFETCH(int, omens);
+    QFETCH(int, graces);
+    QFETCH(bool, rivalry);
+    QFETCH(bool, draw4);
+    QFETCH(int, remaining);
+    QFETCH(QList<int>, handCounts);
+    QFETCH(QList<int>, heroes);
+    Client c(0, true);
+    c.w.state.iPlayers = players;
+    c.w.state.iOmens = omens;
+    c.w.state.iGraces = graces;
+    c.w.state.bRivalry = rivalry;
+    c.w.bDraw4 = draw4;
+    c.w.deck.bShuffle = true;
+    c.w.Shuffle();
+    c.w.SetupHands();
+    QCOMPARE(c.w.hands[40], remaining);
+    QCOMPARE(c.w.lblCards->text(), QStringLiteral("Cards Remaining = %1").arg(remaining));
+    for (int seat = 0; seat < 4; ++seat) {
+        int held = 0;
+        for (int place = 1; place <= 6; ++place)
+            held += c.w.hands[6 * seat + place] > 0;
+        QCOMPARE(held, handCounts[seat]);
+        QCOMPARE(c.w.hands[34 + seat], heroes[seat]);
+    }
+    QCOMPARE(c.w.hands[32], -1);
+    QCOMPARE(c.w.hands[39], 0);
+    QVERIFY(c.w.sHands[1].contains(QStringLiteral(",39=1,")));
+    // Every card dealt published the remaining count once, after the shuffle's announcement.
+    const QStringList sent = c.commands();
+    QCOMPARE(sent.first(), QStringLiteral("[speak=Shuffling the Deck.]"));
+    QCOMPARE(sent.size(), 2 + handCounts[0] + handCounts[1] + handCounts[2] + handCounts[3]);
+    QCOMPARE(sent.last(), QStringLiteral("[cards=40=%1,]").arg(remaining));
+}
+
+void CardsTest::remainingCountTravels() {
+    Client c(2);
+    c.w.PlaceCards(QStringLiteral("40=12,"));
+    QCOMPARE(c.w.hands[40], 12);
+    QCOMPARE(c.w.lblCards->text(), QStringLiteral("Cards Remaining = 12"));
+    QCOMPARE(c.w.sHands[0].count(u','), 43);
+}
+
+void CardsTest::payloadIgnoresUnknownSlots() {
+    Client c(1);
+    c.w.state.sNames[2] = QStringLiteral("Hera");
+    const auto before = c.w.hands;
+    c.w.PlaceCards(QStringLiteral("0=5,44=1,31=20,32=2,"));
+    QCOMPARE(c.w.hands[31], 20);
+    QCOMPARE(c.w.hands[32], 2);
+    for (int slot = 1; slot <= 43; ++slot)
+        if (slot != 31 && slot != 32)
+            QCOMPARE(c.w.hands[slot], before[slot]);
+    QCOMPARE(c.w.imgDiscard->tag(), 20);
+    QVERIFY(c.w.imgDiscard->isVisible());
+    QCOMPARE(c.w.lblDiscard->text(), QStringLiteral("Hera discarded"));
+}
+
+void CardsTest::gracedAnnouncementOnlyUntilAcknowledged() {
+    Client c(1);
+    c.w.state.sNames[3] = QStringLiteral("Ares");
+    c.w.PlaceCards(QStringLiteral("31=-23,32=3,"));
+    QCOMPARE(c.w.imgDiscard->tag(), 23);
+    QVERIFY(c.w.sLastSayIt.isEmpty());
+    c.w.PlaceCards(QStringLiteral("31=23,32=3,"));
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("The Gods have chosen to grace Ares."));
+}
+
+void CardsTest::handIsTidiedIntoTheFirstGap() {
+    Client c(1);
+    const int cards[6] = {4, 7, 0, 9, 12, 16};
+    for (int place = 1; place <= 6; ++place)
+        c.w.hands[6 + place] = cards[place - 1];
+    c.w.SendMyHand(1);
+    QCOMPARE(c.commands().last(), QStringLiteral("[cards=7=4,8=7,9=16,10=9,11=12,12=0,]"));
+    QCOMPARE(c.w.imgCard[2]->tag(), 16);
+    QVERIFY(!c.w.imgCard[5]->isVisible()); // an empty sixth place disappears
+    QVERIFY(c.w.imgCard[4]->isVisible());
+}
+
+void CardsTest::nonDealerRequestsEveryEmptyPlace() {
+    Client c(2);
+    c.w.hands[13] = 3;
+    c.w.hands[15] = 8;
+    c.w.RefreshHand();
+    QCOMPARE(c.commands(), QStringList({"[request=2]", "[request=2]", "[request=2]"}));
+    QCOMPARE(c.w.imgCard[1]->tag(), 31);
+    QCOMPARE(c.w.imgCard[3]->tag(), 31);
+    QCOMPARE(c.w.imgCard[4]->tag(), 31);
+}
+
+void CardsTest::spectatorPublishesNothing() {
+    Client c(5);
+    c.w.hands[40] = 9;
+    c.w.SendACard(40);
+    c.w.SendMyHand(1);
+    c.w.SendCards();
+    c.w.RefreshHand();
+    QVERIFY(c.commands().isEmpty());
+}
+
+void CardsTest::skipCardGoesToThePlayerAndBack() {
+    Client c(1);
+    c.w.state.sNames[2] = QStringLiteral("Red One");
+    c.w.PlaceCards(QStringLiteral("31=21,32=1,"));
+    c.w.PlaceCards(QStringLiteral("38=3,"));
+    const int B = c.w.iBoardSize;
+    QCOMPARE(c.w.imgSkip->pos(), QPoint((B - c.w.imgSkip->width()) / 2, 3));
+    QVERIFY(c.w.imgSkip->isVisible());
+    QCOMPARE(c.w.hands[31], 0);
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("Red One must skip a turn."));
+    c.w.PlaceCards(QStringLiteral("38=0,"));
+    QCOMPARE(c.w.imgSkip->pos(), c.w.imgDiscard->pos());
+    QVERIFY(!c.w.imgSkip->isVisible());
+    QCOMPARE(c.w.hands[31], 21);
+    QCOMPARE(c.w.imgDiscard->tag(), 21);
+}
+
+void CardsTest::cooperationDeckRunsOut() {
+    Client c(0, true);
+    c.w.state.bRivalry = false;
+    c.w.state.iOmens = 1;
+    c.w.state.iGraces = 0;
+    c.w.deck.bShuffle = true;
+    c.w.Shuffle();
+    QVERIFY(!c.w.deck.bShuffle);
+    for (int i = 0; i < 52; ++i)
+        QVERIFY(c.w.DealCard() > 0);
+    c.w.link.sOUT.clear();
+    c.w.DealACard(0);
+    QCOMPARE(c.w.hands[1], 0);
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("There are no more cards to deal."));
+    QCOMPARE(c.commands(), QStringList({"[speak=There are no more cards to deal.]"}));
+}
+
+void CardsTest::turnAnnouncementShiftsHistoryOnce() {
+    Client c(3);
+    c.w.sHands[1] = QStringLiteral("dealt");
+    c.w.sBalls[0] = c.w.sBalls[1] = QStringLiteral("same");
+    c.w.PlaceCards(QStringLiteral("39=1,33=2,"));
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("Your turn Player 2"));
+    QCOMPARE(c.w.lblDiscard->text(), QStringLiteral("Your turn Player 2"));
+    QCOMPARE(c.w.hands[33], 0);
+    QCOMPARE(c.w.sHands[2], QStringLiteral("dealt"));
+    QCOMPARE(c.w.sHands[1], c.w.sHands[0]);
+    QVERIFY(c.w.sBalls[2].isEmpty()); // equal entries do not shift
+    QVERIFY(c.w.btnPlayer[1]->font().bold());
+    QVERIFY(!c.w.btnPlayer[0]->font().bold());
+}
+
+void CardsTest::takenHeroGoesToTheDiscardPile() {
+    Client c(1);
+    c.w.PlaceCards(QStringLiteral("34=25,35=26,36=27,37=28,39=1,"));
+    QVERIFY(c.w.imgHeroR->isVisible());
+    c.w.link.sOUT.clear();
+    c.w.PlaceCards(QStringLiteral("36=0,"));
+    QVERIFY(!c.w.imgHeroR->isVisible());
+    QCOMPARE(c.w.imgHeroR->pos(), c.w.imgDiscard->pos());
+    QCOMPARE(c.w.hands[31], 27);
+    QCOMPARE(c.w.hands[32], 2);
+    QCOMPARE(c.commands(), QStringList({"[cards=31=27,32=2,]"}));
+    // Given back, it glides to its own edge and the discard pile empties.
+    c.w.PlaceCards(QStringLiteral("36=27,"));
+    QVERIFY(c.w.imgHeroR->isVisible());
+    QCOMPARE(c.w.imgHeroR->pos(), QPoint((c.w.iBoardSize - c.w.imgHeroR->width()) / 2, 3));
+    QCOMPARE(c.w.hands[31], 0);
+    QCOMPARE(c.w.hands[32], -1);
+}
+
+void CardsTest::badValueStopsTheRest() {
+    Client c(1);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.w.PlaceCards(QStringLiteral("1=4,2=x,3=5,")));
+    QCOMPARE(c.w.hands[1], 4);
+    QCOMPARE(c.w.hands[3], 0);
+}
+
+void CardsTest::missingPictureShowsItsNumber() {
+    Client c(0);
+    c.w.PlaceCards(QStringLiteral("1=16,"));
+    QCOMPARE(c.w.imgCard[0]->tag(), 16);
+    QVERIFY(c.w.imgCard[0]->hasPicture());
+}
+
+QTEST_MAIN(CardsTest)
+#include "tst_cards.moc"
