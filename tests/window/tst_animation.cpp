@@ -1,0 +1,109 @@
+// Gliding pictures: steps, timing, and what happens when a glide cannot run.
+#include "shell/frmchat.h"
+#include "shell/imagecontrol.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace omens;
+
+class AnimationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stepsRoundHalvesToEven();
+    void stepCount_data();
+    void stepCount();
+    void glideTakesItsTimeAndBlocksDragging();
+    void secondGlideJumps();
+    void switchedOffJumps();
+};
+
+void AnimationTest::stepsRoundHalvesToEven() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    ImageControl *image = w.imgBall[0];
+    w.imgAnimate = image;
+    w.iXFrom = 0;
+    w.iYFrom = 0;
+    w.iXTo = 100;
+    w.iYTo = 40;
+    w.iStep = 1;
+    w.iStepBase = 8;
+    QList<QPoint> steps;
+    for (int i = 0; i < 8; ++i) {
+        w.tmrAnimateTimer();
+        steps << image->pos();
+    }
+    const QList<QPoint> expected{{12, 5},  {25, 10}, {38, 15}, {50, 20},
+                                {62, 25}, {75, 30}, {88, 35}, {100, 40}};
+    QCOMPARE(steps, expected);
+}
+
+void AnimationTest::stepCount_data() {
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("100 across, 40 down") << QPoint(100, 40) << 8;
+    QTest::newRow("15 pixels") << QPoint(15, 0) << 2;
+    QTest::newRow("nowhere") << QPoint(0, 0) << 2;
+    QTest::newRow("the longer axis counts") << QPoint(-30, 250) << 20;
+}
+
+void AnimationTest::stepCount() {
+    QFETCH(QPoint, to);
+    QFETCH(int, steps);
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.setTimeScale(0.05);
+    ImageControl *image = w.imgBall[1];
+    image->move(0, 0);
+    w.Animate(image, 0, 0, to.x(), to.y());
+    QCOMPARE(w.iStepBase, steps);
+    QCOMPARE(image->pos(), to);
+    QVERIFY(!w.tmrAnimate->isActive());
+}
+
+void AnimationTest::glideTakesItsTimeAndBlocksDragging() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    ImageControl *image = w.imgBall[2];
+    bool draggableDuring = true;
+    QTimer::singleShot(100, &w, [&] { draggableDuring = w.imgBall[5]->draggable(); });
+    QElapsedTimer clock;
+    clock.start();
+    w.Animate(image, 0, 0, 100, 40);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= 300 && took < 1500, qPrintable(QString::number(took)));
+    QVERIFY(!draggableDuring);
+    QVERIFY(w.imgBall[5]->draggable());
+}
+
+void AnimationTest::secondGlideJumps() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.setTimeScale(0.25);
+    QPoint secondAt;
+    QTimer::singleShot(20, &w, [&] {
+        w.Animate(w.imgBall[4], 0, 0, 300, 300);
+        secondAt = w.imgBall[4]->pos();
+    });
+    w.Animate(w.imgBall[3], 0, 0, 240, 0);
+    QCOMPARE(secondAt, QPoint(300, 300));
+    QCOMPARE(w.imgBall[3]->pos(), QPoint(240, 0));
+}
+
+void AnimationTest::switchedOffJumps() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.mnuAnimationClick();
+    QVERIFY(!w.mnuAnimation->isChecked());
+    w.Animate(w.imgBall[0], 0, 0, 500, 500);
+    QCOMPARE(w.imgBall[0]->pos(), QPoint(500, 500));
+    QVERIFY(!w.tmrAnimate->isActive());
+    QVERIFY(w.imgBall[0]->draggable());
+}
+
+QTEST_MAIN(AnimationTest)
+#include "tst_animation.moc"
