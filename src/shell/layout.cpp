@@ -117,6 +117,10 @@ void TfrmChat::createTitleStrip() {
     lblCards->setObjectName("lblCards");
     lblCards->move(728, 5);
     lblCards->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The strip's spaces are narrow: its texts use the condensed face.
+    QFont condensed = font();
+    condensed.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+    lblCards->setFont(condensed);
     btnSetup = stripButton("btnSetup", QStringLiteral("Setup"), 882);
     btnSetup->hide();
     btnNewGame = stripButton("btnNewGame", QStringLiteral("New Game"), 999);
@@ -125,6 +129,7 @@ void TfrmChat::createTitleStrip() {
     cmbRoom->setObjectName("cmbRoom");
     cmbRoom->setGeometry(1116, 2, 145, 22);
     cmbRoom->setToolTip(QStringLiteral("Change Rooms"));
+    cmbRoom->setFont(condensed);
     cmbRoom->setFocusPolicy(Qt::NoFocus);
     connect(cmbRoom, &QComboBox::activated, this, [this] { cmbRoomClick(); });
 

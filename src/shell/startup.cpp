@@ -102,6 +102,9 @@ void TfrmChat::FormShow() {
     QString list = QString::fromLatin1(kInitialBallList);
     for (int k = 1; k <= kBallCount; ++k)
         balls[k] = CutInt(list);
+    // The hand's places show their empty outlines until cards arrive.
+    for (int place = 1; place <= 6; ++place)
+        Loadcard(place, 0);
     cmbRoom->clear();
     const QIcon roomIcon(QStringLiteral(":/art/room.png"));
     cmbRoom->addItem(roomIcon, QStringLiteral("1 Omens & Graces"));
