@@ -48,4 +48,22 @@ void TfrmChat::LocateBalls() {
     }
 }
 
+void TfrmChat::SetupBoard() {
+    hands.fill(0);
+    iLastSkip = 0;
+    hands[32] = 5;
+    hands[42] = state.iPlayers;
+    hands[43] = state.bRivalry ? 1 : 0;
+    // The others set the new layout down without gliding too.
+    SendACard(32);
+    SendACard(42);
+    balls = initialBalls();
+    sBalls[1] = ballPayload(1, kBallCount);
+    for (int place = 1; place <= 6; ++place)
+        Loadcard(place, 0);
+    for (int seat = 0; seat < 4; ++seat)
+        Loadcard(8 + seat, 25 + seat);
+    pnlTopResize();
+}
+
 } // namespace omens

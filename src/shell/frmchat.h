@@ -106,8 +106,19 @@ public:
     std::array<QAction *, 3> mnuRefreshEntries{}; // Current, Prior, Prior Prior
 
     // --- Ball exchange
-    void PlaceBalls(const QString &payload);
+    void SendABall(int k);
     void SendBalls();
+    void PlaceBalls(const QString &payload);
+    void mnuEndGameYRClick();
+    void mnuEndGameBGClick();
+    // Balls first..last in payload form: "ball=cell," each.
+    QString ballPayload(int first, int last) const;
+    QAction *mnuEndGameYR = nullptr;
+    QAction *mnuEndGameBG = nullptr;
+
+    // --- Victory
+    void CheckWinner();
+    static constexpr int kVictoryCoinPicture = 29;
 
     // --- Deck and dealing (the deck itself is only used on the dealer's client)
     void SetupDeck();
@@ -130,6 +141,7 @@ public:
     int WhoCell(int cell) const;
     ImageControl *WhoBall(int k) const;
     void LocateBalls();
+    void SetupBoard();
 
     // --- Animation
     void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
@@ -243,6 +255,7 @@ private:
     void createCardPanel();
     void createMenus();
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
+    void endGameLayout(const char *cells);
     Qt::Edges edgesAt(QPoint pos) const;
 
     void connectRelay();

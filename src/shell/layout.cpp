@@ -4,6 +4,7 @@
 #include "board/cells.h"
 #include "shell/chrome.h"
 #include "shell/imagecontrol.h"
+#include "shell/platform.h"
 #include "util/text.h"
 
 #include <QAction>
@@ -275,6 +276,16 @@ void TfrmChat::createMenus() {
         connect(entry, &QAction::triggered, this, [this, n] { mnuCurrentCardsClick(n); });
         mnuRefreshEntries[n - 1] = entry;
     }
+    // Test layouts for developers: shown only while a debugger is attached.
+    mnuEndGameYR = mnuPUCards->addAction(QStringLiteral("End Game YR"));
+    mnuEndGameYR->setObjectName("mnuEndGameYR");
+    mnuEndGameBG = mnuPUCards->addAction(QStringLiteral("End Game BG"));
+    mnuEndGameBG->setObjectName("mnuEndGameBG");
+    const bool debugging = underDebugger();
+    mnuEndGameYR->setVisible(debugging);
+    mnuEndGameBG->setVisible(debugging);
+    connect(mnuEndGameYR, &QAction::triggered, this, &TfrmChat::mnuEndGameYRClick);
+    connect(mnuEndGameBG, &QAction::triggered, this, &TfrmChat::mnuEndGameBGClick);
 }
 
 void TfrmChat::setCardPanelColour(const QColor &colour) {
