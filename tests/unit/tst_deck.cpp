@@ -1,6 +1,8 @@
 #include "cards/deck.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <memory>
 #include <algorithm>
 #include <map>
 
@@ -24,7 +26,9 @@ private slots:
     void composition();
     void zeroDrawStandsForTheLastPlace();
     void heldCardsAreTakenOutOnce();
-    void clockSeededShuffleMixesEveryPlace();
+    void shuffleIsUniform_data();
+    void shuffleIsUniform();
+    void clockSeededSourceCoversItsRange();
 };
 
 void DeckTest::composition_data() {
@@ -91,22 +95,49 @@ void DeckTest::heldCardsAreTakenOutOnce() {
     QCOMPARE(counts.at(16), 1);
 }
 
-void DeckTest::clockSeededShuffleMixesEveryPlace() {
-    // Over many shuffles each place holds a 10 about as often as the deck holds 10s (16 of 52).
-    const Deck::Random random = clockSeededRandom();
-    std::array<int, 53> tens{};
-    const int rounds = 3000;
+void DeckTest::shuffleIsUniform_data() {
+    QTest::addColumn<int>("start");
+    QTest::newRow("first card") << 1;
+    QTest::newRow("middle card") << 10;
+    QTest::newRow("last card") << 20;
+}
+
+void DeckTest::shuffleIsUniform() {
+    // Where does the card that starts at a given place end up? Over many seeded shuffles of
+    // twenty distinct cards, every place should be as likely: a chi-square test with 19
+    // degrees of freedom, against the 0.1% critical value.
+    QFETCH(int, start);
+    const int n = 20, rounds = 20000;
+    auto generator = std::make_shared<QRandomGenerator>(20211015u + quint32(start));
+    const Deck::Random random = [generator](int m) { return int(generator->bounded(quint32(m))); };
+    std::array<int, 21> seen{};
     for (int r = 0; r < rounds; ++r) {
         Deck deck;
-        deck.SetupDeck(1, 0);
+        deck.iMaxCards = n;
+        for (int i = 1; i <= n; ++i)
+            deck.cards[i] = i;
         deck.shuffle({}, random);
-        for (int i = 1; i <= 52; ++i)
-            tens[i] += deck.cards[i] == 10;
+        for (int i = 1; i <= n; ++i)
+            if (deck.cards[i] == start)
+                ++seen[i];
     }
-    for (int i = 1; i <= 52; ++i) {
-        const double share = double(tens[i]) / rounds;
-        QVERIFY2(share > 0.25 && share < 0.37, qPrintable(QString::number(i)));
+    const double expected = double(rounds) / n;
+    double chi2 = 0;
+    for (int i = 1; i <= n; ++i)
+        chi2 += (seen[i] - expected) * (seen[i] - expected) / expected;
+    QVERIFY2(chi2 < 43.82, qPrintable(QStringLiteral("chi-square %1").arg(chi2)));
+}
+
+void DeckTest::clockSeededSourceCoversItsRange() {
+    const Deck::Random random = clockSeededRandom();
+    std::array<int, 7> seen{};
+    for (int i = 0; i < 7000; ++i) {
+        const int v = random(7);
+        QVERIFY(v >= 0 && v < 7);
+        ++seen[v];
     }
+    for (int count : seen)
+        QVERIFY(count > 800 && count < 1200);
 }
 
 QTEST_APPLESS_MAIN(DeckTest)

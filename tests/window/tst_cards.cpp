@@ -50,6 +50,8 @@ private slots:
     void takenHeroGoesToTheDiscardPile();
     void badValueStopsTheRest();
     void missingPictureShowsItsNumber();
+    void setupValuesFollowYellow();
+    void dealerServesRequestsAndHarvests();
 };
 
 void CardsTest::openingDeal_data() {
@@ -260,6 +262,39 @@ void CardsTest::missingPictureShowsItsNumber() {
     c.w.PlaceCards(QStringLiteral("1=16,"));
     QCOMPARE(c.w.imgCard[0]->tag(), 16);
     QVERIFY(c.w.imgCard[0]->hasPicture());
+}
+
+void CardsTest::setupValuesFollowYellow() {
+    Client blue(1), yellow(0);
+    for (Client *c : {&blue, &yellow})
+        c->w.PlaceCards(QStringLiteral("42=2,43=0,"));
+    QCOMPARE(blue.w.state.iPlayers, 2);
+    QVERIFY(!blue.w.state.bRivalry);
+    QCOMPARE(yellow.w.state.iPlayers, 4);
+    QVERIFY(yellow.w.state.bRivalry);
+}
+
+void CardsTest::dealerServesRequestsAndHarvests() {
+    Client c(0, true);
+    c.w.deck.bShuffle = true;
+    c.w.Shuffle();
+    auto message = [](const QString &command) {
+        return QStringLiteral("<R>1</R><E>Omens2</E><#>50</#><F>0</F><M>%1</M>").arg(command);
+    };
+    c.w.link.sOUT.clear();
+    c.w.DoMessage(message("[Request=2]"));
+    c.w.DoMessage(message("[rx=2]"));
+    QVERIFY(c.w.hands[13] > 0 && c.w.hands[14] > 0);
+    QCOMPARE(c.w.hands[40], 116);
+    QCOMPARE(c.commands().last(), QStringLiteral("[cards=%1]").arg(c.w.cardPayload(13, 18)));
+    c.w.DoMessage(message("[harvest=4]"));
+    const QString harvest = c.commands().last();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[cards=25=([1-9]|1\\d|2[0-4]),26=\\d+,"
+                                               "27=\\d+,28=\\d+,\\]$"))
+                 .match(harvest)
+                 .hasMatch(),
+             qPrintable(harvest));
+    QCOMPARE(c.w.hands[40], 112);
 }
 
 QTEST_MAIN(CardsTest)

@@ -1,0 +1,210 @@
+// The real relay program and real client protocol units on real UDP sockets, on 127.0.0.1 only.
+#include "relay/link.h"
+#include "relay/tagged.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <csignal>
+#include <memory>
+#include <random>
+
+using namespace omens;
+
+namespace {
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+// omens-relay started on a free port of 127.0.0.1, stopped with SIGTERM.
+class RelayProcess {
+public:
+    bool start(int holdMs) {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(QStringLiteral(OMENS_RELAY_EXE),
+                      {"--port", "0", "--bind", "127.0.0.1", "--hold", QString::number(holdMs),
+                       "--status-interval", "0"});
+        if (!process.waitForStarted(10000))
+            return false;
+        static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+        for (int i = 0; i < 200 && port == 0; ++i) {
+            process.waitForReadyRead(100);
+            log += process.readAllStandardError();
+            if (const auto m = listening.match(QString::fromUtf8(log)); m.hasMatch())
+                port = quint16(m.captured(1).toUInt());
+        }
+        return port != 0;
+    }
+    // Stops it as a user would and returns its exit code.
+    int stop() {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        if (!process.waitForFinished(20000))
+            return -1;
+        log += process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    ~RelayProcess() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QProcess process;
+    QByteArray log;
+    quint16 port = 0;
+};
+
+// A client as the window runs it: one socket connected to the relay, a tick that stops its
+// timer, reads at most one datagram, runs the protocol unit and starts the timer again.
+class Client : public QObject {
+public:
+    Client(quint16 relayPort, int room, int tickMs) : link(room) {
+        socket.bind(kLoopback, 0);
+        socket.connectToHost(kLoopback, relayPort);
+        link.client = [] {
+            return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0,
+                                     1400, true};
+        };
+        link.transmit = [this](const QByteArray &d) { socket.write(d); };
+        link.dispatchMessage = [this](const QString &line) { received << GetS(line, u'M'); };
+        timer.setInterval(tickMs);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            timer.stop();
+            std::optional<QByteArray> datagram;
+            if (socket.hasPendingDatagrams()) {
+                QByteArray data(8192, Qt::Uninitialized);
+                const qint64 n = socket.readDatagram(data.data(), data.size());
+                if (n >= 0)
+                    datagram = data.left(n);
+            }
+            link.tick(datagram);
+            timer.start();
+        });
+        timer.start();
+    }
+    void submit(const QString &command) {
+        link.Send(1, link.sETag + link.sRoomTag + AddI(0, u'F') + AddS(command, u'M'));
+    }
+    bool announced() const { return !link.sETag.isEmpty() && link.sOUT.isEmpty(); }
+
+    QUdpSocket socket;
+    QTimer timer;
+    RelayLink link;
+    QStringList received;
+};
+
+// Stands between one client and the relay and loses a share of the datagrams each way, chosen
+// by a seeded generator so a run can be repeated.
+class LossyProxy : public QObject {
+public:
+    LossyProxy(quint16 relayPort, double loss, quint32 seed)
+        : relayPort(relayPort), loss(loss), random(seed) {
+        front.bind(kLoopback, 0);
+        back.bind(kLoopback, 0);
+        connect(&front, &QUdpSocket::readyRead, this, [this] {
+            while (front.hasPendingDatagrams()) {
+                QByteArray data(65536, Qt::Uninitialized);
+                const qint64 n = front.readDatagram(data.data(), data.size(), &clientAddress,
+                                                    &clientPort);
+                if (n >= 0 && !lose())
+                    back.writeDatagram(data.left(n), kLoopback, this->relayPort);
+            }
+        });
+        connect(&back, &QUdpSocket::readyRead, this, [this] {
+            while (back.hasPendingDatagrams()) {
+                QByteArray data(65536, Qt::Uninitialized);
+                const qint64 n = back.readDatagram(data.data(), data.size());
+                if (n >= 0 && clientPort != 0 && !lose())
+                    front.writeDatagram(data.left(n), clientAddress, clientPort);
+            }
+        });
+    }
+    quint16 port() const { return front.localPort(); }
+
+private:
+    bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
+    QUdpSocket front;
+    QUdpSocket back;
+    quint16 relayPort;
+    QHostAddress clientAddress;
+    quint16 clientPort = 0;
+    double loss;
+    std::mt19937 random;
+};
+
+} // namespace
+
+class RelayNetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandReachesItsRoomOnly();
+    void exactlyOnceThroughLoss();
+};
+
+void RelayNetTest::commandReachesItsRoomOnly() {
+    RelayProcess relay;
+    QVERIFY2(relay.start(60), relay.log.constData());
+    Client a(relay.port, 50, 100), b(relay.port, 50, 100), c(relay.port, 51, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(a.announced() && b.announced() && c.announced(), 15000);
+
+    a.submit(QStringLiteral("[speak=Hello from A.]"));
+    QTRY_COMPARE_WITH_TIMEOUT(b.received, QStringList({"[speak=Hello from A.]"}), 10000);
+    b.submit(QStringLiteral("[speak=Hello from B.]"));
+    QTRY_COMPARE_WITH_TIMEOUT(a.received, QStringList({"[speak=Hello from B.]"}), 10000);
+    QTest::qWait(500);
+    QCOMPARE(c.received, QStringList());
+    QCOMPARE(b.received.size(), 1);
+
+    // A leaves; the relay logs the joins, the leave and its status when stopped.
+    a.timer.stop();
+    a.link.leave();
+    QTRY_VERIFY_WITH_TIMEOUT((relay.log += relay.process.readAllStandardError()).contains(" left "),
+                             10000);
+    QCOMPARE(relay.stop(), 0);
+    QCOMPARE(relay.log.count("joined room 50"), 2);
+    QCOMPARE(relay.log.count("joined room 51"), 1);
+    QVERIFY(relay.log.contains("stopping"));
+    QVERIFY(relay.log.contains("status: 2 clients (room 50: 1, room 51: 1)"));
+}
+
+void RelayNetTest::exactlyOnceThroughLoss() {
+    // Faster ticks than the window's 250 ms, with the relay's wait scaled to match.
+    constexpr int tickMs = 50;
+    RelayProcess relay;
+    QVERIFY2(relay.start(30), relay.log.constData());
+    LossyProxy proxyA(relay.port, 0.2, 11), proxyB(relay.port, 0.2, 12);
+    Client a(proxyA.port(), 50, tickMs), b(proxyB.port(), 50, tickMs), c(relay.port, 51, tickMs);
+    QTRY_VERIFY_WITH_TIMEOUT(a.announced() && b.announced() && c.announced(), 20000);
+
+    // 300 numbered commands each, in bursts of 1 to 12, a burst every one to four ticks.
+    std::mt19937 gen(5);
+    QStringList sentA, sentB;
+    while (sentA.size() < 300 || sentB.size() < 300) {
+        for (auto [client, sent] : {std::pair{&a, &sentA}, std::pair{&b, &sentB}}) {
+            const int burst = std::uniform_int_distribution<>(1, 12)(gen);
+            for (int i = 0; i < burst && sent->size() < 300; ++i) {
+                *sent << QStringLiteral("[balls=%1=%2,]")
+                             .arg(client == &a ? "a" : "b")
+                             .arg(sent->size());
+                client->submit(sent->last());
+            }
+        }
+        QTest::qWait(std::uniform_int_distribution<>(1, 4)(gen) * tickMs);
+    }
+    qInfo() << "sent" << a.received.size() << b.received.size();
+    QElapsedTimer tm; tm.start();
+    QTest::qWaitFor([&] { return a.received.size() >= 300 && b.received.size() >= 300; }, 40000);
+    qInfo() << "done after" << tm.elapsed() << a.received.size() << b.received.size() << a.link.sOUT.size() << b.link.sOUT.size() << a.link.iKCount << b.link.iKCount << a.link.sServer << b.link.sServer;
+    relay.stop(); qInfo().noquote() << relay.log.right(3000);
+    QTest::qWait(20 * tickMs); // anything sent twice would arrive by now
+    QCOMPARE(b.received, sentA);
+    QCOMPARE(a.received, sentB);
+    QCOMPARE(c.received, QStringList());
+    QCOMPARE(relay.stop(), 0);
+}
+
+QTEST_GUILESS_MAIN(RelayNetTest)
+#include "tst_relay.moc"

@@ -1,0 +1,648 @@
+// The relay's protocol core, driven with a clock of the test's own: scripted exchanges, real
+// client protocol units on a simulated lossy network, and hostile input.
+#include "relay/link.h"
+#include "relay/tagged.h"
+#include "relaycore.h"
+
+#include <QTest>
+
+#include <map>
+#include <random>
+
+using namespace omens;
+
+namespace {
+
+const QString kA = QStringLiteral("127.0.0.1:40001");
+const QString kB = QStringLiteral("127.0.0.1:40002");
+const QString kC = QStringLiteral("127.0.0.1:40003");
+
+QByteArray userLine(int room, const QString &name = QStringLiteral("Player 1")) {
+    return "<R>5</R><E>Omens0</E><N>" + name.toUtf8() + "</N><I>0|0</I><#>" +
+           QByteArray::number(room) + "</#><W>-1</W><T>1400</T>\n";
+}
+QByteArray message(const QByteArray &text, int room = 50) {
+    return "<R>1</R><E>Omens0</E><#>" + QByteArray::number(room) + "</#><F>0</F><M>" + text +
+           "</M>\n";
+}
+QByteArray pollLine(int k, const QString &marker) {
+    return "<R>0</R><K>" + QByteArray::number(k) + "</K>" +
+           (marker.isEmpty() ? QByteArray() : "<L>" + marker.toLatin1() + "</L>") + "\r\n";
+}
+
+// The game commands (M fields) of the message lines in a datagram, after its first line.
+QStringList commands(const QByteArray &datagram) {
+    QStringList out;
+    const QList<QByteArray> lines = datagram.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (GetI(QString::fromUtf8(lines[i]), u'R') == 1)
+            out << GetS(QString::fromUtf8(lines[i]), u'M');
+    return out;
+}
+// The datagrams in a batch of output that go to one address.
+QList<QByteArray> to(const std::vector<RelayDatagram> &out, const QString &peer) {
+    QList<QByteArray> r;
+    for (const RelayDatagram &d : out)
+        if (d.peer == peer)
+            r << d.data;
+    return r;
+}
+QString replyLine(const QByteArray &datagram) {
+    return QString::fromUtf8(datagram.left(datagram.indexOf('\n')));
+}
+
+// A hand-driven client: builds datagrams as the client does and keeps the marker it was given.
+struct Peer {
+    RelayCore &core;
+    QString key;
+    QString marker = QStringLiteral("10");
+    std::vector<RelayDatagram> out = {};
+
+    // Sends one datagram at time t; returns the replies addressed to this peer.
+    QList<QByteArray> send(const QByteArray &queue, int k, qint64 t) {
+        out = core.handle(queue + pollLine(k, marker), key, t);
+        return mine();
+    }
+    QList<QByteArray> mine() const { return to(out, key); }
+    void read(const QByteArray &reply) {
+        const QString m = GetS(replyLine(reply), u'L');
+        if (!m.isEmpty())
+            marker = m;
+    }
+    // Joins room 50 (or another) with its first datagram and reads the reply.
+    void join(qint64 t, int room = 50) {
+        const QList<QByteArray> r = send(userLine(room) + "<R>25</R><#>50</#>\n", 1, t);
+        QCOMPARE(r.size(), 1);
+        read(r.first());
+    }
+};
+
+// Real client protocol units on a simulated network: ticks, one datagram read per tick, loss
+// and delay in each direction, the relay's held replies on the same clock.
+class SimNet {
+public:
+    struct Options {
+        int tickMs = 250;
+        int holdMs = 200;
+        double lossUp = 0;   // client to relay
+        double lossDown = 0; // relay to client
+        int delayMs = 1;
+        // Now and then a reply takes this much longer (read a tick late).
+        double slowShare = 0;
+        int slowMs = 0;
+        quint32 seed = 1;
+    };
+    struct Node {
+        QString key;
+        std::unique_ptr<RelayLink> link;
+        std::deque<QByteArray> socket;
+        qint64 nextTick = 0;
+        QStringList received;
+        int queueDrops = 0;
+    };
+
+    explicit SimNet(const Options &o) : opt(o), core(limitsFor(o)), random(o.seed) {}
+
+    static RelayLimits limitsFor(const Options &o) {
+        RelayLimits l;
+        l.holdMs = o.holdMs;
+        l.seed = o.seed;
+        return l;
+    }
+
+    Node &add(const QString &key, int room, qint64 phase) {
+        auto n = std::make_unique<Node>();
+        n->key = key;
+        n->nextTick = phase;
+        n->link = std::make_unique<RelayLink>(room);
+        Node *raw = n.get();
+        n->link->client = [] {
+            return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0, 1400,
+                                     true};
+        };
+        n->link->transmit = [this, raw](const QByteArray &d) {
+            if (!chance(opt.lossUp))
+                inFlight.insert({now + opt.delayMs, {raw->key, d, true}});
+        };
+        n->link->dispatchMessage = [raw](const QString &line) {
+            raw->received << GetS(line, u'M');
+        };
+        nodes.push_back(std::move(n));
+        return *raw;
+    }
+
+    void submit(Node &n, const QString &command) {
+        n.link->Send(1, n.link->sETag + n.link->sRoomTag + AddI(0, u'F') + AddS(command, u'M'));
+    }
+
+    // Runs the network for ms milliseconds of simulated time.
+    void run(qint64 ms) {
+        for (const qint64 end = now + ms; now < end; ++now) {
+            for (auto it = inFlight.begin(); it != inFlight.end() && it->first <= now;) {
+                const Packet p = it->second;
+                it = inFlight.erase(it);
+                if (p.up)
+                    route(core.handle(p.data, p.peer, now));
+                else if (Node *n = node(p.peer))
+                    n->socket.push_back(p.data);
+            }
+            if (const auto due = core.nextDeadline(); due && *due <= now)
+                route(core.service(now));
+            for (auto &n : nodes) {
+                if (n->nextTick > now)
+                    continue;
+                n->nextTick = now + opt.tickMs;
+                std::optional<QByteArray> d;
+                if (!n->socket.empty()) {
+                    d = n->socket.front();
+                    n->socket.pop_front();
+                }
+                const qsizetype before = n->link->sOUT.size();
+                const int kPing = n->link->iKPing;
+                n->link->tick(d);
+                // The client's own drop rules (an unchanged queue polled six times, four
+                // mismatched replies, a silent relay) lose lines the relay never saw.
+                if (before > 0 && n->link->sOUT.isEmpty() && n->link->iSent == 0 &&
+                    (n->link->iKPing == 0 && kPing == 5))
+                    ++n->queueDrops;
+            }
+        }
+    }
+
+    Options opt;
+    RelayCore core;
+    std::vector<std::unique_ptr<Node>> nodes;
+    qint64 now = 0;
+
+private:
+    struct Packet {
+        QString peer;
+        QByteArray data;
+        bool up = false;
+    };
+    bool chance(double p) { return p > 0 && std::uniform_real_distribution<>(0, 1)(random) < p; }
+    Node *node(const QString &key) {
+        for (auto &n : nodes)
+            if (n->key == key)
+                return n.get();
+        return nullptr;
+    }
+    void route(const std::vector<RelayDatagram> &out) {
+        for (const RelayDatagram &d : out) {
+            if (chance(opt.lossDown))
+                continue;
+            const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0);
+            inFlight.insert({now + delay, {d.peer, d.data, false}});
+        }
+    }
+
+    std::mt19937 random;
+    std::multimap<qint64, Packet> inFlight;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimNet::Options)
+
+class RelayCoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void unknownClientIsAskedToAnnounce();
+    void forwardsToTheOtherClientsOfTheRoom();
+    void lostReplyIsResentOnce();
+    void lateReplyIsNotResent();
+    void batches_data();
+    void batches();
+    void heldPoll();
+    void leaveAndExpiry();
+    void hostileInput_data();
+    void hostileInput();
+    void bounds();
+    void exactlyOnce_data();
+    void exactlyOnce();
+    void experiment();
+};
+
+void RelayCoreTest::unknownClientIsAskedToAnnounce() {
+    RelayCore core;
+    const QByteArray poll = pollLine(0, QStringLiteral("10"));
+    const auto out = core.handle(poll, kA, 0);
+    QCOMPARE(out.size(), size_t(1));
+    QCOMPARE(out[0].data, RelayCore::kUnknownReply);
+    QCOMPARE(GetI(replyLine(out[0].data), u'K'), 10);
+    QVERIFY(out[0].data.size() <= poll.size());
+    QCOMPARE(core.clientCount(), 0);
+
+    // The real client answers it with a user line and a room line, and is then known.
+    RelayLink link(50);
+    link.client = [] { return RelayLink::Client{"Omens0", "Player 1", 0, 1400, true}; };
+    QByteArray sent;
+    link.transmit = [&](const QByteArray &d) { sent = d; };
+    link.tick(std::nullopt);
+    QVERIFY(sent.endsWith(pollLine(0, "10")));
+    link.tick(core.handle(sent, kA, 100).at(0).data); // queues the announcement
+    link.tick(std::nullopt);                            // and sends it
+    const auto joined = core.handle(sent, kA, 350);
+    QCOMPARE(core.clientCount(), 1);
+    QCOMPARE(core.client(kA)->room, 50);
+    QCOMPARE(core.client(kA)->name, QStringLiteral("Player 1"));
+    QCOMPARE(joined.size(), size_t(1));
+    const QString reply = replyLine(joined[0].data);
+    QCOMPARE(GetI(reply, u'K'), link.iKCount);
+    QCOMPARE(GetI(reply, u'Q'), 0);
+    QCOMPARE(GetS(reply, u'L').size(), 4);
+}
+
+void RelayCoreTest::forwardsToTheOtherClientsOfTheRoom() {
+    RelayCore core;
+    QStringList events;
+    core.onEvent = [&](const QString &e) { events << e; };
+    Peer a{core, kA}, b{core, kB}, c{core, kC};
+    a.join(0);
+    b.join(0);
+    c.join(0);
+    c.read(c.send("<R>5</R><E>Omens0</E><N>Player 1</N><#>51</#>\n<R>25</R><#>51</#>\n", 2, 10)
+               .value(0));
+    QCOMPARE(core.roomCount(50), 2);
+    QCOMPARE(core.roomCount(51), 1);
+    QCOMPARE(events.size(), 4); // three joins and one room change
+    QVERIFY(events.last().contains("from room 50 to room 51"));
+
+    // A's line goes to B, not back to A and not to C in the other room; a line naming room 51
+    // goes to C only, whatever room its sender is in.
+    a.send(message("[speak=one]") + message("[speak=two]"), 2, 20);
+    a.send(message("[speak=other]", 51), 3, 30);
+    const QList<QByteArray> toB = b.send({}, 1, 40);
+    QCOMPARE(toB.size(), 1);
+    QCOMPARE(commands(toB[0]), QStringList({"[speak=one]", "[speak=two]"}));
+    QVERIFY(toB[0].contains(message("[speak=one]"))); // unchanged, code 1
+    QCOMPARE(commands(c.send({}, 2, 40).value(0)), QStringList({"[speak=other]"}));
+    QCOMPARE(core.client(kA)->pendingLines, 0);
+}
+
+void RelayCoreTest::lostReplyIsResentOnce() {
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    a.send(message("[speak=x]"), 2, 100);
+    const QList<QByteArray> lost = b.send({}, 1, 250); // this reply never arrives
+    QCOMPARE(commands(lost.value(0)), QStringList({"[speak=x]"}));
+    a.send(message("[speak=y]"), 3, 300);
+    // The next poll still echoes the old marker: the reply may be late, so it is not answered;
+    // at the one after, it was lost.
+    QCOMPARE(b.send({}, 1, 500).size(), 0);
+    const QList<QByteArray> again = b.send({}, 1, 750);
+    QCOMPARE(commands(again.value(0)), QStringList({"[speak=x]", "[speak=y]"}));
+    b.read(again.value(0));
+    QCOMPARE(b.send({}, 1, 1000).size(), 0); // held: nothing new
+    QCOMPARE(core.client(kB)->inFlightLines, 0);
+    QCOMPARE(core.stats().linesResent, quint64(1));
+}
+
+void RelayCoreTest::lateReplyIsNotResent() {
+    // A reply released at the end of its wait crosses the client's next poll.
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    QCOMPARE(b.send({}, 1, 1000).size(), 0); // held
+    a.send(message("[speak=x]"), 2, 1190);
+    const QList<QByteArray> late = to(a.out, kB);
+    QCOMPARE(commands(late.value(0)), QStringList({"[speak=x]"}));
+    a.send(message("[speak=y]"), 3, 1200);
+    // B polls before it has read the reply: not answered, so it can catch up.
+    QCOMPARE(b.send({}, 1, 1205).size(), 0);
+    b.read(late[0]);
+    const QList<QByteArray> next = b.send({}, 1, 1455);
+    QCOMPARE(commands(next.value(0)), QStringList({"[speak=y]"}));
+    QCOMPARE(core.stats().linesResent, quint64(0));
+    QCOMPARE(core.stats().lateReplies, quint64(1));
+    QVERIFY(core.client(kB)->holdMs < core.limits().holdMs); // held less from now on
+}
+
+void RelayCoreTest::batches_data() {
+    // Each step: what the client sends (queue and K), whether it first reads the last reply,
+    // and the commands the other client must get from it.
+    QTest::addColumn<QList<QByteArray>>("queues");
+    QTest::addColumn<QList<int>>("ks");
+    QTest::addColumn<QList<bool>>("readFirst");
+    QTest::addColumn<QStringList>("forwarded");
+    const QByteArray x = message("[speak=x]"), y = message("[speak=y]"), z = message("[speak=z]");
+    QTest::newRow("repeated K after a lost reply")
+        << QList<QByteArray>{x, x, x} << QList<int>{2, 2, 2} << QList<bool>{true, false, false}
+        << QStringList{"[speak=x]"};
+    QTest::newRow("grown queue, acknowledgement not read")
+        << QList<QByteArray>{x, x + y, x + y + z} << QList<int>{2, 3, 4}
+        << QList<bool>{true, false, false} << QStringList{"[speak=x]", "[speak=y]", "[speak=z]"};
+    QTest::newRow("new batch after the acknowledgement was read")
+        << QList<QByteArray>{x, y, z} << QList<int>{2, 3, 4} << QList<bool>{true, true, true}
+        << QStringList{"[speak=x]", "[speak=y]", "[speak=z]"};
+    QTest::newRow("the same command again after an acknowledgement")
+        << QList<QByteArray>{x, x} << QList<int>{2, 3} << QList<bool>{true, true}
+        << QStringList{"[speak=x]", "[speak=x]"};
+    QTest::newRow("dropped queue, then new lines")
+        << QList<QByteArray>{x, QByteArray(), y} << QList<int>{2, 2, 3}
+        << QList<bool>{true, false, false} << QStringList{"[speak=x]", "[speak=y]"};
+    QTest::newRow("K wraps from 9 to 0")
+        << QList<QByteArray>{x, y} << QList<int>{9, 0} << QList<bool>{true, true}
+        << QStringList{"[speak=x]", "[speak=y]"};
+}
+
+void RelayCoreTest::batches() {
+    QFETCH(QList<QByteArray>, queues);
+    QFETCH(QList<int>, ks);
+    QFETCH(QList<bool>, readFirst);
+    QFETCH(QStringList, forwarded);
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    QByteArray last;
+    qint64 t = 1000;
+    for (qsizetype i = 0; i < queues.size(); ++i, t += 250) {
+        if (readFirst[i] && !last.isEmpty())
+            a.read(last);
+        QList<QByteArray> r = a.send(queues[i], ks[i], t);
+        if (r.isEmpty())
+            r = to(core.service(t + 200), kA); // an empty poll waits
+        if (!r.isEmpty()) {
+            QCOMPARE(GetI(replyLine(r[0]), u'K'), ks[i]);
+            last = r[0];
+        }
+    }
+    QCOMPARE(commands(b.send({}, 1, t).value(0)), forwarded);
+}
+
+void RelayCoreTest::heldPoll() {
+    RelayLimits limits;
+    limits.holdMs = 180;
+    RelayCore core(limits);
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    // An empty poll waits; lines for it answer it at once.
+    QCOMPARE(b.send({}, 1, 1000).size(), 0);
+    QVERIFY(core.client(kB)->holding);
+    QCOMPARE(core.nextDeadline(), qint64(1180));
+    QCOMPARE(core.service(1179).size(), size_t(0));
+    a.send(message("[speak=now]"), 2, 1050);
+    QCOMPARE(commands(to(a.out, kB).value(0)), QStringList({"[speak=now]"}));
+    b.read(to(a.out, kB).value(0));
+    QCOMPARE(core.nextDeadline(), std::nullopt);
+    // Without lines it is answered at the deadline, with nothing but the reply line.
+    QCOMPARE(b.send({}, 1, 1250).size(), 0);
+    const auto due = core.service(1430);
+    QCOMPARE(due.size(), size_t(1));
+    QVERIFY(due[0].data.endsWith("</L>\n"));
+    QCOMPARE(due[0].data.count('\n'), 1);
+    b.read(due[0].data);
+    // Polls faster than the wait: the held one is dropped and the next ones wait less.
+    b.send({}, 1, 1500);
+    QCOMPARE(b.send({}, 1, 1540).size(), 0);
+    QCOMPARE(core.client(kB)->holdMs, 30);
+}
+
+void RelayCoreTest::leaveAndExpiry() {
+    RelayCore core;
+    QStringList events;
+    core.onEvent = [&](const QString &e) { events << e; };
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    // The leave announcement removes the client; a line in the same datagram still goes out.
+    QCOMPARE(a.send(message("[speak=bye]") + userLine(-1), 2, 100).size(), 0);
+    QCOMPARE(core.clientCount(), 1);
+    QVERIFY(events.last().contains("left"));
+    QCOMPARE(commands(b.send({}, 1, 200).value(0)), QStringList({"[speak=bye]"}));
+    // A silent client is forgotten after 30 s, and asked to announce itself again.
+    core.service(200 + 29999);
+    QCOMPARE(core.clientCount(), 1);
+    core.service(200 + 30000);
+    QCOMPARE(core.clientCount(), 0);
+    QVERIFY(events.last().contains("expired"));
+    QCOMPARE(b.send({}, 1, 40000).value(0), RelayCore::kUnknownReply);
+}
+
+void RelayCoreTest::hostileInput_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("known");        // sent from a client that has announced itself
+    QTest::addColumn<QString>("counter");   // the counter that must go up
+    QTest::addColumn<int>("replies");
+    const QByteArray poll = pollLine(1, "zzzz");
+    QByteArray random(1500, Qt::Uninitialized);
+    std::mt19937 gen(7);
+    for (char &ch : random)
+        ch = char(gen());
+    QTest::newRow("random bytes") << random << true << "malformed" << 0;
+    QTest::newRow("random bytes, unknown") << random << false << "malformed" << 0;
+    QTest::newRow("empty datagram") << QByteArray() << true << "malformed" << 0;
+    QTest::newRow("65000 bytes") << QByteArray(65000, '\n') << true << "oversize" << 0;
+    QTest::newRow("8193 bytes") << QByteArray(8192 - poll.size() + 1, 'x') + poll << true
+                                << "oversize" << 0;
+    QTest::newRow("lines without fields") << QByteArray("hello\nworld\r\n") << true << "malformed"
+                                          << 0;
+    QTest::newRow("no line feed at the end") << pollLine(1, "zzzz").chopped(1) << true
+                                             << "malformed" << 0;
+    QTest::newRow("K above 9") << pollLine(10, "zzzz") << true << "malformed" << 0;
+    QTest::newRow("K negative") << pollLine(-1, "zzzz") << true << "malformed" << 0;
+    QTest::newRow("K not a number") << QByteArray("<R>0</R><K>1x</K>\r\n") << true << "malformed"
+                                    << 0;
+    QTest::newRow("K beyond int") << QByteArray("<R>0</R><K>99999999999</K>\r\n") << true
+                                  << "malformed" << 0;
+    QTest::newRow("poll line with another code") << QByteArray("<R>7</R><K>1</K>\r\n") << true
+                                                 << "malformed" << 0;
+    QTest::newRow("line code out of range") << "<R>99</R><#>50</#>\n" + pollLine(3, "MARK") << true
+                                            << "badLines" << 1;
+    QTest::newRow("line without code") << "<#>50</#><M>[speak=x]</M>\n" + pollLine(3, "MARK") << true
+                                       << "badLines" << 1;
+    QTest::newRow("message for room 52") << message("[speak=x]", 52) + pollLine(3, "MARK") << true
+                                         << "badLines" << 1;
+    QTest::newRow("user line for room 49") << userLine(49) + pollLine(3, "MARK") << true << "badLines"
+                                           << 1;
+    QTest::newRow("message line too long to pass on")
+        << message(QByteArray(8192 - 35 - 40, 'm')) + pollLine(3, "MARK") << true << "badLines" << 1;
+    QTest::newRow("join for room 52, unknown") << userLine(52) + poll << false << "unknown" << 1;
+    QTest::newRow("message from an unknown address") << message("[speak=x]") + poll << false
+                                                     << "unknown" << 1;
+    QTest::newRow("poll smaller than the reply, unknown") << QByteArray("<K>1</K>\n") << false
+                                                          << "unknownDropped" << 0;
+}
+
+void RelayCoreTest::hostileInput() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, known);
+    QFETCH(QString, counter);
+    QFETCH(int, replies);
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    const QString hostile = known ? kA : kC;
+    auto count = [&] {
+        const RelayStats &s = core.stats();
+        const std::map<QString, quint64> all{{"malformed", s.malformed},
+                                             {"oversize", s.oversize},
+                                             {"badLines", s.badLines},
+                                             {"unknown", s.unknown},
+                                             {"unknownDropped", s.unknownDropped}};
+        return all.at(counter);
+    };
+    const quint64 before = count();
+    datagram.replace("<L>MARK</L>", "<L>" + a.marker.toLatin1() + "</L>");
+    const auto out = core.handle(datagram, hostile, 100);
+    QCOMPARE(count(), before + 1);
+    QCOMPARE(int(out.size()), replies);
+    for (const RelayDatagram &d : out) {
+        QCOMPARE(d.peer, hostile);
+        if (!known)
+            QVERIFY(d.data.size() <= datagram.size());
+    }
+    QCOMPARE(core.clientCount(), 2);
+    // Nothing reached B, and B and A are served as before.
+    a.send(message("[speak=fine]"), 5, 200);
+    QCOMPARE(commands(b.send({}, 1, 300).value(0)), QStringList({"[speak=fine]"}));
+}
+
+void RelayCoreTest::bounds() {
+    RelayLimits limits;
+    limits.maxClients = 3;
+    limits.maxPendingLines = 100;
+    limits.pollBurst = 4;
+    limits.pollGapMs = 20;
+    RelayCore core(limits);
+    Peer a{core, kA}, b{core, kB}, c{core, kC};
+    a.join(0);
+    b.join(0);
+    c.join(0);
+
+    // Client cap: a fourth announcement is turned away with no more than it sent.
+    Peer d{core, "127.0.0.1:40004"};
+    const QByteArray join = userLine(50) + pollLine(1, "10");
+    const auto refused = core.handle(join, d.key, 10);
+    QCOMPARE(core.clientCount(), 3);
+    QCOMPARE(core.stats().refused, quint64(1));
+    QCOMPARE(refused.at(0).data, RelayCore::kUnknownReply);
+
+    // A client that never polls keeps the newest lines only.
+    const QByteArray padding(150, '.');
+    for (int i = 0; i < 300; ++i)
+        a.send(message("[speak=" + QByteArray::number(i) + padding + "]"), i % 10, 100 + i * 30);
+    QCOMPARE(core.client(kC)->pendingLines, 100);
+    QCOMPARE(core.stats().linesDropped, quint64(2 * 200));
+    const QStringList first = commands(c.send({}, 1, 10000).value(0));
+    QCOMPARE(first.value(0), QStringLiteral("[speak=200") + padding + "]");
+    QVERIFY(first.size() < 100); // one reply stays within 8192 bytes
+    QVERIFY(c.mine().value(0).size() <= 8192);
+
+    // A flood of polls from one address: a burst is served, the rest dropped and counted, and
+    // the other clients are served as before.
+    int answered = 0;
+    const quint64 flood = core.stats().flood;
+    for (int i = 0; i < 1000; ++i)
+        answered += int(core.handle(message("[f]") + pollLine(i % 10, "zzzz"), kA, 20000).size());
+    QVERIFY(answered <= 4);
+    QCOMPARE(core.stats().flood, flood + 996);
+    QVERIFY(core.client(kB)->pendingLines < 110);
+    a.send(message("[speak=after]"), 5, 21000);
+    QStringList toB;
+    for (int i = 0; i < 20 && !toB.contains("[speak=after]"); ++i) {
+        const QByteArray r = b.send({}, 1, 21100 + i * 250).value(0);
+        b.read(r);
+        toB << commands(r);
+    }
+    QVERIFY(toB.contains("[speak=after]"));
+}
+
+void RelayCoreTest::exactlyOnce_data() {
+    QTest::addColumn<SimNet::Options>("options");
+    SimNet::Options o;
+    QTest::newRow("no loss") << o;
+    o.lossUp = o.lossDown = 0.2;
+    QTest::newRow("20% loss each way") << o;
+    o.seed = 2;
+    QTest::newRow("20% loss each way, other seed") << o;
+    o.lossUp = o.lossDown = 0;
+    o.slowShare = 0.15;
+    o.slowMs = 60; // a held reply then comes after the next tick
+    QTest::newRow("replies read a tick late") << o;
+    o.lossUp = o.lossDown = 0.2;
+    QTest::newRow("late and lost") << o;
+    o = SimNet::Options{};
+    o.tickMs = 40;
+    o.holdMs = 30;
+    o.delayMs = 3;
+    o.lossUp = o.lossDown = 0.2;
+    QTest::newRow("fast ticks, 20% loss") << o;
+}
+
+void RelayCoreTest::exactlyOnce() {
+    QFETCH(SimNet::Options, options);
+    SimNet net(options);
+    SimNet::Node &a = net.add(kA, 50, 3);
+    SimNet::Node &b = net.add(kB, 50, 101);
+    SimNet::Node &c = net.add(kC, 51, 57);
+    net.run(10 * options.tickMs);
+    QCOMPARE(net.core.clientCount(), 3);
+
+    // Both send 300 numbered commands in bursts of 1 to 12, a burst every one to four ticks.
+    std::mt19937 gen(options.seed + 100);
+    QStringList sentA, sentB;
+    while (sentA.size() < 300 || sentB.size() < 300) {
+        for (auto [node, sent] : {std::pair{&a, &sentA}, std::pair{&b, &sentB}}) {
+            const int burst = std::uniform_int_distribution<>(1, 12)(gen);
+            for (int i = 0; i < burst && sent->size() < 300; ++i) {
+                *sent << QStringLiteral("[balls=%1=%2,]").arg(node == &a ? "a" : "b").arg(sent->size());
+                net.submit(*node, sent->last());
+            }
+        }
+        net.run(std::uniform_int_distribution<>(1, 4)(gen) * options.tickMs);
+    }
+    net.run(40 * options.tickMs);
+
+    QCOMPARE(a.queueDrops + b.queueDrops, 0);
+    QCOMPARE(b.received, sentA);
+    QCOMPARE(a.received, sentB);
+    QCOMPARE(c.received, QStringList());
+}
+
+void RelayCoreTest::experiment() {
+    const int guard = qEnvironmentVariableIntValue("GUARD");
+    const int seeds = qEnvironmentVariableIntValue("SEEDS");
+    const double slow = qEnvironmentVariableIntValue("SLOW") / 100.0;
+    const double loss = qEnvironmentVariableIntValue("LOSS") / 100.0;
+    int bad = 0, drops = 0, dup = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        SimNet::Options o;
+        o.lossUp = o.lossDown = loss;
+        o.slowShare = slow;
+        o.slowMs = 60;
+        o.seed = seed;
+        SimNet net(o);
+        SimNet::Node &a = net.add(kA, 50, 3);
+        SimNet::Node &b = net.add(kB, 50, 101);
+        net.run(10 * o.tickMs);
+        std::mt19937 gen(o.seed + 100);
+        QStringList sentA, sentB;
+        while (sentA.size() < 300 || sentB.size() < 300) {
+            for (auto [node, sent] : {std::pair{&a, &sentA}, std::pair{&b, &sentB}}) {
+                const int burst = std::uniform_int_distribution<>(1, 12)(gen);
+                for (int i = 0; i < burst && sent->size() < 300; ++i) {
+                    *sent << QStringLiteral("[balls=%1=%2,]").arg(node == &a ? "a" : "b").arg(sent->size());
+                    net.submit(*node, sent->last());
+                }
+            }
+            net.run(std::uniform_int_distribution<>(1, 4)(gen) * o.tickMs);
+        }
+        net.run(40 * o.tickMs);
+        drops += a.queueDrops + b.queueDrops;
+        if (b.received != sentA || a.received != sentB) {
+            ++bad;
+            if (b.received.size() > sentA.size() || a.received.size() > sentB.size()) ++dup;
+        }
+    }
+    qInfo() << "guard" << guard << "bad" << bad << "of" << seeds << "drops" << drops << "dup" << dup;
+}
+
+QTEST_GUILESS_MAIN(RelayCoreTest)
+#include "tst_relaycore.moc"
