@@ -12,7 +12,6 @@ Q_LOGGING_CATEGORY(lcRelay, "omens.relay")
 namespace omens {
 
 namespace {
-constexpr quint16 kRelayPort = 5500;
 constexpr qint64 kReceiveBuffer = 8192;
 } // namespace
 
@@ -32,7 +31,7 @@ void TfrmChat::connectRelay() {
     udpChat = new QUdpSocket(this);
     connect(udpChat, &QUdpSocket::errorOccurred, this,
             [this] { m_socketError = udpChat->errorString(); });
-    udpChat->connectToHost(state.sRelayHost, kRelayPort);
+    udpChat->connectToHost(state.sRelayHost, state.iRelayPort);
 }
 
 void TfrmChat::Send(int code, const QString &text) { link.Send(code, text); }

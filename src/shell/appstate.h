@@ -33,6 +33,7 @@ struct AppState {
     bool bHeroes = true;
     bool bRivalry = true;
     QString sRelayHost = QStringLiteral("127.0.0.1");
+    quint16 iRelayPort = 5500;
 
     // The name of the seat this client shows (empty while handing out a harvest).
     QString seatName() const { return iSeat >= 0 && iSeat < 10 ? sNames[iSeat] : QString(); }

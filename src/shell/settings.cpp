@@ -35,7 +35,17 @@ void TfrmChat::ReadIniFile() {
     state.iGraces = 1;
     state.bHeroes = true;
     state.bRivalry = true;
+    // "host" or "host:port"; the relay listens on 5500 unless told otherwise.
     state.sRelayHost = s.relay;
+    state.iRelayPort = 5500;
+    const qsizetype colon = s.relay.lastIndexOf(u':');
+    if (colon > 0 && s.relay.count(u':') == 1) {
+        const std::optional<int> port = toIntStrict(s.relay.mid(colon + 1));
+        if (port && *port > 0 && *port <= 65535) {
+            state.sRelayHost = s.relay.left(colon);
+            state.iRelayPort = quint16(*port);
+        }
+    }
     SetNames();
 }
 

@@ -40,7 +40,10 @@ public:
     }
     // Stops it as a user would and returns its exit code.
     int stop() {
-        ::kill(pid_t(process.processId()), SIGTERM);
+        const qint64 pid = process.processId();
+        if (process.state() != QProcess::Running || pid <= 0)
+            return -1;
+        ::kill(pid_t(pid), SIGTERM);
         if (!process.waitForFinished(20000))
             return -1;
         log += process.readAllStandardError();

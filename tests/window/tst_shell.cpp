@@ -39,6 +39,8 @@ private slots:
     void seatFromSettings();
     void settingsRoundTripThroughShutdown();
     void harvestSeatIsWrittenAndComesBackAsGreen();
+    void relayAddressFromSettings_data();
+    void relayAddressFromSettings();
     void secondShowResetsNothing();
     void delayHandlesEventsButNotForZero();
     void cardPlacesFollowThePanel_data();
@@ -143,6 +145,28 @@ void ShellTest::harvestSeatIsWrittenAndComesBackAsGreen() {
     QCOMPARE(iniValue(dir, "Icon"), QStringLiteral("4"));
     TfrmChat again(dir.path());
     QCOMPARE(again.state.iSeat, 3);
+}
+
+void ShellTest::relayAddressFromSettings_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("absent") << QByteArray() << "127.0.0.1" << 5500;
+    QTest::newRow("host") << QByteArray("Relay=relay.example") << "relay.example" << 5500;
+    QTest::newRow("host and port") << QByteArray("Relay=10.1.2.3:6000") << "10.1.2.3" << 6000;
+    QTest::newRow("bad port is part of the host") << QByteArray("Relay=h:99999") << "h:99999"
+                                                  << 5500;
+}
+
+void ShellTest::relayAddressFromSettings() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QTemporaryDir dir;
+    writeSettings(dir, "[Omens]\n" + line + "\n");
+    TfrmChat w(dir.path());
+    QCOMPARE(w.state.sRelayHost, host);
+    QCOMPARE(int(w.state.iRelayPort), port);
 }
 
 void ShellTest::secondShowResetsNothing() {
