@@ -75,7 +75,7 @@ void TfrmChat::createControls() {
         "#lblDiscard { color: #2a1c10; background: rgba(247,236,210,200); border-radius: 3px;"
         " padding: 1px 4px; }"
         "#lblSelect { color: #fff3cf; background: rgba(42,28,16,200); border: 1px solid #c4a052;"
-        " border-radius: 6px; padding: 6px; font-size: 13pt; font-weight: bold; }"));
+        " border-radius: 6px; padding: 4px; font-size: 11pt; font-weight: bold; }"));
     createTitleStrip();
     createBoardPanel();
     createCardPanel();
@@ -381,8 +381,8 @@ void TfrmChat::pnlTopResize() {
         hero.image->setVisible(hands[hero.slot] == hero.card);
     }
 
-    // The prompt stands between the Red seat button and the centre of the board.
-    lblSelect->move(qMax(0, (S - lblSelect->width()) / 2), scaled(S, 405) - lblSelect->height() / 2);
+    // The prompt stands at the top edge, where no cell lies under it.
+    lblSelect->move(qMax(0, (S - lblSelect->width()) / 2), scaled(S, 60) - lblSelect->height() / 2);
 
     const int remembered = hands[32];
     hands[32] = 5;
