@@ -17,6 +17,7 @@ void TfrmChat::Submit(const QString &text) {
     const QString line = cutChars(link.sETag + link.sRoomTag, 26) + AddI(0, u'F') +
                          AddS(GroomMessage(command), u'M');
     Send(1, line);
+    emit submitted(command);
 }
 
 void TfrmChat::DoMessage(const QString &line) {

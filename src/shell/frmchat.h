@@ -240,6 +240,10 @@ public:
     static constexpr int kSplitWidth = 7;
     static constexpr int kStripHeight = 25;
 
+signals:
+    // A game command went to the room (as Submit queued it).
+    void submitted(const QString &command);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,142 @@
+#include "harness.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+
+namespace omens::test {
+
+RelayProcess::~RelayProcess() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool RelayProcess::start(int holdMs) {
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral(OMENS_RELAY_EXE),
+                    {"--port", "0", "--bind", "127.0.0.1", "--hold", QString::number(holdMs),
+                     "--status-interval", "0"});
+    if (!m_process.waitForStarted(10000))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+    for (int i = 0; i < 200 && port == 0; ++i) {
+        m_process.waitForReadyRead(100);
+        log += m_process.readAllStandardError();
+        if (const auto m = listening.match(QString::fromUtf8(log)); m.hasMatch())
+            port = quint16(m.captured(1).toUInt());
+    }
+    return port != 0;
+}
+
+int RelayProcess::stop() {
+    const qint64 pid = m_process.processId();
+    if (m_process.state() != QProcess::Running || pid <= 0)
+        return -1;
+    ::kill(pid_t(pid), SIGTERM);
+    if (!m_process.waitForFinished(20000))
+        return -1;
+    log += m_process.readAllStandardError();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+Harness::~Harness() {
+    // Windows close first, so their goodbyes reach a relay that still runs.
+    for (auto &entry : m_clients)
+        entry->window->close();
+    m_clients.clear();
+}
+
+bool Harness::startRelay(int holdMs) { return m_relay.start(holdMs); }
+
+TfrmChat &Harness::addClient(const ClientOptions &options) {
+    auto entry = std::make_unique<Entry>();
+    QFile settings(entry->dir.filePath(QStringLiteral("Inifile.ini")));
+    if (settings.open(QIODevice::WriteOnly)) {
+        QByteArray text = "[Omens]\n";
+        const char *const nickKeys[4] = {"Nick", "Nick1", "Nick2", "Nick3"};
+        for (int i = 0; i < 4; ++i)
+            text += QByteArray(nickKeys[i]) + '=' + options.names[i].toUtf8() + '\n';
+        text += "Icon=" + QByteArray::number(options.seat) + '\n';
+        text += "Room=" + QByteArray::number(options.room) + '\n';
+        text += "Relay=127.0.0.1:" + QByteArray::number(m_relay.port) + '\n';
+        settings.write(text);
+        settings.close();
+    }
+    ClientServices services;
+    services.speech = std::make_unique<RecordingSpeech>(entry->speech);
+    services.sound = std::make_unique<RecordingSoundPlayer>(std::make_shared<RecordLog>());
+    entry->window = std::make_unique<TfrmChat>(entry->dir.path(), std::move(services));
+    TfrmChat *window = entry->window.get();
+    Entry *raw = entry.get();
+    QObject::connect(window, &TfrmChat::submitted, window,
+                     [raw](const QString &command) { raw->submitted << command; });
+    window->setTimeScale(0.1);
+    window->move(20 + 30 * count(), 20 + 30 * count());
+    window->show();
+    m_clients.push_back(std::move(entry));
+    return *window;
+}
+
+bool Harness::waitUntil(const std::function<bool()> &condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool Harness::waitJoined(int timeoutMs) {
+    return waitUntil(
+        [this] {
+            for (const auto &entry : m_clients) {
+                const RelayLink &link = entry->window->link;
+                if (link.sServer == QStringLiteral("10") || !link.sOUT.isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
+}
+
+bool Harness::waitQuiet(int timeoutMs) {
+    return waitUntil(
+        [this] {
+            for (const auto &entry : m_clients)
+                if (!entry->window->link.sOUT.isEmpty())
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+QString Harness::tablesDiff() const {
+    QStringList diff;
+    for (int i = 1; i < count(); ++i) {
+        const TfrmChat &a = *m_clients[0]->window, &b = *m_clients[size_t(i)]->window;
+        for (int k = 1; k <= 16; ++k)
+            if (a.balls[k] != b.balls[k])
+                diff << QStringLiteral("client %1 ball %2: %3 vs %4")
+                            .arg(i)
+                            .arg(k)
+                            .arg(a.balls[k])
+                            .arg(b.balls[k]);
+        for (int s = 1; s <= 43; ++s)
+            if (a.hands[s] != b.hands[s])
+                diff << QStringLiteral("client %1 slot %2: %3 vs %4")
+                            .arg(i)
+                            .arg(s)
+                            .arg(a.hands[s])
+                            .arg(b.hands[s]);
+    }
+    return diff.join(u'\n');
+}
+
+} // namespace omens::test

@@ -1,0 +1,80 @@
+#pragma once
+
+// Several real clients playing through a real relay on 127.0.0.1, in one process.
+#include "shell/frmchat.h"
+
+#include "recorders.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace omens::test {
+
+// omens-relay on a free port of 127.0.0.1; stopped with SIGTERM when it goes.
+class RelayProcess {
+public:
+    ~RelayProcess();
+    bool start(int holdMs = 200);
+    // Stops it as a user would; its exit code, or -1.
+    int stop();
+    quint16 port = 0;
+    QByteArray log;
+
+private:
+    QProcess m_process;
+};
+
+struct ClientOptions {
+    int seat = 0;
+    std::array<QString, 4> names{QStringLiteral("Player 1"), QStringLiteral("Player 2"),
+                                 QStringLiteral("Player 3"), QStringLiteral("Player 4")};
+    int room = 50;
+};
+
+class Harness {
+public:
+    Harness() = default;
+    ~Harness();
+    Harness(const Harness &) = delete;
+    Harness &operator=(const Harness &) = delete;
+
+    bool startRelay(int holdMs = 200);
+    RelayProcess &relay() { return m_relay; }
+
+    // A client with its own base folder and settings (seat, names, room, this relay), shown.
+    TfrmChat &addClient(const ClientOptions &options = {});
+    TfrmChat &client(int i) { return *m_clients.at(size_t(i))->window; }
+    int count() const { return int(m_clients.size()); }
+    QString baseDir(int i) const { return m_clients.at(size_t(i))->dir.path() + u'/'; }
+
+    // Lets the clocks run until the condition holds or the time is up.
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+    // Until every client is known to the relay and has nothing waiting for it.
+    bool waitJoined(int timeoutMs = 10000);
+    // Until every client has nothing waiting for the relay (all it sent was taken).
+    bool waitQuiet(int timeoutMs = 10000);
+
+    // The ball and card slot tables of all clients agree; otherwise what differs.
+    bool tablesEqual() const { return tablesDiff().isEmpty(); }
+    QString tablesDiff() const;
+
+    // What client i said (in order), and the game commands it submitted.
+    QStringList said(int i) const { return m_clients.at(size_t(i))->speech->entries(); }
+    QStringList submitted(int i) const { return m_clients.at(size_t(i))->submitted; }
+
+private:
+    struct Entry {
+        QTemporaryDir dir;
+        std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
+        QStringList submitted;
+        std::unique_ptr<TfrmChat> window;
+    };
+    RelayProcess m_relay;
+    std::vector<std::unique_ptr<Entry>> m_clients;
+};
+
+} // namespace omens::test
