@@ -27,6 +27,7 @@ void TfrmChat::DoMessage(const QString &line) {
     QString text = GetS(line, u'M');
     if (room != link.iChatRoom)
         return;
+    emit commandReceived(text);
     if (text == sPrior1)
         return;
 

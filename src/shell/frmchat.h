@@ -116,8 +116,14 @@ public:
     QAction *mnuEndGameYR = nullptr;
     QAction *mnuEndGameBG = nullptr;
 
+    // --- New game
+    void btnNewGameClick();
+    int iNewGameState = 0; // 1 while this client's game runs: the button reads "End Game"
+    bool bAwardPending = false;
+
     // --- Victory
     void CheckWinner();
+    bool bBlockSpeak = false;
     static constexpr int kVictoryCoinPicture = 29;
 
     // --- Deck and dealing (the deck itself is only used on the dealer's client)
@@ -243,6 +249,8 @@ public:
 signals:
     // A game command went to the room (as Submit queued it).
     void submitted(const QString &command);
+    // A game command arrived from this client's room (before the repeat filter).
+    void commandReceived(const QString &command);
 
 protected:
     void showEvent(QShowEvent *event) override;

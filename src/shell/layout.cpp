@@ -126,6 +126,7 @@ void TfrmChat::createTitleStrip() {
     btnSetup->hide();
     btnNewGame = stripButton("btnNewGame", QStringLiteral("New Game"), 999);
     btnNewGame->hide();
+    connect(btnNewGame, &QPushButton::clicked, this, &TfrmChat::btnNewGameClick);
     cmbRoom = new QComboBox(pnlWeb);
     cmbRoom->setObjectName("cmbRoom");
     cmbRoom->setGeometry(1116, 2, 145, 22);

@@ -2,7 +2,6 @@
 #include "relay/link.h"
 #include "relay/tagged.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -197,11 +196,7 @@ void RelayNetTest::exactlyOnceThroughLoss() {
         }
         QTest::qWait(std::uniform_int_distribution<>(1, 4)(gen) * tickMs);
     }
-    qInfo() << "sent" << a.received.size() << b.received.size();
-    QElapsedTimer tm; tm.start();
-    QTest::qWaitFor([&] { return a.received.size() >= 300 && b.received.size() >= 300; }, 40000);
-    qInfo() << "done after" << tm.elapsed() << a.received.size() << b.received.size() << a.link.sOUT.size() << b.link.sOUT.size() << a.link.iKCount << b.link.iKCount << a.link.sServer << b.link.sServer;
-    relay.stop(); qInfo().noquote() << relay.log.right(3000);
+    QTRY_VERIFY_WITH_TIMEOUT(a.received.size() >= 300 && b.received.size() >= 300, 40000);
     QTest::qWait(20 * tickMs); // anything sent twice would arrive by now
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);

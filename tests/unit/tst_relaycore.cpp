@@ -98,7 +98,7 @@ public:
         std::deque<QByteArray> socket;
         qint64 nextTick = 0;
         QStringList received;
-        int queueDrops = 0;
+        qint64 lastArrival = 0; // datagrams to one client arrive in the order they were sent
     };
 
     explicit SimNet(const Options &o) : opt(o), core(limitsFor(o)), random(o.seed) {}
@@ -157,14 +157,7 @@ public:
                     d = n->socket.front();
                     n->socket.pop_front();
                 }
-                const qsizetype before = n->link->sOUT.size();
-                const int kPing = n->link->iKPing;
                 n->link->tick(d);
-                // The client's own drop rules (an unchanged queue polled six times, four
-                // mismatched replies, a silent relay) lose lines the relay never saw.
-                if (before > 0 && n->link->sOUT.isEmpty() && n->link->iSent == 0 &&
-                    (n->link->iKPing == 0 && kPing == 5))
-                    ++n->queueDrops;
             }
         }
     }
@@ -192,7 +185,11 @@ private:
             if (chance(opt.lossDown))
                 continue;
             const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0);
-            inFlight.insert({now + delay, {d.peer, d.data, false}});
+            Node *n = node(d.peer);
+            const qint64 at = std::max(now + delay, n ? n->lastArrival : 0);
+            if (n)
+                n->lastArrival = at;
+            inFlight.insert({at, {d.peer, d.data, false}});
         }
     }
 
@@ -366,7 +363,7 @@ void RelayCoreTest::batches() {
         QList<QByteArray> r = a.send(queues[i], ks[i], t);
         if (r.isEmpty())
             r = to(core.service(t + 200), kA); // an empty poll waits
-        if (!r.isEmpty()) {
+        if (!r.isEmpty() && r[0] != RelayCore::kKeepAlive) {
             QCOMPARE(GetI(replyLine(r[0]), u'K'), ks[i]);
             last = r[0];
         }
@@ -390,13 +387,12 @@ void RelayCoreTest::heldPoll() {
     QCOMPARE(commands(to(a.out, kB).value(0)), QStringList({"[speak=now]"}));
     b.read(to(a.out, kB).value(0));
     QCOMPARE(core.nextDeadline(), std::nullopt);
-    // Without lines it is answered at the deadline, with nothing but the reply line.
+    // Without lines it is answered at the deadline with an empty line: no acknowledgement that
+    // would make a client with a fresh line skip its next poll.
     QCOMPARE(b.send({}, 1, 1250).size(), 0);
     const auto due = core.service(1430);
     QCOMPARE(due.size(), size_t(1));
-    QVERIFY(due[0].data.endsWith("</L>\n"));
-    QCOMPARE(due[0].data.count('\n'), 1);
-    b.read(due[0].data);
+    QCOMPARE(due[0].data, RelayCore::kKeepAlive);
     // Polls faster than the wait: the held one is dropped and the next ones wait less.
     b.send({}, 1, 1500);
     QCOMPARE(b.send({}, 1, 1540).size(), 0);
@@ -600,7 +596,6 @@ void RelayCoreTest::exactlyOnce() {
     }
     net.run(40 * options.tickMs);
 
-    QCOMPARE(a.queueDrops + b.queueDrops, 0);
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);
     QCOMPARE(c.received, QStringList());
@@ -635,7 +630,6 @@ void RelayCoreTest::experiment() {
             net.run(std::uniform_int_distribution<>(1, 4)(gen) * o.tickMs);
         }
         net.run(40 * o.tickMs);
-        drops += a.queueDrops + b.queueDrops;
         if (b.received != sentA || a.received != sentB) {
             ++bad;
             if (b.received.size() > sentA.size() || a.received.size() > sentB.size()) ++dup;

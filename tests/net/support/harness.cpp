@@ -76,6 +76,8 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
     Entry *raw = entry.get();
     QObject::connect(window, &TfrmChat::submitted, window,
                      [raw](const QString &command) { raw->submitted << command; });
+    QObject::connect(window, &TfrmChat::commandReceived, window,
+                     [raw](const QString &command) { raw->received << command; });
     window->setTimeScale(0.1);
     window->move(20 + 30 * count(), 20 + 30 * count());
     window->show();

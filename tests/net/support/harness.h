@@ -65,12 +65,14 @@ public:
     // What client i said (in order), and the game commands it submitted.
     QStringList said(int i) const { return m_clients.at(size_t(i))->speech->entries(); }
     QStringList submitted(int i) const { return m_clients.at(size_t(i))->submitted; }
+    QStringList received(int i) const { return m_clients.at(size_t(i))->received; }
 
 private:
     struct Entry {
         QTemporaryDir dir;
         std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
         QStringList submitted;
+        QStringList received;
         std::unique_ptr<TfrmChat> window;
     };
     RelayProcess m_relay;

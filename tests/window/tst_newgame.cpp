@@ -1,0 +1,85 @@
+// The five named modes dealt by one starting client.
+#include "control/modes.h"
+#include "shell/frmchat.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+class NewGameModesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void presets_data();
+    void presets();
+    void draw4OnlyAtTheDealer();
+};
+
+void NewGameModesTest::presets_data() {
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QList<int>>("handCounts");
+    QTest::addColumn<int>("deckSize");
+    QTest::addColumn<QList<int>>("heroes");
+    QTest::addColumn<bool>("reshuffles");
+    QTest::newRow("4 Player Rivalry") << 0 << QList<int>{5, 5, 5, 5} << 118
+                                      << QList<int>{25, 26, 27, 28} << true;
+    QTest::newRow("3 Player Rivalry") << 1 << QList<int>{4, 5, 0, 5} << 118
+                                      << QList<int>{25, 26, 0, 28} << true;
+    QTest::newRow("2 Player Rivalry") << 2 << QList<int>{5, 5, 0, 0} << 118
+                                      << QList<int>{25, 26, 0, 0} << true;
+    QTest::newRow("2 Player Cooperation") << 3 << QList<int>{5, 5, 0, 0} << 52
+                                          << QList<int>{25, 26, 27, 28} << false;
+    QTest::newRow("Solitaire") << 4 << QList<int>{5, 0, 0, 0} << 52
+                               << QList<int>{25, 26, 27, 28} << false;
+}
+
+void NewGameModesTest::presets() {
+    QFETCH(int, preset);
+    QFETCH(QList<int>, handCounts);
+    QFETCH(int, deckSize);
+    QFETCH(QList<int>, heroes);
+    QFETCH(bool, reshuffles);
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    const GameMode &mode = kPresets[size_t(preset)];
+    QCOMPARE(QString::fromLatin1(mode.caption), QString::fromLatin1(QTest::currentDataTag()));
+    w.state.iPlayers = mode.players;
+    w.state.iOmens = mode.omens;
+    w.state.iGraces = mode.graces;
+    w.state.bHeroes = mode.heroes;
+    w.state.bRivalry = mode.rivalry;
+    w.btnNewGameClick();
+    int dealt = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        int held = 0;
+        for (int place = 1; place <= 6; ++place)
+            held += w.hands[6 * seat + place] > 0;
+        QCOMPARE(held, handCounts[seat]);
+        QCOMPARE(w.hands[34 + seat], heroes[seat]);
+        dealt += held;
+    }
+    QCOMPARE(w.hands[40] + dealt, deckSize);
+    QCOMPARE(w.deck.bShuffle, reshuffles);
+    QCOMPARE(w.hands[39], 1);
+    QCOMPARE(w.hands[42], mode.players);
+    QCOMPARE(w.hands[43], mode.rivalry ? 1 : 0);
+    QVERIFY(w.state.bGameOn);
+    QVERIFY(w.lblSelect->isHidden());
+    QVERIFY(!w.btnSetup->isHidden());
+}
+
+void NewGameModesTest::draw4OnlyAtTheDealer() {
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    w.state.iPlayers = 3;
+    w.state.iSeat = 2;
+    w.btnNewGameClick();
+    QVERIFY(!w.state.bDealer);
+    QVERIFY(!w.bDraw4);
+    QVERIFY(w.btnSetup->isHidden()); // shown again only at the dealer
+}
+
+QTEST_MAIN(NewGameModesTest)
+#include "tst_newgame.moc"
