@@ -1,10 +1,107 @@
-// Completed temples, victories and the awards file.
+// Completed temples and victories: the announcement, the fanfare and the awards.
 #include "shell/frmchat.h"
+
+#include "board/awards.h"
+#include "shell/imagecontrol.h"
+#include "util/text.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QUrl>
 
 namespace omens {
 
 void TfrmChat::CheckWinner() {
-    // Temples and victories come with issue 9.
+    const TempleCounts counts = countTemples(balls);
+    const Victory victory =
+        decideVictory(counts, state.bRivalry, state.iPlayers, hands[40]);
+    if (!victory.yellowRed && !victory.blueGreen) {
+        for (int p = 0; p < 4; ++p) {
+            if (bHome[p] || counts.temple[p] != 4)
+                continue;
+            bHome[p] = true;
+            const int partner = (p + 2) % 4;
+            const QString who = state.bRivalry ? state.sNames[partner] + u's' : QStringLiteral("the");
+            SayIt(state.sNames[p] + QStringLiteral(" will now help move ") + who +
+                  QStringLiteral(" remaining columns."));
+        }
+        return;
+    }
+    if (bBlockSpeak)
+        return;
+    // Set before the pauses: a payload applied meanwhile must not start a second announcement.
+    bBlockSpeak = true;
+    const int pos = victory.pos;
+    int bonus = victory.bonus;
+
+    Delay(1);
+    playFanfare();
+    Delay(5);
+    const std::array<QString, 4> seatNames{state.sNames[0], state.sNames[1], state.sNames[2],
+                                           state.sNames[3]};
+    const Winners winners = winnersOf(pos, state.bRivalry, state.iPlayers, seatNames);
+    SayIt(QStringLiteral("Congratulations ") + winners.names);
+    btnNewGame->show();
+    btnChangeTo->hide();
+    lblCaption->setText(winners.names + (winners.verb == QStringLiteral(" is")
+                                             ? QStringLiteral(" is a decorated Hero")
+                                             : QStringLiteral(" are decorated Heroes")));
+    lblCaption->adjustSize();
+    Delay(2);
+    bonus = std::min(bonus, 5);
+
+    const QString awardsPath = state.sBaseDir + QStringLiteral("Awards.ini");
+    AwardCounts awards = readAwards(awardsPath, seatNames);
+    if (bAwardPending && state.sNames[0] != QStringLiteral("Yellow")) {
+        bAwardPending = false;
+        for (int index : {pos, pos + 2, pos + 4}) {
+            awards.victory[index] += 1;
+            awards.bonus[index] += bonus;
+        }
+        if (!writeAwards(awardsPath, seatNames, awards))
+            LogException(QStringLiteral("TfrmChat.CheckWinner Exception: cannot write ") +
+                         awardsPath);
+    }
+    auto counter = [&](int index) {
+        return QStringLiteral("V=%1 B=%2").arg(awards.victory[index]).arg(awards.bonus[index]);
+    };
+    for (int seat = 0; seat < 4; ++seat)
+        btnPlayer[seat]->setText(counter(seat));
+    btnPlayerBoard[0]->setText(counter(4));
+    btnPlayerBoard[2]->setText(counter(4));
+    btnPlayerBoard[1]->setText(counter(5));
+    btnPlayerBoard[3]->setText(counter(5));
+
+    SayIt(QStringLiteral("In addition to receiving the Gods grace, ") + winners.names +
+          winners.verb + QStringLiteral(" awarded a victory coin."));
+    Delay(4);
+    Loadcard(1, kVictoryCoinPicture);
+    Delay(2);
+    if (bonus == 1)
+        SayIt(QStringLiteral("And one bonus coin for completing the temple quickly."));
+    else if (bonus > 1)
+        SayIt(QStringLiteral("And %1 bonus coins for completing the temple quickly.").arg(bonus));
+    Delay(2);
+    for (int place = 2; place <= 6; ++place)
+        Loadcard(place, place <= bonus + 1 ? 30 : 31);
+}
+
+void TfrmChat::playFanfare() {
+    // The file name is held in 80 characters; a longer path is not found.
+    const QString file = cutChars(state.sBaseDir + QStringLiteral("Wav/fanfare.wav"), 80);
+    if (!QFile::exists(file))
+        return;
+    if (!medPlay) {
+        medPlay = new QMediaPlayer(this);
+        medPlay->setAudioOutput(new QAudioOutput(medPlay));
+    }
+    // A machine without sound simply stays quiet: the player's errors are not reported.
+    medPlay->setSource(QUrl::fromLocalFile(file));
+    medPlay->play();
+    ++fanfareCount;
 }
 
 } // namespace omens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/geometry.h"
+#include "board/moves.h"
 #include "cards/deck.h"
 #include "relay/link.h"
 #include "shell/appstate.h"
@@ -15,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMediaPlayer;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -123,7 +125,10 @@ public:
 
     // --- Victory
     void CheckWinner();
+    void playFanfare();
     bool bBlockSpeak = false;
+    QMediaPlayer *medPlay = nullptr;
+    int fanfareCount = 0; // how often the fanfare was started (tests look)
     static constexpr int kVictoryCoinPicture = 29;
 
     // --- Deck and dealing (the deck itself is only used on the dealer's client)
@@ -148,6 +153,17 @@ public:
     ImageControl *WhoBall(int k) const;
     void LocateBalls();
     void SetupBoard();
+
+    // --- Moving pieces
+    int AutoMove(int k);
+    // A drag may start only while nothing glides and a seat is taken.
+    bool imgBall1StartDrag(int k);
+    // Ball k dropped on target (the board or a piece) at x, y in the target's coordinates.
+    void imgBall4EndDrag(int k, QWidget *target, int x, int y);
+    MoveContext moveContext() const;
+    // Publishes what the move rules decided, in order; a piece moved to cell 0 lies at the
+    // drop point.
+    void applyMoves(const MoveOutcome &outcome, QPoint dropPoint = {});
 
     // --- Animation
     void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
@@ -268,6 +284,11 @@ private:
     void createMenus();
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     void endGameLayout(const char *cells);
+    void connectPieceDragging();
+    void dragMovedTo(QPoint inTop);
+    void dragReleasedAt(QPoint inTop);
+    int m_dragBall = 0;               // the piece being dragged, 0 for none
+    QLabel *m_dragPicture = nullptr; // follows the pointer while a piece is dragged
     Qt::Edges edgesAt(QPoint pos) const;
 
     void connectRelay();

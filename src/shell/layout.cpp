@@ -82,6 +82,7 @@ void TfrmChat::createControls() {
     createMenus();
     pnlTop->installEventFilter(this);
     pnlCards->installEventFilter(this);
+    connectPieceDragging();
     tmrAnimate = new QTimer(this);
     tmrAnimate->setInterval(40);
     connect(tmrAnimate, &QTimer::timeout, this, &TfrmChat::tmrAnimateTimer);

@@ -2,6 +2,7 @@
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
 #include "shell/inifile.h"
+#include "shell/platform.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,6 +34,7 @@ QString iniValue(const QTemporaryDir &dir, const char *key) {
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
+    void baseFolderChoice();
     void firstStartWithoutSettings();
     void spectatorFromSettings();
     void seatFromSettings_data();
@@ -49,6 +51,19 @@ private slots:
     void splitterMovesOnlyTheDiscardPile();
     void maximiseAlternatesTheHint();
 };
+
+void ShellTest::baseFolderChoice() {
+    QCOMPARE(chooseBaseDir("/opt/omens", false, "/home/ann"), QStringLiteral("/opt/omens/"));
+    // Under a debugger the game keeps its files in the user's home, never beside a build.
+    QCOMPARE(chooseBaseDir("/opt/omens/", true, "/home/ann"), QStringLiteral("/home/ann/Omens/"));
+    QVERIFY(!underDebugger());
+    QVERIFY(executableFolder().endsWith(u'/'));
+    // The base folder is made when it is missing.
+    QTemporaryDir dir;
+    TfrmChat w(dir.path() + QStringLiteral("/new/base"));
+    QVERIFY(QFileInfo(dir.path() + QStringLiteral("/new/base")).isDir());
+    QCOMPARE(w.state.sBaseDir, dir.path() + QStringLiteral("/new/base/"));
+}
 
 void ShellTest::firstStartWithoutSettings() {
     QTemporaryDir dir;

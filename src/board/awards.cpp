@@ -1,0 +1,109 @@
+#include "awards.h"
+
+#include "board/cells.h"
+#include "shell/inifile.h"
+
+namespace omens {
+
+namespace {
+const QString kIndividualVictory = QStringLiteral("Individual Victory");
+const QString kIndividualBonus = QStringLiteral("Individual Bonus");
+const QString kPartnerVictory = QStringLiteral("Partner Victory");
+const QString kPartnerBonus = QStringLiteral("Partner Bonus");
+} // namespace
+
+TempleCounts countTemples(const std::array<int, 17> &balls) {
+    TempleCounts counts;
+    for (int k = 1; k <= kBallCount; ++k) {
+        const int cell = balls[k];
+        for (int seat = 0; seat < 4; ++seat)
+            if (cell >= firstTempleCell(seat) && cell <= lastTempleCell(seat))
+                ++counts.temple[seat];
+        if ((cell >= 69 && cell <= 74) || (cell >= 89 && cell <= 94))
+            ++counts.laneYR;
+        if ((cell >= 79 && cell <= 84) || (cell >= 99 && cell <= 104))
+            ++counts.laneBG;
+    }
+    return counts;
+}
+
+Victory decideVictory(const TempleCounts &counts, bool rivalry, int players, int cardsRemaining) {
+    Victory v;
+    v.yellowRed = counts.temple[0] + counts.temple[2] == 8;
+    v.blueGreen = counts.temple[1] + counts.temple[3] == 8;
+    if (!rivalry || players == 1) {
+        v.yellowRed = v.yellowRed && v.blueGreen;
+        v.blueGreen = false;
+    }
+    if (v.yellowRed) {
+        v.pos = 0;
+        v.bonus = rivalry && players != 1 ? 8 - counts.laneBG : cardsRemaining;
+    }
+    if (v.blueGreen) {
+        v.pos = 1;
+        v.bonus = 8 - counts.laneYR;
+    }
+    return v;
+}
+
+Winners winnersOf(int pos, bool rivalry, int players, const std::array<QString, 4> &names) {
+    const QString is = QStringLiteral(" is");
+    const QString areEach = QStringLiteral(" are each");
+    const QString andJoin = QStringLiteral(" and ");
+    if (rivalry) {
+        if (players <= 2)
+            return {names[pos == 1 ? 1 : 0], is};
+        if (players == 3)
+            return pos == 1 ? Winners{names[1] + andJoin + names[3], areEach}
+                            : Winners{names[0], is};
+        return pos == 1 ? Winners{names[1] + andJoin + names[3], areEach}
+                        : Winners{names[0] + andJoin + names[2], areEach};
+    }
+    switch (players) {
+    case 1: return {names[0], is};
+    case 2: return {names[0] + andJoin + names[1], areEach};
+    case 3: return {names[0] + andJoin + names[1] + andJoin + names[2], areEach};
+    default: return {QStringLiteral("You"), areEach};
+    }
+}
+
+QString pairKey(const QString &first, const QString &second) {
+    // Byte order of the names as stored, so the key is the same on every machine.
+    const bool swap = second.toUtf8() < first.toUtf8();
+    return swap ? second + QStringLiteral(" and ") + first
+                : first + QStringLiteral(" and ") + second;
+}
+
+AwardCounts readAwards(const QString &path, const std::array<QString, 4> &names) {
+    AwardCounts counts;
+    IniFile ini(path);
+    ini.load();
+    for (int s = 0; s < 4; ++s) {
+        counts.victory[s] = ini.readInteger(kIndividualVictory, names[s], 0);
+        counts.bonus[s] = ini.readInteger(kIndividualBonus, names[s], 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString key = pairKey(names[i], names[i + 2]);
+        counts.victory[4 + i] = ini.readInteger(kPartnerVictory, key, 0);
+        counts.bonus[4 + i] = ini.readInteger(kPartnerBonus, key, 0);
+    }
+    return counts;
+}
+
+bool writeAwards(const QString &path, const std::array<QString, 4> &names,
+                 const AwardCounts &counts) {
+    IniFile ini(path);
+    ini.load();
+    for (int s = 0; s < 4; ++s) {
+        ini.writeInteger(kIndividualVictory, names[s], counts.victory[s]);
+        ini.writeInteger(kIndividualBonus, names[s], counts.bonus[s]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString key = pairKey(names[i], names[i + 2]);
+        ini.writeInteger(kPartnerVictory, key, counts.victory[4 + i]);
+        ini.writeInteger(kPartnerBonus, key, counts.bonus[4 + i]);
+    }
+    return ini.save();
+}
+
+} // namespace omens

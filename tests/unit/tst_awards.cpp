@@ -1,0 +1,149 @@
+#include "board/awards.h"
+#include "board/geometry.h"
+#include "shell/inifile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+// The initial table with some balls moved: "ball=cell" pairs.
+BallTable layout(const QList<QPair<int, int>> &moves) {
+    BallTable balls = initialBalls();
+    for (const auto &[ball, cell] : moves)
+        balls[ball] = cell;
+    return balls;
+}
+
+const QList<QPair<int, int>> kYellowRedHome{{1, 69}, {2, 70},  {3, 71},  {4, 72},
+                                            {9, 89}, {10, 90}, {11, 91}, {12, 92}};
+const QList<QPair<int, int>> kBlueGreenHome{{5, 79},   {6, 80},   {7, 81},   {8, 82},
+                                            {13, 99}, {14, 100}, {15, 101}, {16, 102}};
+
+} // namespace
+
+class AwardsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void victory_data();
+    void victory();
+    void winners_data();
+    void winners();
+    void pairKeys();
+    void countsFollowTheNames();
+    void damagedFileReadsItsGoodKeys();
+};
+
+void AwardsTest::victory_data() {
+    QTest::addColumn<BallTable>("balls");
+    QTest::addColumn<bool>("rivalry");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("winner"); // -1 none, 0 Yellow+Red, 1 Blue+Green
+    QTest::addColumn<int>("bonus");
+    QTest::newRow("YR home, four BG pieces in their lanes")
+        << layout(kYellowRedHome + QList<QPair<int, int>>{{5, 83}, {6, 84}, {13, 103}, {14, 104}})
+        << true << 4 << 0 << 4;
+    QTest::newRow("BG home, no YR piece in a lane") << layout(kBlueGreenHome) << true << 4 << 1 << 8;
+    QTest::newRow("together: YR home is not enough") << layout(kYellowRedHome) << false << 4 << -1
+                                                      << 0;
+    QTest::newRow("together: all home, bonus from the deck")
+        << layout(kYellowRedHome + kBlueGreenHome) << false << 4 << 0 << 37;
+    QTest::newRow("alone counts as together") << layout(kYellowRedHome) << true << 1 << -1 << 0;
+    QTest::newRow("three temples") << layout(kYellowRedHome.mid(0, 4) + kBlueGreenHome) << true
+                                   << 4 << 1 << 4;
+}
+
+void AwardsTest::victory() {
+    QFETCH(BallTable, balls);
+    QFETCH(bool, rivalry);
+    QFETCH(int, players);
+    QFETCH(int, winner);
+    QFETCH(int, bonus);
+    const Victory v = decideVictory(countTemples(balls), rivalry, players, 37);
+    QCOMPARE(v.yellowRed || v.blueGreen ? v.pos : -1, winner);
+    if (winner >= 0)
+        QCOMPARE(v.bonus, bonus);
+}
+
+void AwardsTest::winners_data() {
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<bool>("rivalry");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("rivalry 4, YR") << 0 << true << 4 << "Ann and Cy" << " are each";
+    QTest::newRow("rivalry 4, BG") << 1 << true << 4 << "Bob and Dee" << " are each";
+    QTest::newRow("rivalry 3, YR") << 0 << true << 3 << "Ann" << " is";
+    QTest::newRow("rivalry 3, BG") << 1 << true << 3 << "Bob and Dee" << " are each";
+    QTest::newRow("rivalry 2, BG") << 1 << true << 2 << "Bob" << " is";
+    QTest::newRow("alone") << 0 << true << 1 << "Ann" << " is";
+    QTest::newRow("together 2") << 0 << false << 2 << "Ann and Bob" << " are each";
+    QTest::newRow("together 3") << 0 << false << 3 << "Ann and Bob and Cy" << " are each";
+    QTest::newRow("together 4") << 0 << false << 4 << "You" << " are each";
+}
+
+void AwardsTest::winners() {
+    QFETCH(int, pos);
+    QFETCH(bool, rivalry);
+    QFETCH(int, players);
+    QFETCH(QString, names);
+    QFETCH(QString, verb);
+    const Winners w = winnersOf(pos, rivalry, players, {"Ann", "Bob", "Cy", "Dee"});
+    QCOMPARE(w.names, names);
+    QCOMPARE(w.verb, verb);
+}
+
+void AwardsTest::pairKeys() {
+    QCOMPARE(pairKey("Zed", "Amy"), QStringLiteral("Amy and Zed"));
+    QCOMPARE(pairKey("Amy", "Zed"), QStringLiteral("Amy and Zed"));
+    QCOMPARE(pairKey("bob", "Bob"), QStringLiteral("Bob and bob")); // bytes, not letters
+    QCOMPARE(pairKey("Éa", "Zed"), QStringLiteral("Zed and Éa"));
+    QCOMPARE(pairKey("Same", "Same"), QStringLiteral("Same and Same"));
+}
+
+void AwardsTest::countsFollowTheNames() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Awards.ini");
+    AwardCounts first;
+    first.victory = {1, 0, 1, 0, 1, 0};
+    first.bonus = {4, 0, 4, 0, 4, 0};
+    QVERIFY(writeAwards(path, {"Ann", "Bob", "Cy", "Dee"}, first));
+    // Another table of players wins later; the first players' counts stay.
+    AwardCounts second = readAwards(path, {"Eve", "Bob", "Fay", "Dee"});
+    QCOMPARE(second.victory, (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
+    second.victory[1] = second.victory[3] = second.victory[5] = 1;
+    QVERIFY(writeAwards(path, {"Eve", "Bob", "Fay", "Dee"}, second));
+    const AwardCounts again = readAwards(path, {"Ann", "Bob", "Cy", "Dee"});
+    QCOMPARE(again.victory, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+    QCOMPARE(again.bonus[0], 4);
+    IniFile ini(path);
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readString("Partner Victory", "Ann and Cy", {}), QStringLiteral("1"));
+    QCOMPARE(ini.readString("Partner Bonus", "Bob and Dee", {}), QStringLiteral("0"));
+}
+
+void AwardsTest::damagedFileReadsItsGoodKeys() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Awards.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("garbage without equals\n[Individual Victory]\nAnn=3\nBob=many\n\x01\x02\n"
+            "[Individual Bonus\nAnn=9\n[Partner Victory]\nAnn and Cy=2\n");
+    f.close();
+    AwardCounts counts = readAwards(path, {"Ann", "Bob", "Cy", "Dee"});
+    QCOMPARE(counts.victory[0], 3);
+    QCOMPARE(counts.victory[1], 0);
+    QCOMPARE(counts.victory[4], 2);
+    counts.victory[1] = 1;
+    QVERIFY(writeAwards(path, {"Ann", "Bob", "Cy", "Dee"}, counts));
+    const AwardCounts after = readAwards(path, {"Ann", "Bob", "Cy", "Dee"});
+    QCOMPARE(after.victory[0], 3);
+    QCOMPARE(after.victory[1], 1);
+    QCOMPARE(after.victory[4], 2);
+}
+
+QTEST_APPLESS_MAIN(AwardsTest)
+#include "tst_awards.moc"
