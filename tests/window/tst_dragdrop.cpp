@@ -64,6 +64,9 @@ private slots:
     void dropRefusals();
     void dropAwayFromEveryCell();
     void hitSendsTheRivalToItsStart();
+    void cooperationHitDisplacesAlongTheHearths();
+    void partnerHitRefusedWhenTheHearthIsTaken();
+    void dropNearTheLeftEdgeParksThePiece();
     void pictureFollowsThePointer();
     void noDragWhileGlidingOrWatching();
     void sameColourWarningIsHeardAgain();
@@ -114,6 +117,36 @@ void DragDropTest::hitSendsTheRivalToItsStart() {
     QCOMPARE(c.w.balls[4], 20);
     QCOMPARE(c.w.balls[5], 85);
     QCOMPARE(c.commands(), QStringList({"[balls=4=20,]", "[balls=5=85,]"}));
+}
+
+void DragDropTest::cooperationHitDisplacesAlongTheHearths() {
+    Client c;
+    c.w.state.bRivalry = false;
+    c.w.PlaceBalls(QStringLiteral("5=20,9=15,"));
+    c.w.link.sOUT.clear();
+    c.drag(4, c.w.WhoBall(5)->geometry().center());
+    QCOMPARE(c.commands(), QStringList({"[balls=4=20,]", "[balls=5=15,]", "[balls=9=32,]"}));
+    QCOMPARE(c.w.WhoBall(9)->pos() + QPoint(16, 16), c.cell(32));
+}
+
+void DragDropTest::partnerHitRefusedWhenTheHearthIsTaken() {
+    Client c;
+    c.w.PlaceBalls(QStringLiteral("9=30,10=32,"));
+    c.w.link.sOUT.clear();
+    c.drag(4, c.w.WhoBall(9)->geometry().center());
+    QCOMPARE(c.w.balls[4], 2); // back where it came from
+    QCOMPARE(c.w.balls[9], 30);
+    QCOMPARE(c.commands(), QStringList({"[balls=4=30,]", "[balls=4=2,]"}));
+    QCOMPARE(c.w.WhoBall(4)->pos() + QPoint(16, 16), c.cell(2));
+}
+
+void DragDropTest::dropNearTheLeftEdgeParksThePiece() {
+    Client c;
+    c.drag(2, QPoint(20, 300));
+    QCOMPARE(c.w.balls[2], 0);
+    const int parked = c.w.iBoardSize / 2 - 14;
+    QCOMPARE(c.w.WhoBall(2)->pos(), QPoint(parked, parked));
+    QVERIFY(c.commands().isEmpty());
 }
 
 void DragDropTest::pictureFollowsThePointer() {
