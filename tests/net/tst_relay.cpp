@@ -26,8 +26,7 @@ public:
         process.start(QStringLiteral(OMENS_RELAY_EXE),
                       {"--port", "0", "--bind", "127.0.0.1", "--hold", QString::number(holdMs),
                        "--status-interval", "0"});
-        if (!process.waitForStarted(10000))
-            return false;
+        if (!process.waitForStarted(10000)) return false;
         static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
         for (int i = 0; i < 200 && port == 0; ++i) {
             process.waitForReadyRead(100);
@@ -40,11 +39,9 @@ public:
     // Stops it as a user would and returns its exit code.
     int stop() {
         const qint64 pid = process.processId();
-        if (process.state() != QProcess::Running || pid <= 0)
-            return -1;
+        if (process.state() != QProcess::Running || pid <= 0) return -1;
         ::kill(pid_t(pid), SIGTERM);
-        if (!process.waitForFinished(20000))
-            return -1;
+        if (!process.waitForFinished(20000)) return -1;
         log += process.readAllStandardError();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
@@ -67,8 +64,8 @@ public:
         socket.bind(kLoopback, 0);
         socket.connectToHost(kLoopback, relayPort);
         link.client = [] {
-            return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0,
-                                     1400, true};
+            return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0, 1400,
+                                     true};
         };
         link.transmit = [this](const QByteArray &d) { socket.write(d); };
         link.dispatchMessage = [this](const QString &line) { received << GetS(line, u'M'); };
@@ -79,8 +76,7 @@ public:
             if (socket.hasPendingDatagrams()) {
                 QByteArray data(8192, Qt::Uninitialized);
                 const qint64 n = socket.readDatagram(data.data(), data.size());
-                if (n >= 0)
-                    datagram = data.left(n);
+                if (n >= 0) datagram = data.left(n);
             }
             link.tick(datagram);
             timer.start();
@@ -109,10 +105,9 @@ public:
         connect(&front, &QUdpSocket::readyRead, this, [this] {
             while (front.hasPendingDatagrams()) {
                 QByteArray data(65536, Qt::Uninitialized);
-                const qint64 n = front.readDatagram(data.data(), data.size(), &clientAddress,
-                                                    &clientPort);
-                if (n >= 0 && !lose())
-                    back.writeDatagram(data.left(n), kLoopback, this->relayPort);
+                const qint64 n =
+                    front.readDatagram(data.data(), data.size(), &clientAddress, &clientPort);
+                if (n >= 0 && !lose()) back.writeDatagram(data.left(n), kLoopback, this->relayPort);
             }
         });
         connect(&back, &QUdpSocket::readyRead, this, [this] {

@@ -43,8 +43,7 @@ QStringList commands(const QByteArray &datagram) {
 QList<QByteArray> to(const std::vector<RelayDatagram> &out, const QString &peer) {
     QList<QByteArray> r;
     for (const RelayDatagram &d : out)
-        if (d.peer == peer)
-            r << d.data;
+        if (d.peer == peer) r << d.data;
     return r;
 }
 QString replyLine(const QByteArray &datagram) {
@@ -66,8 +65,7 @@ struct Peer {
     QList<QByteArray> mine() const { return to(out, key); }
     void read(const QByteArray &reply) {
         const QString m = GetS(replyLine(reply), u'L');
-        if (!m.isEmpty())
-            marker = m;
+        if (!m.isEmpty()) marker = m;
     }
     // Joins room 50 (or another) with its first datagram and reads the reply.
     void join(qint64 t, int room = 50) {
@@ -90,6 +88,7 @@ public:
         // Now and then a reply takes this much longer (read a tick late).
         double slowShare = 0;
         int slowMs = 0;
+        int phaseB = 101; // B's first tick; A's is at 3 ms
         quint32 seed = 1;
     };
     struct Node {
@@ -121,8 +120,7 @@ public:
                                      true};
         };
         n->link->transmit = [this, raw](const QByteArray &d) {
-            if (!chance(opt.lossUp))
-                inFlight.insert({now + opt.delayMs, {raw->key, d, true}});
+            if (!chance(opt.lossUp)) inFlight.insert({now + opt.delayMs, {raw->key, d, true}});
         };
         n->link->dispatchMessage = [raw](const QString &line) {
             raw->received << GetS(line, u'M');
@@ -146,11 +144,9 @@ public:
                 else if (Node *n = node(p.peer))
                     n->socket.push_back(p.data);
             }
-            if (const auto due = core.nextDeadline(); due && *due <= now)
-                route(core.service(now));
+            if (const auto due = core.nextDeadline(); due && *due <= now) route(core.service(now));
             for (auto &n : nodes) {
-                if (n->nextTick > now)
-                    continue;
+                if (n->nextTick > now) continue;
                 n->nextTick = now + opt.tickMs;
                 std::optional<QByteArray> d;
                 if (!n->socket.empty()) {
@@ -176,19 +172,16 @@ private:
     bool chance(double p) { return p > 0 && std::uniform_real_distribution<>(0, 1)(random) < p; }
     Node *node(const QString &key) {
         for (auto &n : nodes)
-            if (n->key == key)
-                return n.get();
+            if (n->key == key) return n.get();
         return nullptr;
     }
     void route(const std::vector<RelayDatagram> &out) {
         for (const RelayDatagram &d : out) {
-            if (chance(opt.lossDown))
-                continue;
+            if (chance(opt.lossDown)) continue;
             const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0);
             Node *n = node(d.peer);
             const qint64 at = std::max(now + delay, n ? n->lastArrival : 0);
-            if (n)
-                n->lastArrival = at;
+            if (n) n->lastArrival = at;
             inFlight.insert({at, {d.peer, d.data, false}});
         }
     }
@@ -217,7 +210,6 @@ private slots:
     void bounds();
     void exactlyOnce_data();
     void exactlyOnce();
-    void experiment();
 };
 
 void RelayCoreTest::unknownClientIsAskedToAnnounce() {
@@ -238,7 +230,7 @@ void RelayCoreTest::unknownClientIsAskedToAnnounce() {
     link.tick(std::nullopt);
     QVERIFY(sent.endsWith(pollLine(0, "10")));
     link.tick(core.handle(sent, kA, 100).at(0).data); // queues the announcement
-    link.tick(std::nullopt);                            // and sends it
+    link.tick(std::nullopt);                          // and sends it
     const auto joined = core.handle(sent, kA, 350);
     QCOMPARE(core.clientCount(), 1);
     QCOMPARE(core.client(kA)->room, 50);
@@ -358,11 +350,9 @@ void RelayCoreTest::batches() {
     QByteArray last;
     qint64 t = 1000;
     for (qsizetype i = 0; i < queues.size(); ++i, t += 250) {
-        if (readFirst[i] && !last.isEmpty())
-            a.read(last);
+        if (readFirst[i] && !last.isEmpty()) a.read(last);
         QList<QByteArray> r = a.send(queues[i], ks[i], t);
-        if (r.isEmpty())
-            r = to(core.service(t + 200), kA); // an empty poll waits
+        if (r.isEmpty()) r = to(core.service(t + 200), kA); // an empty poll waits
         if (!r.isEmpty() && r[0] != RelayCore::kKeepAlive) {
             QCOMPARE(GetI(replyLine(r[0]), u'K'), ks[i]);
             last = r[0];
@@ -387,15 +377,18 @@ void RelayCoreTest::heldPoll() {
     QCOMPARE(commands(to(a.out, kB).value(0)), QStringList({"[speak=now]"}));
     b.read(to(a.out, kB).value(0));
     QCOMPARE(core.nextDeadline(), std::nullopt);
-    // Without lines it is answered at the deadline with an empty line: no acknowledgement that
-    // would make a client with a fresh line skip its next poll.
-    QCOMPARE(b.send({}, 1, 1250).size(), 0);
-    const auto due = core.service(1430);
-    QCOMPARE(due.size(), size_t(1));
-    QCOMPARE(due[0].data, RelayCore::kKeepAlive);
+    // Without lines it goes unanswered at the deadline: an acknowledgement would make a client
+    // with a fresh line skip its next poll. Every sixth one gets an empty line, so the client
+    // knows the relay is there.
+    QList<QByteArray> empty;
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(b.send({}, 1, 1250 + i * 250).size(), 0);
+        empty << to(core.service(1250 + i * 250 + 180), kB);
+    }
+    QCOMPARE(empty, QList<QByteArray>(2, RelayCore::kKeepAlive));
     // Polls faster than the wait: the held one is dropped and the next ones wait less.
-    b.send({}, 1, 1500);
-    QCOMPARE(b.send({}, 1, 1540).size(), 0);
+    b.send({}, 1, 5000);
+    QCOMPARE(b.send({}, 1, 5040).size(), 0);
     QCOMPARE(core.client(kB)->holdMs, 30);
 }
 
@@ -422,53 +415,63 @@ void RelayCoreTest::leaveAndExpiry() {
 
 void RelayCoreTest::hostileInput_data() {
     QTest::addColumn<QByteArray>("datagram");
-    QTest::addColumn<bool>("known");        // sent from a client that has announced itself
-    QTest::addColumn<QString>("counter");   // the counter that must go up
-    QTest::addColumn<int>("replies");
+    QTest::addColumn<bool>("known");      // sent from a client that has announced itself
+    QTest::addColumn<int>("repeat");      // sent this many times in the same millisecond
+    QTest::addColumn<QString>("counter"); // the counter that must go up...
+    QTest::addColumn<int>("increase");    // ...by this much
+    QTest::addColumn<int>("replies");     // replies in all (at most, when repeated)
     const QByteArray poll = pollLine(1, "zzzz");
     QByteArray random(1500, Qt::Uninitialized);
     std::mt19937 gen(7);
     for (char &ch : random)
         ch = char(gen());
-    QTest::newRow("random bytes") << random << true << "malformed" << 0;
-    QTest::newRow("random bytes, unknown") << random << false << "malformed" << 0;
-    QTest::newRow("empty datagram") << QByteArray() << true << "malformed" << 0;
-    QTest::newRow("65000 bytes") << QByteArray(65000, '\n') << true << "oversize" << 0;
-    QTest::newRow("8193 bytes") << QByteArray(8192 - poll.size() + 1, 'x') + poll << true
-                                << "oversize" << 0;
-    QTest::newRow("lines without fields") << QByteArray("hello\nworld\r\n") << true << "malformed"
-                                          << 0;
-    QTest::newRow("no line feed at the end") << pollLine(1, "zzzz").chopped(1) << true
-                                             << "malformed" << 0;
-    QTest::newRow("K above 9") << pollLine(10, "zzzz") << true << "malformed" << 0;
-    QTest::newRow("K negative") << pollLine(-1, "zzzz") << true << "malformed" << 0;
-    QTest::newRow("K not a number") << QByteArray("<R>0</R><K>1x</K>\r\n") << true << "malformed"
-                                    << 0;
-    QTest::newRow("K beyond int") << QByteArray("<R>0</R><K>99999999999</K>\r\n") << true
-                                  << "malformed" << 0;
-    QTest::newRow("poll line with another code") << QByteArray("<R>7</R><K>1</K>\r\n") << true
-                                                 << "malformed" << 0;
-    QTest::newRow("line code out of range") << "<R>99</R><#>50</#>\n" + pollLine(3, "MARK") << true
-                                            << "badLines" << 1;
-    QTest::newRow("line without code") << "<#>50</#><M>[speak=x]</M>\n" + pollLine(3, "MARK") << true
-                                       << "badLines" << 1;
-    QTest::newRow("message for room 52") << message("[speak=x]", 52) + pollLine(3, "MARK") << true
-                                         << "badLines" << 1;
-    QTest::newRow("user line for room 49") << userLine(49) + pollLine(3, "MARK") << true << "badLines"
-                                           << 1;
+    QTest::newRow("random bytes") << random << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("random bytes, unknown") << random << false << 1 << "malformed" << 1 << 0;
+    QTest::newRow("empty datagram") << QByteArray() << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("65000 bytes") << QByteArray(65000, '\n') << true << 1 << "oversize" << 1 << 0;
+    QTest::newRow("8193 bytes") << QByteArray(8192 - poll.size() + 1, 'x') + poll << true << 1
+                                << "oversize" << 1 << 0;
+    QTest::newRow("lines without fields")
+        << QByteArray("hello\nworld\r\n") << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("no line feed at the end")
+        << pollLine(1, "zzzz").chopped(1) << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("K above 9") << pollLine(10, "zzzz") << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("K negative") << pollLine(-1, "zzzz") << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("K not a number")
+        << QByteArray("<R>0</R><K>1x</K>\r\n") << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("K beyond int") << QByteArray("<R>0</R><K>99999999999</K>\r\n") << true << 1
+                                  << "malformed" << 1 << 0;
+    QTest::newRow("poll line with another code")
+        << QByteArray("<R>7</R><K>1</K>\r\n") << true << 1 << "malformed" << 1 << 0;
+    QTest::newRow("line code out of range")
+        << "<R>99</R><#>50</#>\n" + pollLine(3, "MARK") << true << 1 << "badLines" << 1 << 1;
+    QTest::newRow("line without code")
+        << "<#>50</#><M>[speak=x]</M>\n" + pollLine(3, "MARK") << true << 1 << "badLines" << 1 << 1;
+    QTest::newRow("message for room 52")
+        << message("[speak=x]", 52) + pollLine(3, "MARK") << true << 1 << "badLines" << 1 << 1;
+    QTest::newRow("user line for room 49")
+        << userLine(49) + pollLine(3, "MARK") << true << 1 << "badLines" << 1 << 1;
     QTest::newRow("message line too long to pass on")
-        << message(QByteArray(8192 - 35 - 40, 'm')) + pollLine(3, "MARK") << true << "badLines" << 1;
-    QTest::newRow("join for room 52, unknown") << userLine(52) + poll << false << "unknown" << 1;
-    QTest::newRow("message from an unknown address") << message("[speak=x]") + poll << false
-                                                     << "unknown" << 1;
-    QTest::newRow("poll smaller than the reply, unknown") << QByteArray("<K>1</K>\n") << false
-                                                          << "unknownDropped" << 0;
+        << message(QByteArray(8192 - 35 - 40, 'm')) + pollLine(3, "MARK") << true << 1 << "badLines"
+        << 1 << 1;
+    QTest::newRow("join for room 52, unknown")
+        << userLine(52) + poll << false << 1 << "unknown" << 1 << 1;
+    QTest::newRow("message from an unknown address")
+        << message("[speak=x]") + poll << false << 1 << "unknown" << 1 << 1;
+    QTest::newRow("poll smaller than the reply, unknown")
+        << QByteArray("<K>1</K>\n") << false << 1 << "unknownDropped" << 1 << 0;
+    QTest::newRow("flood of polls from a client")
+        << pollLine(1, "MARK") << true << 1000 << "flood" << 990 << 10;
+    QTest::newRow("flood of polls from an unknown address")
+        << pollLine(0, "10") << false << 2000 << "unknownDropped" << 1000 << 1000;
 }
 
 void RelayCoreTest::hostileInput() {
     QFETCH(QByteArray, datagram);
     QFETCH(bool, known);
+    QFETCH(int, repeat);
     QFETCH(QString, counter);
+    QFETCH(int, increase);
     QFETCH(int, replies);
     RelayCore core;
     Peer a{core, kA}, b{core, kB};
@@ -481,18 +484,24 @@ void RelayCoreTest::hostileInput() {
                                              {"oversize", s.oversize},
                                              {"badLines", s.badLines},
                                              {"unknown", s.unknown},
-                                             {"unknownDropped", s.unknownDropped}};
+                                             {"unknownDropped", s.unknownDropped},
+                                             {"flood", s.flood}};
         return all.at(counter);
     };
     const quint64 before = count();
     datagram.replace("<L>MARK</L>", "<L>" + a.marker.toLatin1() + "</L>");
-    const auto out = core.handle(datagram, hostile, 100);
-    QCOMPARE(count(), before + 1);
-    QCOMPARE(int(out.size()), replies);
+    std::vector<RelayDatagram> out;
+    for (int i = 0; i < repeat; ++i)
+        for (RelayDatagram &d : core.handle(datagram, hostile, 100))
+            out.push_back(std::move(d));
+    QCOMPARE(count(), before + increase);
+    if (repeat == 1)
+        QCOMPARE(int(out.size()), replies);
+    else
+        QVERIFY(int(out.size()) <= replies);
     for (const RelayDatagram &d : out) {
         QCOMPARE(d.peer, hostile);
-        if (!known)
-            QVERIFY(d.data.size() <= datagram.size());
+        if (!known) QVERIFY(d.data.size() <= datagram.size());
     }
     QCOMPARE(core.clientCount(), 2);
     // Nothing reached B, and B and A are served as before.
@@ -504,8 +513,6 @@ void RelayCoreTest::bounds() {
     RelayLimits limits;
     limits.maxClients = 3;
     limits.maxPendingLines = 100;
-    limits.pollBurst = 4;
-    limits.pollGapMs = 20;
     RelayCore core(limits);
     Peer a{core, kA}, b{core, kB}, c{core, kC};
     a.join(0);
@@ -530,24 +537,6 @@ void RelayCoreTest::bounds() {
     QCOMPARE(first.value(0), QStringLiteral("[speak=200") + padding + "]");
     QVERIFY(first.size() < 100); // one reply stays within 8192 bytes
     QVERIFY(c.mine().value(0).size() <= 8192);
-
-    // A flood of polls from one address: a burst is served, the rest dropped and counted, and
-    // the other clients are served as before.
-    int answered = 0;
-    const quint64 flood = core.stats().flood;
-    for (int i = 0; i < 1000; ++i)
-        answered += int(core.handle(message("[f]") + pollLine(i % 10, "zzzz"), kA, 20000).size());
-    QVERIFY(answered <= 4);
-    QCOMPARE(core.stats().flood, flood + 996);
-    QVERIFY(core.client(kB)->pendingLines < 110);
-    a.send(message("[speak=after]"), 5, 21000);
-    QStringList toB;
-    for (int i = 0; i < 20 && !toB.contains("[speak=after]"); ++i) {
-        const QByteArray r = b.send({}, 1, 21100 + i * 250).value(0);
-        b.read(r);
-        toB << commands(r);
-    }
-    QVERIFY(toB.contains("[speak=after]"));
 }
 
 void RelayCoreTest::exactlyOnce_data() {
@@ -560,7 +549,8 @@ void RelayCoreTest::exactlyOnce_data() {
     QTest::newRow("20% loss each way, other seed") << o;
     o.lossUp = o.lossDown = 0;
     o.slowShare = 0.15;
-    o.slowMs = 60; // a held reply then comes after the next tick
+    o.slowMs = 60; // B ticks soon after A: A's lines then reach B after its next tick
+    o.phaseB = 40;
     QTest::newRow("replies read a tick late") << o;
     o.lossUp = o.lossDown = 0.2;
     QTest::newRow("late and lost") << o;
@@ -576,7 +566,7 @@ void RelayCoreTest::exactlyOnce() {
     QFETCH(SimNet::Options, options);
     SimNet net(options);
     SimNet::Node &a = net.add(kA, 50, 3);
-    SimNet::Node &b = net.add(kB, 50, 101);
+    SimNet::Node &b = net.add(kB, 50, options.phaseB);
     SimNet::Node &c = net.add(kC, 51, 57);
     net.run(10 * options.tickMs);
     QCOMPARE(net.core.clientCount(), 3);
@@ -588,7 +578,9 @@ void RelayCoreTest::exactlyOnce() {
         for (auto [node, sent] : {std::pair{&a, &sentA}, std::pair{&b, &sentB}}) {
             const int burst = std::uniform_int_distribution<>(1, 12)(gen);
             for (int i = 0; i < burst && sent->size() < 300; ++i) {
-                *sent << QStringLiteral("[balls=%1=%2,]").arg(node == &a ? "a" : "b").arg(sent->size());
+                *sent << QStringLiteral("[balls=%1=%2,]")
+                             .arg(node == &a ? "a" : "b")
+                             .arg(sent->size());
                 net.submit(*node, sent->last());
             }
         }
@@ -599,43 +591,6 @@ void RelayCoreTest::exactlyOnce() {
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);
     QCOMPARE(c.received, QStringList());
-}
-
-void RelayCoreTest::experiment() {
-    const int guard = qEnvironmentVariableIntValue("GUARD");
-    const int seeds = qEnvironmentVariableIntValue("SEEDS");
-    const double slow = qEnvironmentVariableIntValue("SLOW") / 100.0;
-    const double loss = qEnvironmentVariableIntValue("LOSS") / 100.0;
-    int bad = 0, drops = 0, dup = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
-        SimNet::Options o;
-        o.lossUp = o.lossDown = loss;
-        o.slowShare = slow;
-        o.slowMs = 60;
-        o.seed = seed;
-        SimNet net(o);
-        SimNet::Node &a = net.add(kA, 50, 3);
-        SimNet::Node &b = net.add(kB, 50, 101);
-        net.run(10 * o.tickMs);
-        std::mt19937 gen(o.seed + 100);
-        QStringList sentA, sentB;
-        while (sentA.size() < 300 || sentB.size() < 300) {
-            for (auto [node, sent] : {std::pair{&a, &sentA}, std::pair{&b, &sentB}}) {
-                const int burst = std::uniform_int_distribution<>(1, 12)(gen);
-                for (int i = 0; i < burst && sent->size() < 300; ++i) {
-                    *sent << QStringLiteral("[balls=%1=%2,]").arg(node == &a ? "a" : "b").arg(sent->size());
-                    net.submit(*node, sent->last());
-                }
-            }
-            net.run(std::uniform_int_distribution<>(1, 4)(gen) * o.tickMs);
-        }
-        net.run(40 * o.tickMs);
-        if (b.received != sentA || a.received != sentB) {
-            ++bad;
-            if (b.received.size() > sentA.size() || a.received.size() > sentB.size()) ++dup;
-        }
-    }
-    qInfo() << "guard" << guard << "bad" << bad << "of" << seeds << "drops" << drops << "dup" << dup;
 }
 
 QTEST_GUILESS_MAIN(RelayCoreTest)

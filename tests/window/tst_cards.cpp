@@ -1,4 +1,5 @@
 // The slot table on one client: dealing, card payloads, publishing and the card places.
+#include "queue.h"
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
 
@@ -22,13 +23,7 @@ struct Client {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
     // The message commands this client queued for the relay, oldest first.
-    QStringList commands() const {
-        QStringList result;
-        for (const QByteArray &line : w.link.sOUT.split('\n'))
-            if (line.contains("<M>"))
-                result << QString::fromUtf8(line.mid(line.indexOf("<M>") + 3).chopped(4));
-        return result;
-    }
+    QStringList commands() const { return queuedCommands(w.link.sOUT); }
 };
 
 } // namespace

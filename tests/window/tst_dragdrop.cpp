@@ -1,5 +1,6 @@
 // Moving pieces with the mouse on a real window.
 #include "recorders.h"
+#include "queue.h"
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
 
@@ -45,13 +46,7 @@ struct Client {
         QTest::mouseMove(ball, local);
         QTest::mouseRelease(ball, Qt::LeftButton, {}, local);
     }
-    QStringList commands() const {
-        QStringList result;
-        for (const QByteArray &line : w.link.sOUT.split('\n'))
-            if (line.contains("<M>"))
-                result << QString::fromUtf8(line.mid(line.indexOf("<M>") + 3).chopped(4));
-        return result;
-    }
+    QStringList commands() const { return queuedCommands(w.link.sOUT); }
 };
 
 } // namespace
