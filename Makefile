@@ -1,7 +1,7 @@
 # Omens & Graces — the two everyday commands.
 #   make play   install what is missing, build (Release) and open the client
 #   make test   install what is missing, build with ASan+UBSan and run every test
-.PHONY: play test build build-test deps relay clean
+.PHONY: play test build build-test deps relay fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,12 @@ build-test: deps
 
 test: build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Fuzzes the relay's datagram handling and the client's receive path (clang, libFuzzer) for
+# FUZZ_SECONDS seconds each; not part of make test.
+FUZZ_SECONDS ?= 30
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run.sh
 
 clean:
 	rm -rf build build-test

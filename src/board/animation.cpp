@@ -13,8 +13,7 @@
 namespace omens {
 
 void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int toY) {
-    if (!image)
-        return;
+    if (!image) return;
     if (!mnuAnimation->isChecked() || tmrAnimate->isActive()) {
         image->move(toX, toY);
         return;
@@ -26,8 +25,7 @@ void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int t
     iXTo = toX;
     iYTo = toY;
     iStepBase = std::max(std::abs(fromX - toX), std::abs(fromY - toY)) / 12;
-    if (iStepBase < 2)
-        iStepBase = 2;
+    if (iStepBase < 2) iStepBase = 2;
     iStep = 1;
     tmrAnimate->setInterval(std::max(1, int(40 * m_timeScale)));
     tmrAnimate->start();
@@ -43,11 +41,12 @@ void TfrmChat::tmrAnimateTimer() {
         imgAnimate->move(left, top);
     }
     ++iStep;
-    if (iStep > iStepBase)
-        tmrAnimate->stop();
+    if (iStep > iStepBase) tmrAnimate->stop();
 }
 
-void TfrmChat::mnuAnimationClick() { mnuAnimation->setChecked(!mnuAnimation->isChecked()); }
+void TfrmChat::mnuAnimationClick() {
+    mnuAnimation->setChecked(!mnuAnimation->isChecked());
+}
 
 void TfrmChat::MyDragMode(bool on) {
     for (ImageControl *ball : imgBall)

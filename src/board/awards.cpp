@@ -19,10 +19,8 @@ TempleCounts countTemples(const std::array<int, 17> &balls) {
         for (int seat = 0; seat < 4; ++seat)
             if (cell >= firstTempleCell(seat) && cell <= lastTempleCell(seat))
                 ++counts.temple[seat];
-        if ((cell >= 69 && cell <= 74) || (cell >= 89 && cell <= 94))
-            ++counts.laneYR;
-        if ((cell >= 79 && cell <= 84) || (cell >= 99 && cell <= 104))
-            ++counts.laneBG;
+        if ((cell >= 69 && cell <= 74) || (cell >= 89 && cell <= 94)) ++counts.laneYR;
+        if ((cell >= 79 && cell <= 84) || (cell >= 99 && cell <= 104)) ++counts.laneBG;
     }
     return counts;
 }
@@ -51,8 +49,7 @@ Winners winnersOf(int pos, bool rivalry, int players, const std::array<QString, 
     const QString areEach = QStringLiteral(" are each");
     const QString andJoin = QStringLiteral(" and ");
     if (rivalry) {
-        if (players <= 2)
-            return {names[pos == 1 ? 1 : 0], is};
+        if (players <= 2) return {names[pos == 1 ? 1 : 0], is};
         if (players == 3)
             return pos == 1 ? Winners{names[1] + andJoin + names[3], areEach}
                             : Winners{names[0], is};
@@ -60,10 +57,14 @@ Winners winnersOf(int pos, bool rivalry, int players, const std::array<QString, 
                         : Winners{names[0] + andJoin + names[2], areEach};
     }
     switch (players) {
-    case 1: return {names[0], is};
-    case 2: return {names[0] + andJoin + names[1], areEach};
-    case 3: return {names[0] + andJoin + names[1] + andJoin + names[2], areEach};
-    default: return {QStringLiteral("You"), areEach};
+    case 1:
+        return {names[0], is};
+    case 2:
+        return {names[0] + andJoin + names[1], areEach};
+    case 3:
+        return {names[0] + andJoin + names[1] + andJoin + names[2], areEach};
+    default:
+        return {QStringLiteral("You"), areEach};
     }
 }
 

@@ -20,7 +20,9 @@ int TfrmChat::Nearest(int &x, int &y) const {
     return cell;
 }
 
-int TfrmChat::WhoCell(int cell) const { return whoCell(balls, cell); }
+int TfrmChat::WhoCell(int cell) const {
+    return whoCell(balls, cell);
+}
 
 ImageControl *TfrmChat::WhoBall(int k) const {
     return k >= 1 && k <= kBallCount ? imgBall[k - 1] : nullptr;
@@ -31,11 +33,9 @@ void TfrmChat::LocateBalls() {
     const bool instant = hands[32] == 5;
     for (int k = 1; k <= kBallCount; ++k) {
         const int cell = balls[k];
-        if (cell <= 0)
-            continue;
+        if (cell <= 0) continue;
         ImageControl *image = WhoBall(k);
-        if (!instant && cell == image->helpContext())
-            continue;
+        if (!instant && cell == image->helpContext()) continue;
         image->setHelpContext(cell);
         int x = 0, y = 0;
         Location(x, y, cell);

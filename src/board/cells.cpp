@@ -83,7 +83,7 @@ static constexpr CellCentre kCellCentres[kCellCount] = {
     {325, 831}, // 76
     {280, 869}, // 77
     {235, 906}, // 78
-    {98, 767}, // 79
+    {98, 767},  // 79
     {135, 723}, // 80
     {173, 678}, // 81
     {210, 633}, // 82
@@ -92,8 +92,8 @@ static constexpr CellCentre kCellCentres[kCellCount] = {
     {210, 369}, // 85
     {173, 324}, // 86
     {135, 280}, // 87
-    {98, 235}, // 88
-    {236, 97}, // 89
+    {98, 235},  // 88
+    {236, 97},  // 89
     {281, 134}, // 90
     {325, 172}, // 91
     {370, 209}, // 92
@@ -102,7 +102,7 @@ static constexpr CellCentre kCellCentres[kCellCount] = {
     {634, 210}, // 95
     {679, 172}, // 96
     {723, 134}, // 97
-    {768, 97}, // 98
+    {768, 97},  // 98
     {906, 236}, // 99
     {869, 281}, // 100
     {831, 325}, // 101
@@ -116,8 +116,7 @@ static constexpr CellCentre kCellCentres[kCellCount] = {
 };
 
 CellCentre cellCentre(int cell) {
-    if (cell < 1 || cell > kCellCount)
-        return {0, 0};
+    if (cell < 1 || cell > kCellCount) return {0, 0};
     return kCellCentres[cell - 1];
 }
 

@@ -6,7 +6,7 @@ namespace omens {
 inline constexpr int kCellCount = 108;
 inline constexpr int kTrackCells = 68;
 inline constexpr int kBallCount = 16;
-inline constexpr int kDesignSize = 1000; // cell centres are given on a 1000 x 1000 grid
+inline constexpr int kDesignSize = 1000;  // cell centres are given on a 1000 x 1000 grid
 inline constexpr int kBoardPixels = 1828; // side of the board picture
 
 struct CellCentre {
@@ -18,15 +18,33 @@ struct CellCentre {
 CellCentre cellCentre(int cell);
 
 // Seats: 0 Yellow, 1 Blue, 2 Red, 3 Green. Partner of s is (s + 2) % 4.
-inline constexpr int entryCell(int seat) { return 17 * seat + 2; }
-inline constexpr int hearthCell(int seat) { return seat == 0 ? 66 : 17 * seat - 2; }
-inline constexpr int laneEntrance(int seat) { return 10 * seat + 74; }
-inline constexpr int laneEnd(int seat) { return 10 * seat + 69; }
-inline constexpr int firstTempleCell(int seat) { return 10 * seat + 69; }
-inline constexpr int lastTempleCell(int seat) { return 10 * seat + 72; }
-inline constexpr int firstStartCell(int seat) { return 10 * seat + 75; }
-inline constexpr int lastStartCell(int seat) { return 10 * seat + 78; }
-inline constexpr int seatOfBall(int ball) { return (ball - 1) / 4; }
+inline constexpr int entryCell(int seat) {
+    return 17 * seat + 2;
+}
+inline constexpr int hearthCell(int seat) {
+    return seat == 0 ? 66 : 17 * seat - 2;
+}
+inline constexpr int laneEntrance(int seat) {
+    return 10 * seat + 74;
+}
+inline constexpr int laneEnd(int seat) {
+    return 10 * seat + 69;
+}
+inline constexpr int firstTempleCell(int seat) {
+    return 10 * seat + 69;
+}
+inline constexpr int lastTempleCell(int seat) {
+    return 10 * seat + 72;
+}
+inline constexpr int firstStartCell(int seat) {
+    return 10 * seat + 75;
+}
+inline constexpr int lastStartCell(int seat) {
+    return 10 * seat + 78;
+}
+inline constexpr int seatOfBall(int ball) {
+    return (ball - 1) / 4;
+}
 // Start cell of ball k (1..16): its own one of its seat's four start cells.
 inline constexpr int startCellOfBall(int ball) {
     return 10 * seatOfBall(ball) + 74 + (ball - 4 * seatOfBall(ball));
@@ -39,9 +57,12 @@ inline constexpr bool isBridgeEnd(int cell) {
            cell == 56 || cell == 63;
 }
 // The seat whose area (home lane and start cells) holds a cell, or -1 for a track cell.
-inline constexpr int seatAreaOf(int cell) { return cell >= 69 && cell <= 108 ? (cell - 69) / 10 : -1; }
+inline constexpr int seatAreaOf(int cell) {
+    return cell >= 69 && cell <= 108 ? (cell - 69) / 10 : -1;
+}
 
 // Where the balls stand when a game begins, balls 1..16 in order.
-inline constexpr const char *kInitialBallList = "75,76,77,2,85,86,87,19,95,96,97,36,105,106,107,53,";
+inline constexpr const char *kInitialBallList =
+    "75,76,77,2,85,86,87,19,95,96,97,36,105,106,107,53,";
 
 } // namespace omens

@@ -30,10 +30,8 @@ void TfrmChat::applyMoves(const MoveOutcome &outcome, QPoint dropPoint) {
     }
     for (const BallChange &change : outcome.changes) {
         ImageControl *image = WhoBall(change.ball);
-        if (!image)
-            continue;
-        if (change.resetDisplay)
-            image->setHelpContext(0);
+        if (!image) continue;
+        if (change.resetDisplay) image->setHelpContext(0);
         balls[change.ball] = change.to;
         if (change.to > 0) {
             SendABall(change.ball);
@@ -53,11 +51,9 @@ int TfrmChat::AutoMove(int k) {
 }
 
 bool TfrmChat::imgBall1StartDrag(int k) {
-    if (tmrAnimate->isActive() || state.iSeat < 0 || state.iSeat > 3)
-        return false;
+    if (tmrAnimate->isActive() || state.iSeat < 0 || state.iSeat > 3) return false;
     ImageControl *image = WhoBall(k);
-    if (!image || !image->draggable())
-        return false;
+    if (!image || !image->draggable()) return false;
     m_dragBall = k;
     if (!m_dragPicture) {
         m_dragPicture = new QLabel(pnlTop);
@@ -72,8 +68,7 @@ bool TfrmChat::imgBall1StartDrag(int k) {
 }
 
 void TfrmChat::dragMovedTo(QPoint inTop) {
-    if (m_dragBall == 0 || !m_dragPicture)
-        return;
+    if (m_dragBall == 0 || !m_dragPicture) return;
     m_dragPicture->move(inTop - QPoint(16, 16));
     m_dragPicture->show();
     m_dragPicture->raise();
@@ -82,30 +77,25 @@ void TfrmChat::dragMovedTo(QPoint inTop) {
 void TfrmChat::dragReleasedAt(QPoint inTop) {
     const int k = m_dragBall;
     m_dragBall = 0;
-    if (m_dragPicture)
-        m_dragPicture->hide();
-    if (k == 0)
-        return;
+    if (m_dragPicture) m_dragPicture->hide();
+    if (k == 0) return;
     QWidget *target = pnlTop->childAt(inTop);
-    if (!target)
-        return;
+    if (!target) return;
     const QPoint at = target->mapFrom(pnlTop, inTop);
     imgBall4EndDrag(k, target, at.x(), at.y());
 }
 
 void TfrmChat::imgBall4EndDrag(int k, QWidget *target, int x, int y) {
-    if (state.iSeat < 0 || state.iSeat > 3 || !WhoBall(k))
-        return;
+    if (state.iSeat < 0 || state.iSeat > 3 || !WhoBall(k)) return;
     if (target == imgBoard) {
         const int cell = Nearest(x, y);
         applyMoves(dropOnBoard(moveContext(), k, cell), QPoint(x, y));
         return;
     }
     auto *piece = qobject_cast<ImageControl *>(target);
-    const int t = piece ? int(std::find(imgBall.begin(), imgBall.end(), piece) - imgBall.begin()) + 1
-                        : 0;
-    if (t < 1 || t > kBallCount)
-        return; // only the board and the pieces take a drop
+    const int t =
+        piece ? int(std::find(imgBall.begin(), imgBall.end(), piece) - imgBall.begin()) + 1 : 0;
+    if (t < 1 || t > kBallCount) return; // only the board and the pieces take a drop
     applyMoves(dropOnPiece(moveContext(), k, t));
 }
 
@@ -113,16 +103,13 @@ void TfrmChat::connectPieceDragging() {
     for (int k = 1; k <= kBallCount; ++k) {
         ImageControl *image = imgBall[k - 1];
         connect(image, &ImageControl::pressed, this, [this, k](QPoint, Qt::MouseButton button) {
-            if (button == Qt::LeftButton)
-                imgBall1StartDrag(k);
+            if (button == Qt::LeftButton) imgBall1StartDrag(k);
         });
-        connect(image, &ImageControl::moved, this, [this, image](QPoint pos) {
-            dragMovedTo(image->mapTo(pnlTop, pos));
-        });
+        connect(image, &ImageControl::moved, this,
+                [this, image](QPoint pos) { dragMovedTo(image->mapTo(pnlTop, pos)); });
         connect(image, &ImageControl::released, this,
                 [this, image](QPoint pos, Qt::MouseButton button) {
-                    if (button == Qt::LeftButton)
-                        dragReleasedAt(image->mapTo(pnlTop, pos));
+                    if (button == Qt::LeftButton) dragReleasedAt(image->mapTo(pnlTop, pos));
                 });
     }
 }

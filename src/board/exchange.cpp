@@ -22,16 +22,14 @@ QString TfrmChat::ballPayload(int first, int last) const {
 }
 
 void TfrmChat::SendABall(int k) {
-    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount)
-        return;
+    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount) return;
     const QString payload = ballPayload(k, k);
     Submit(QStringLiteral("[balls=") + payload + u']');
     PlaceBalls(payload);
 }
 
 void TfrmChat::SendBalls() {
-    if (state.iSeat < 0 || state.iSeat > 3)
-        return;
+    if (state.iSeat < 0 || state.iSeat > 3) return;
     const QString payload = ballPayload(1, kBallCount);
     Submit(QStringLiteral("[balls=") + payload + u']');
     PlaceBalls(payload);
@@ -43,14 +41,12 @@ void TfrmChat::PlaceBalls(const QString &payload) {
         QString item = CutItem(rest);
         const int key = CutInt(item);
         const int value = toIntOrThrow(item);
-        if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount)
-            balls[key] = value;
+        if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount) balls[key] = value;
     }
     sBalls[0] = ballPayload(1, kBallCount);
     LocateBalls();
     state.bGameOn = true;
-    if (imgCard[0]->tag() != kVictoryCoinPicture)
-        CheckWinner();
+    if (imgCard[0]->tag() != kVictoryCoinPicture) CheckWinner();
 }
 
 void TfrmChat::endGameLayout(const char *list) {
@@ -63,8 +59,12 @@ void TfrmChat::endGameLayout(const char *list) {
     hands[32] = remembered;
 }
 
-void TfrmChat::mnuEndGameYRClick() { endGameLayout(kEndGameYR); }
+void TfrmChat::mnuEndGameYRClick() {
+    endGameLayout(kEndGameYR);
+}
 
-void TfrmChat::mnuEndGameBGClick() { endGameLayout(kEndGameBG); }
+void TfrmChat::mnuEndGameBGClick() {
+    endGameLayout(kEndGameBG);
+}
 
 } // namespace omens

@@ -27,8 +27,7 @@ int nearestCell(int boardSize, QPoint &point) {
 
 int whoCell(const BallTable &balls, int cell) {
     for (int k = 1; k <= kBallCount; ++k)
-        if (balls[k] == cell)
-            return k;
+        if (balls[k] == cell) return k;
     return 0;
 }
 

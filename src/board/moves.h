@@ -13,13 +13,13 @@ namespace omens {
 
 // What the rules read.
 struct MoveContext {
-    BallTable balls{};            // balls[1..16]
-    int seat = 0;                 // the local seat, 0..3
-    int players = 4;              // iPlayers
-    bool rivalry = true;          // bRivalry
-    std::array<bool, 4> home{};   // bHome: a seat's temple is complete
-    int card = 0;                 // card slot 31: the card last played
-    int cardSeat = -1;            // card slot 32: who played it
+    BallTable balls{};          // balls[1..16]
+    int seat = 0;               // the local seat, 0..3
+    int players = 4;            // iPlayers
+    bool rivalry = true;        // bRivalry
+    std::array<bool, 4> home{}; // bHome: a seat's temple is complete
+    int card = 0;               // card slot 31: the card last played
+    int cardSeat = -1;          // card slot 32: who played it
 };
 
 // One piece changed cell. resetDisplay: the piece's displayed cell is cleared first, so its

@@ -16,22 +16,20 @@ namespace omens {
 
 void TfrmChat::CheckWinner() {
     const TempleCounts counts = countTemples(balls);
-    const Victory victory =
-        decideVictory(counts, state.bRivalry, state.iPlayers, hands[40]);
+    const Victory victory = decideVictory(counts, state.bRivalry, state.iPlayers, hands[40]);
     if (!victory.yellowRed && !victory.blueGreen) {
         for (int p = 0; p < 4; ++p) {
-            if (bHome[p] || counts.temple[p] != 4)
-                continue;
+            if (bHome[p] || counts.temple[p] != 4) continue;
             bHome[p] = true;
             const int partner = (p + 2) % 4;
-            const QString who = state.bRivalry ? state.sNames[partner] + u's' : QStringLiteral("the");
+            const QString who =
+                state.bRivalry ? state.sNames[partner] + u's' : QStringLiteral("the");
             SayIt(state.sNames[p] + QStringLiteral(" will now help move ") + who +
                   QStringLiteral(" remaining columns."));
         }
         return;
     }
-    if (bBlockSpeak)
-        return;
+    if (bBlockSpeak) return;
     // Set before the pauses: a payload applied meanwhile must not start a second announcement.
     bBlockSpeak = true;
     const int pos = victory.pos;
@@ -92,8 +90,7 @@ void TfrmChat::CheckWinner() {
 void TfrmChat::playFanfare() {
     // The file name is held in 80 characters; a longer path is not found.
     const QString file = cutChars(state.sBaseDir + QStringLiteral("Wav/fanfare.wav"), 80);
-    if (!QFile::exists(file))
-        return;
+    if (!QFile::exists(file)) return;
     if (!medPlay) {
         medPlay = new QMediaPlayer(this);
         medPlay->setAudioOutput(new QAudioOutput(medPlay));

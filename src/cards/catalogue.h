@@ -32,9 +32,15 @@ enum Card : int {
     HestiasHearth = 24,
 };
 
-inline constexpr bool isOmen(int card) { return card >= 1 && card <= 10; }
-inline constexpr bool isGrace(int card) { return card >= kFirstGrace && card <= kLastGrace; }
-inline constexpr bool isHero(int card) { return card >= kFirstHero && card < kFirstHero + 4; }
+inline constexpr bool isOmen(int card) {
+    return card >= 1 && card <= 10;
+}
+inline constexpr bool isGrace(int card) {
+    return card >= kFirstGrace && card <= kLastGrace;
+}
+inline constexpr bool isHero(int card) {
+    return card >= kFirstHero && card < kFirstHero + 4;
+}
 
 // The card's name as the card chooser shows it ("Omen 5", "Ares' Attack"); empty for the
 // picture-only numbers 0 and 25..35.

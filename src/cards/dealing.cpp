@@ -6,7 +6,9 @@
 
 namespace omens {
 
-void TfrmChat::SetupDeck() { deck.SetupDeck(state.iOmens, state.iGraces); }
+void TfrmChat::SetupDeck() {
+    deck.SetupDeck(state.iOmens, state.iGraces);
+}
 
 void TfrmChat::Shuffle() {
     if (!deck.bShuffle) {
@@ -21,29 +23,23 @@ void TfrmChat::Shuffle() {
     CardsDealt();
     // A rivalry game of two or more rebuilds the deck whenever it runs out; the others run
     // through it once.
-    if (state.iPlayers == 1 || !state.bRivalry)
-        deck.bShuffle = false;
+    if (state.iPlayers == 1 || !state.bRivalry) deck.bShuffle = false;
 }
 
 int TfrmChat::DealCard() {
-    if (deck.iDeal >= deck.iMaxCards)
-        Shuffle();
+    if (deck.iDeal >= deck.iMaxCards) Shuffle();
     ++deck.iDeal;
-    if (deck.iDeal > deck.iMaxCards)
-        return 0;
+    if (deck.iDeal > deck.iMaxCards) return 0;
     CardsDealt();
     return deck.cards[deck.iDeal];
 }
 
 void TfrmChat::DealACard(int seat) {
     // Only the four seats have hands; a request for any other is not dealt.
-    if (seat < 0 || seat > 3)
-        return;
-    if (deck.iDeal >= deck.iMaxCards)
-        Shuffle();
+    if (seat < 0 || seat > 3) return;
+    if (deck.iDeal >= deck.iMaxCards) Shuffle();
     ++deck.iDeal;
-    if (deck.iDeal > deck.iMaxCards)
-        return;
+    if (deck.iDeal > deck.iMaxCards) return;
     for (int slot = 6 * seat + 1; slot <= 6 * seat + 6; ++slot) {
         if (hands[slot] == 0) {
             hands[slot] = deck.cards[deck.iDeal];
@@ -64,12 +60,9 @@ void TfrmChat::SetupHands() {
         for (int place = 1; place <= 5; ++place)
             hands[6 * seat + place] = DealCard();
     };
-    if (state.iPlayers > 1)
-        dealSeat(1);
-    if (state.iPlayers == 4)
-        dealSeat(2);
-    if (state.iPlayers > 2)
-        dealSeat(3);
+    if (state.iPlayers > 1) dealSeat(1);
+    if (state.iPlayers == 4) dealSeat(2);
+    if (state.iPlayers > 2) dealSeat(3);
     if (state.bHeroes)
         for (int seat = 0; seat < 4; ++seat)
             hands[34 + seat] = 25 + seat;

@@ -1,7 +1,7 @@
 #include "deck.h"
 
-#include <QRandomGenerator>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <memory>
 
@@ -29,15 +29,13 @@ void Deck::shuffle(const std::array<int, 44> &hands, const Random &random) {
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 1; i <= n; ++i) {
             int j = random(n);
-            if (j == 0)
-                j = n;
+            if (j == 0) j = n;
             std::swap(cards[i], cards[j]);
         }
     }
     for (int slot = 1; slot <= 24; ++slot) {
         const int held = hands[slot];
-        if (held <= 0)
-            continue;
+        if (held <= 0) continue;
         for (int l = 1; l <= iMaxCards; ++l) {
             if (cards[l] == held) {
                 cards[l] = cards[iMaxCards];

@@ -49,23 +49,28 @@ QString TfrmChat::cardPayload(int first, int last) const {
 }
 
 ImageControl *TfrmChat::WhoCard(int place) const {
-    if (place >= 1 && place <= 6)
-        return imgCard[place - 1];
+    if (place >= 1 && place <= 6) return imgCard[place - 1];
     switch (place) {
-    case 7: return imgSkip;
-    case 8: return imgHeroY;
-    case 9: return imgHeroB;
-    case 10: return imgHeroR;
-    case 11: return imgHeroG;
-    case 12: return imgDouble;
-    default: return imgDiscard;
+    case 7:
+        return imgSkip;
+    case 8:
+        return imgHeroY;
+    case 9:
+        return imgHeroB;
+    case 10:
+        return imgHeroR;
+    case 11:
+        return imgHeroG;
+    case 12:
+        return imgDouble;
+    default:
+        return imgDiscard;
     }
 }
 
 void TfrmChat::Loadcard(int place, int card) {
     ImageControl *image = WhoCard(place);
-    if (card < 0 || card > 35)
-        return;
+    if (card < 0 || card > 35) return;
     if (card != image->tag()) {
         const QString file = state.sBaseDir + QStringLiteral("Cards/%1.png").arg(card);
         QPixmap picture;
@@ -83,24 +88,20 @@ void TfrmChat::Loadcard(int place, int card) {
 
 int TfrmChat::handSize() const {
     int n = 5;
-    if (state.iSeat >= 0 && state.iSeat <= 3 && iDiscard[state.iSeat] == 6)
-        n = 6;
+    if (state.iSeat >= 0 && state.iSeat <= 3 && iDiscard[state.iSeat] == 6) n = 6;
     return bDraw4 ? n - 1 : n;
 }
 
 void TfrmChat::SendACard(int slot) {
-    if (state.iSeat >= 5 || slot < 1 || slot > 43)
-        return;
+    if (state.iSeat >= 5 || slot < 1 || slot > 43) return;
     QString payload = cardPayload(slot, slot);
-    if (slot == 31)
-        payload += cardPayload(32, 32);
+    if (slot == 31) payload += cardPayload(32, 32);
     Submit(QStringLiteral("[cards=") + payload + u']');
     PlaceCards(payload);
 }
 
 void TfrmChat::SendMyHand(int seat) {
-    if (state.iSeat >= 4 || seat < 0 || seat > 3)
-        return;
+    if (state.iSeat >= 4 || seat < 0 || seat > 3) return;
     const int n = handSize();
     const int base = 6 * seat;
     if (n < 6) {
@@ -117,8 +118,7 @@ void TfrmChat::SendMyHand(int seat) {
 }
 
 void TfrmChat::SendCards() {
-    if (state.iSeat >= 5)
-        return;
+    if (state.iSeat >= 5) return;
     const QString payload = cardPayload(1, 43);
     Submit(QStringLiteral("[cards=") + payload + u']');
     PlaceCards(payload);
@@ -130,8 +130,7 @@ void TfrmChat::PlaceCards(const QString &payload) {
         QString entry = CutItem(rest);
         const int slot = CutInt(entry);
         const int value = toIntOrThrow(entry);
-        if (slot >= 1 && slot <= 43)
-            hands[slot] = value;
+        if (slot >= 1 && slot <= 43) hands[slot] = value;
     }
     sHands[0] = cardPayload(1, 43);
 
@@ -234,16 +233,23 @@ void TfrmChat::ShowTurn() {
 
 void TfrmChat::MoveHero(ImageControl *image, int slot) {
     const int card = image->tag();
-    if (card < 25 || card > 28 || slot < 34 || slot > 37)
-        return;
+    if (card < 25 || card > 28 || slot < 34 || slot > 37) return;
     if (image->left() == imgDiscard->left() && hands[slot] > 0) {
         const int B = iBoardSize, w = image->width(), h = image->height();
         QPoint to;
         switch (card) {
-        case 25: to = {(B - w) / 2, B - h - 3}; break;
-        case 26: to = {3, (B - h) / 2}; break;
-        case 27: to = {(B - w) / 2, 3}; break;
-        default: to = {B - w - 1, (B - h) / 2}; break;
+        case 25:
+            to = {(B - w) / 2, B - h - 3};
+            break;
+        case 26:
+            to = {3, (B - h) / 2};
+            break;
+        case 27:
+            to = {(B - w) / 2, 3};
+            break;
+        default:
+            to = {B - w - 1, (B - h) / 2};
+            break;
         }
         Loadcard(0, 0);
         image->show();
@@ -261,14 +267,11 @@ void TfrmChat::MoveHero(ImageControl *image, int slot) {
 
 void TfrmChat::RefreshHand() {
     const int seat = state.iSeat;
-    if (seat < 0 || seat > 3)
-        return;
-    if (hands[6 * seat + 6] > 0)
-        SendMyHand(seat);
+    if (seat < 0 || seat > 3) return;
+    if (hands[6 * seat + 6] > 0) SendMyHand(seat);
     const int n = handSize();
     for (int k = 1; k <= n; ++k) {
-        if (hands[6 * seat + k] != 0)
-            continue;
+        if (hands[6 * seat + k] != 0) continue;
         if (state.bDealer) {
             DealACard(seat);
         } else {

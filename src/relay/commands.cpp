@@ -12,8 +12,7 @@ namespace omens {
 
 void TfrmChat::Submit(const QString &text) {
     const QString command = trimControl(text);
-    if (command.isEmpty())
-        return;
+    if (command.isEmpty()) return;
     const QString line = cutChars(link.sETag + link.sRoomTag, 26) + AddI(0, u'F') +
                          AddS(GroomMessage(command), u'M');
     Send(1, line);
@@ -21,15 +20,12 @@ void TfrmChat::Submit(const QString &text) {
 }
 
 void TfrmChat::DoMessage(const QString &line) {
-    if (GetS(line, u'#').isEmpty())
-        return;
+    if (GetS(line, u'#').isEmpty()) return;
     const int room = GetI(line, u'#');
     QString text = GetS(line, u'M');
-    if (room != link.iChatRoom)
-        return;
+    if (room != link.iChatRoom) return;
     emit commandReceived(text);
-    if (text == sPrior1)
-        return;
+    if (text == sPrior1) return;
 
     const qsizetype open = text.indexOf(u'[');
     const qsizetype close = text.indexOf(u']');
@@ -94,8 +90,7 @@ void TfrmChat::DoMessage(const QString &line) {
             break;
         case u's':
             SayIt(rest);
-            if (rest.contains(QStringLiteral("starting")))
-                bHome.fill(false);
+            if (rest.contains(QStringLiteral("starting"))) bHome.fill(false);
             break;
         default:
             PlaceBalls(text);
@@ -110,10 +105,8 @@ void TfrmChat::RefreshBoard(int n) {
         for (int seat = 0; seat < 4; ++seat)
             Submit(QStringLiteral("[name=%1,%2]").arg(seat).arg(state.sNames[seat]));
     } else if (n == 2 || n == 3) {
-        if (!sHands[n - 1].isEmpty())
-            PlaceCards(sHands[n - 1]);
-        if (!sBalls[n - 1].isEmpty())
-            PlaceBalls(sBalls[n - 1]);
+        if (!sHands[n - 1].isEmpty()) PlaceCards(sHands[n - 1]);
+        if (!sBalls[n - 1].isEmpty()) PlaceBalls(sBalls[n - 1]);
     }
     SendCards();
     SendBalls();
@@ -128,10 +121,14 @@ void TfrmChat::mnuCurrentCardsClick(int n) {
 
 QColor TfrmChat::sendModeColour(int seat) const {
     switch (seat) {
-    case 0: return QColor(Qt::yellow);
-    case 1: return palette().color(QPalette::Highlight);
-    case 2: return QColor(Qt::red);
-    default: return QColor(Qt::green); // lime
+    case 0:
+        return QColor(Qt::yellow);
+    case 1:
+        return palette().color(QPalette::Highlight);
+    case 2:
+        return QColor(Qt::red);
+    default:
+        return QColor(Qt::green); // lime
     }
 }
 

@@ -12,11 +12,12 @@ RelayLink::RelayLink(int room) : iChatRoom(room) {
     roomEntry = iChatRoom - 50;
 }
 
-RelayLink::Client RelayLink::who() const { return client ? client() : Client{}; }
+RelayLink::Client RelayLink::who() const {
+    return client ? client() : Client{};
+}
 
 void RelayLink::Send(int code, const QString &text) {
-    if (!who().online)
-        return;
+    if (!who().online) return;
     if (code == 0)
         poll();
     else if (code == 5 || code == 51)
@@ -35,8 +36,7 @@ void RelayLink::poll() {
     qsizetype n = sOUT.size();
     if (n > kMaxQueue) {
         sOUT.truncate(kMaxQueue);
-        if (sOUT.at(kMaxQueue - 1) != '\n')
-            sOUT += '\n';
+        if (sOUT.at(kMaxQueue - 1) != '\n') sOUT += '\n';
         n = sOUT.size();
     }
     if (n == 0 || n == iSent) {
@@ -52,8 +52,7 @@ void RelayLink::poll() {
     iSent = int(n);
     const QString pollLine = AddS(QStringLiteral("0"), u'R') + AddI(iKCount, u'K') +
                              AddS(sServer, u'L') + QStringLiteral("\r\n");
-    if (transmit)
-        transmit(sOUT + pollLine.toUtf8());
+    if (transmit) transmit(sOUT + pollLine.toUtf8());
 }
 
 void RelayLink::userLine(int code) {
@@ -83,19 +82,16 @@ void RelayLink::tick(const std::optional<QByteArray> &datagram, const QString &r
     if (!roomSelectorArmed) {
         roomSelectorArmed = true;
         roomEntry = iChatRoom - 50;
-        if (showRoomEntry)
-            showRoomEntry(roomEntry);
+        if (showRoomEntry) showRoomEntry(roomEntry);
         cmbRoomClick();
     }
-    if (iPing < 1)
-        Send(0);
+    if (iPing < 1) Send(0);
 }
 
 void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const QString &error) {
     if (!error.isEmpty() && logException)
         logException(QStringLiteral("TfrmChat.udpChatReceive Exception: ") + error);
-    if (!error.isEmpty() || !datagram || datagram->isEmpty())
-        return;
+    if (!error.isEmpty() || !datagram || datagram->isEmpty()) return;
     const qsizetype lf = datagram->indexOf('\n');
     if (lf >= 0) {
         sINn += datagram->mid(lf + 1);
@@ -126,8 +122,7 @@ void RelayLink::Parse(const QString &line) {
     iReTry = 0;
     const int code = GetI(line, u'R');
     if (code == 0) {
-        if (!line.isEmpty())
-            replyLine(line);
+        if (!line.isEmpty()) replyLine(line);
     } else if (code == 5 || code == 15) {
         DoUser(line);
     } else if (dispatchMessage) {
@@ -146,12 +141,10 @@ void RelayLink::countMismatch() {
 void RelayLink::replyLine(const QString &line) {
     const int k = GetI(line, u'K');
     if (k == iKCount) {
-        if (iSent > 0)
-            sOUT.remove(0, iSent);
+        if (iSent > 0) sOUT.remove(0, iSent);
         iSent = 0;
         iKPong = 0;
-        if (!sOUT.isEmpty())
-            iPing = 1;
+        if (!sOUT.isEmpty()) iPing = 1;
     } else {
         countMismatch();
     }
@@ -164,28 +157,23 @@ void RelayLink::replyLine(const QString &line) {
     const int q = GetI(line, u'Q');
     const QString marker = GetS(line, u'L');
     if (q != iQCount || marker != sServer) {
-        if (q > 0)
-            iPing = 1;
+        if (q > 0) iPing = 1;
         iQCount = q;
-        if (!marker.isEmpty())
-            sServer = cutChars(marker, 4);
+        if (!marker.isEmpty()) sServer = cutChars(marker, 4);
     }
 }
 
 void RelayLink::DoUser(const QString &line) {
-    if (line.isEmpty())
-        return;
+    if (line.isEmpty()) return;
     const Client c = who();
     const QString name = GetS(line, u'N');
     const QString ident = GetS(line, u'E');
     const int room = GetI(line, u'#');
-    if (ident != c.ident || name != c.seatName)
-        return;
+    if (ident != c.ident || name != c.seatName) return;
     // Only the two rooms have selector entries; the leave announcement's -1 names none.
     if ((room == 50 || room == 51) && room != roomEntry + 50) {
         roomEntry = room - 50;
-        if (showRoomEntry)
-            showRoomEntry(roomEntry);
+        if (showRoomEntry) showRoomEntry(roomEntry);
         cmbRoomClick();
     }
 }
@@ -196,11 +184,9 @@ void RelayLink::chooseRoomEntry(int index) {
 }
 
 void RelayLink::cmbRoomClick() {
-    if (!roomSelectorArmed)
-        return;
+    if (!roomSelectorArmed) return;
     const int room = roomEntry + 50;
-    if (room == iChatRoom)
-        return;
+    if (room == iChatRoom) return;
     iChatRoom = room;
     sRoomTag = cutChars(AddI(room, u'#'), 10);
     Send(5);

@@ -21,8 +21,7 @@ void TfrmChat::connectRelay() {
                                  state.bOnline};
     };
     link.transmit = [this](const QByteArray &datagram) {
-        if (udpChat->state() == QAbstractSocket::ConnectedState)
-            udpChat->write(datagram);
+        if (udpChat->state() == QAbstractSocket::ConnectedState) udpChat->write(datagram);
     };
     link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
     link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
@@ -34,7 +33,9 @@ void TfrmChat::connectRelay() {
     udpChat->connectToHost(state.sRelayHost, state.iRelayPort);
 }
 
-void TfrmChat::Send(int code, const QString &text) { link.Send(code, text); }
+void TfrmChat::Send(int code, const QString &text) {
+    link.Send(code, text);
+}
 
 void TfrmChat::tmrChatTimer() {
     // The timer is off while the tick runs, so a long tick never overlaps the next one.
@@ -42,8 +43,7 @@ void TfrmChat::tmrChatTimer() {
     QString error;
     const std::optional<QByteArray> datagram = readDatagram(error);
     link.tick(datagram, error);
-    if (!m_closing)
-        tmrChat->start();
+    if (!m_closing) tmrChat->start();
 }
 
 std::optional<QByteArray> TfrmChat::readDatagram(QString &error) {
@@ -67,10 +67,16 @@ std::optional<QByteArray> TfrmChat::readDatagram(QString &error) {
     return datagram;
 }
 
-void TfrmChat::Parse(const QString &line) { link.Parse(line); }
+void TfrmChat::Parse(const QString &line) {
+    link.Parse(line);
+}
 
-void TfrmChat::DoUser(const QString &line) { link.DoUser(line); }
+void TfrmChat::DoUser(const QString &line) {
+    link.DoUser(line);
+}
 
-void TfrmChat::cmbRoomClick() { link.chooseRoomEntry(cmbRoom->currentIndex()); }
+void TfrmChat::cmbRoomClick() {
+    link.chooseRoomEntry(cmbRoom->currentIndex());
+}
 
 } // namespace omens

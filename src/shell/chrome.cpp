@@ -5,16 +5,16 @@
 
 namespace omens {
 
-TitleStrip::TitleStrip(QWidget *parent) : QWidget(parent) { setObjectName("pnlWeb"); }
+TitleStrip::TitleStrip(QWidget *parent) : QWidget(parent) {
+    setObjectName("pnlWeb");
+}
 
 void TitleStrip::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton)
-        emit pressed();
+    if (event->button() == Qt::LeftButton) emit pressed();
 }
 
 void TitleStrip::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
 void TitleStrip::paintEvent(QPaintEvent *) {
@@ -33,23 +33,20 @@ SplitterBar::SplitterBar(QWidget *parent) : QWidget(parent) {
 }
 
 void SplitterBar::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     m_dragging = true;
     m_dx = 0;
     m_pressX = event->globalPosition().toPoint().x();
 }
 
 void SplitterBar::mouseMoveEvent(QMouseEvent *event) {
-    if (!m_dragging)
-        return;
+    if (!m_dragging) return;
     m_dx = event->globalPosition().toPoint().x() - m_pressX;
     update();
 }
 
 void SplitterBar::mouseReleaseEvent(QMouseEvent *event) {
-    if (!m_dragging || event->button() != Qt::LeftButton)
-        return;
+    if (!m_dragging || event->button() != Qt::LeftButton) return;
     m_dragging = false;
     const int dx = m_dx;
     m_dx = 0;

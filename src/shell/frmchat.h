@@ -238,7 +238,7 @@ public:
     ImageControl *imgBoard = nullptr;
     SplitterBar *pnlSplit = nullptr;
     QWidget *pnlCards = nullptr;
-    std::array<ImageControl *, 6> imgCard{}; // imgCard1..imgCard6
+    std::array<ImageControl *, 6> imgCard{};  // imgCard1..imgCard6
     std::array<ImageControl *, 16> imgBall{}; // imgBall1..imgBall16
     ImageControl *imgDiscard = nullptr;
     ImageControl *imgHeroY = nullptr;
@@ -287,15 +287,15 @@ private:
     void connectPieceDragging();
     void dragMovedTo(QPoint inTop);
     void dragReleasedAt(QPoint inTop);
-    int m_dragBall = 0;               // the piece being dragged, 0 for none
+    int m_dragBall = 0;              // the piece being dragged, 0 for none
     QLabel *m_dragPicture = nullptr; // follows the pointer while a piece is dragged
     Qt::Edges edgesAt(QPoint pos) const;
 
     void connectRelay();
     std::optional<QByteArray> readDatagram(QString &error);
     QColor m_cardPanelColour;
-    QString m_socketError;       // the receive error not yet handed to the tick
-    QString m_lastSocketError;   // the last one logged, so a lasting error is logged once
+    QString m_socketError;     // the receive error not yet handed to the tick
+    QString m_lastSocketError; // the last one logged, so a lasting error is logged once
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;

@@ -27,7 +27,9 @@ bool ImageControl::loadPicture(const QString &file) {
     return ok;
 }
 
-void ImageControl::clearPicture() { setPicture(QPixmap()); }
+void ImageControl::clearPicture() {
+    setPicture(QPixmap());
+}
 
 void ImageControl::setFit(Fit fit) {
     m_fit = fit;
@@ -41,13 +43,10 @@ void ImageControl::setMagentaTransparent(bool on) {
 }
 
 void ImageControl::paintEvent(QPaintEvent *) {
-    if (m_picture.isNull())
-        return;
+    if (m_picture.isNull()) return;
     QSize target = size();
-    if (m_fit == Fit::Proportional)
-        target = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
-    if (target.isEmpty())
-        return;
+    if (m_fit == Fit::Proportional) target = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    if (target.isEmpty()) return;
     if (target == m_picture.size()) {
         m_scaled = m_picture;
     } else if (m_scaled.size() != target) {
@@ -62,20 +61,20 @@ void ImageControl::mousePressEvent(QMouseEvent *event) {
     emit pressed(event->position().toPoint(), event->button());
 }
 
-void ImageControl::mouseMoveEvent(QMouseEvent *event) { emit moved(event->position().toPoint()); }
+void ImageControl::mouseMoveEvent(QMouseEvent *event) {
+    emit moved(event->position().toPoint());
+}
 
 void ImageControl::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     const bool click = m_pressInside && rect().contains(pos) && event->button() == Qt::LeftButton;
     m_pressInside = false;
     emit released(pos, event->button());
-    if (click)
-        emit clicked();
+    if (click) emit clicked();
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
 void ImageControl::contextMenuEvent(QContextMenuEvent *event) {

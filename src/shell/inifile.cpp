@@ -26,21 +26,17 @@ IniFile::~IniFile() = default;
 bool IniFile::load() {
     m_impl->ini.Reset();
     QFile file(m_path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.exists()) return true;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray data = file.readAll();
     return m_impl->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) >= 0;
 }
 
 bool IniFile::save() {
     std::string data;
-    if (m_impl->ini.Save(data) < 0)
-        return false;
+    if (m_impl->ini.Save(data) < 0) return false;
     QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(data.data(), static_cast<qint64>(data.size())) ==
                static_cast<qint64>(data.size()) &&
            file.flush();
@@ -51,13 +47,13 @@ bool IniFile::hasKey(const QString &section, const QString &key) const {
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const {
-    const char *value = m_impl->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData());
+    const char *value =
+        m_impl->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData());
     return value ? QString::fromUtf8(value) : def;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const {
-    if (!hasKey(section, key))
-        return def;
+    if (!hasKey(section, key)) return def;
     return toIntStrict(readString(section, key, {})).value_or(def);
 }
 
@@ -77,7 +73,7 @@ QStringList IniFile::keys(const QString &section) const {
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
     m_impl->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
-                    value.toUtf8().constData());
+                         value.toUtf8().constData());
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value) {
@@ -98,27 +94,23 @@ ClientSettings readClientSettings(const QString &path) {
     IniFile ini(path);
     ini.load(); // an unreadable file reads as all defaults
     for (int i = 0; i < 4; ++i)
-        s.nicks[i] =
-            cutChars(ini.readString(kSection, QString::fromLatin1(kNickKeys[i]), s.nicks[i]),
-                     kNameLength);
+        s.nicks[i] = cutChars(
+            ini.readString(kSection, QString::fromLatin1(kNickKeys[i]), s.nicks[i]), kNameLength);
     s.room = ini.readInteger(kSection, QStringLiteral("Room"), s.room);
-    if (s.room != 50 && s.room != 51)
-        s.room = 50;
+    if (s.room != 50 && s.room != 51) s.room = 50;
     s.top = ini.readInteger(kSection, QStringLiteral("Top"), s.top);
     s.left = ini.readInteger(kSection, QStringLiteral("Left"), s.left);
     s.height = ini.readInteger(kSection, QStringLiteral("Height"), s.height);
     s.width = ini.readInteger(kSection, QStringLiteral("Width"), s.width);
     s.panel = ini.readInteger(kSection, QStringLiteral("Panel"), s.panel);
     s.icon = ini.readInteger(kSection, QStringLiteral("Icon"), s.icon);
-    if (s.icon == 4 || s.icon > 5)
-        s.icon = 3;
+    if (s.icon == 4 || s.icon > 5) s.icon = 3;
     if (s.icon < 0) // no such seat: start as Yellow
         s.icon = 0;
     s.voice = ini.readBool(kSection, QStringLiteral("Voice"), s.voice);
     s.animation = ini.readBool(kSection, QStringLiteral("Animation"), s.animation);
     const QString relay = trimControl(ini.readString(kSection, QStringLiteral("Relay"), {}));
-    if (!relay.isEmpty())
-        s.relay = relay;
+    if (!relay.isEmpty()) s.relay = relay;
     return s;
 }
 

@@ -64,7 +64,7 @@ struct ClientSettings {
 };
 
 inline constexpr int kNameLength = 15;
-extern const char *const kSettingsFile; // "Inifile.ini"
+extern const char *const kSettingsFile;    // "Inifile.ini"
 extern const char *const kSettingsSection; // "Omens"
 
 // Reads the settings with their defaults and limits: a room other than 50 and 51 is 50, a seat

@@ -8,8 +8,8 @@
 #include "util/text.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QApplication>
+#include <QBitmap>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -33,7 +33,9 @@ constexpr QSize kStripButton(97, 25);
 constexpr QSize kBoardButton(86, 30);
 
 // S * n / 1000 with S * n an integer product, rounded halves to even.
-int scaled(int s, int n) { return roundHalfEven(double(s * n) / 1000.0); }
+int scaled(int s, int n) {
+    return roundHalfEven(double(s * n) / 1000.0);
+}
 
 const char *const kSeatColours[4] = {"#e3b81c", "#2f6fd0", "#c8392b", "#2e9a48"};
 const char *const kSeatText[4] = {"#2a2000", "#ffffff", "#ffffff", "#ffffff"};
@@ -153,10 +155,10 @@ void TfrmChat::createTitleStrip() {
                                         "QToolButton:hover { background: #fff6df; }"));
         return b;
     };
-    btnMinimize = windowButton("btnMinimize", QStyle::SP_TitleBarMinButton,
-                               QStringLiteral("Minimize"), 0);
-    btnMaximize = windowButton("btnMaximize", QStyle::SP_TitleBarMaxButton,
-                               QStringLiteral("Maximize"), 23);
+    btnMinimize =
+        windowButton("btnMinimize", QStyle::SP_TitleBarMinButton, QStringLiteral("Minimize"), 0);
+    btnMaximize =
+        windowButton("btnMaximize", QStyle::SP_TitleBarMaxButton, QStringLiteral("Maximize"), 23);
     btnClose =
         windowButton("btnClose", QStyle::SP_TitleBarCloseButton, QStringLiteral("Close"), 46);
     connect(btnMinimize, &QToolButton::clicked, this, &TfrmChat::btnMinimizeClick);
@@ -210,8 +212,8 @@ void TfrmChat::createBoardPanel() {
     imgDouble->resize(kDiscardSize);
     imgDouble->setHelpContext(8);
     imgDouble->hide();
-    lblSelect = new QLabel(QStringLiteral("  Click on a Player button to Select your Position  "),
-                           pnlTop);
+    lblSelect =
+        new QLabel(QStringLiteral("  Click on a Player button to Select your Position  "), pnlTop);
     lblSelect->setObjectName("lblSelect");
     lblSelect->adjustSize();
 
@@ -297,7 +299,9 @@ void TfrmChat::setCardPanelColour(const QColor &colour) {
                                 : QString());
 }
 
-QColor TfrmChat::cardPanelColour() const { return m_cardPanelColour; }
+QColor TfrmChat::cardPanelColour() const {
+    return m_cardPanelColour;
+}
 
 // --- Layout
 
@@ -341,8 +345,8 @@ void TfrmChat::pnlTopResize() {
     const int S = qMin(imgBoard->width(), imgBoard->height());
     iBoardSize = S;
 
-    QPushButton *yellow = btnPlayerBoard[0], *blue = btnPlayerBoard[1],
-                *red = btnPlayerBoard[2], *green = btnPlayerBoard[3];
+    QPushButton *yellow = btnPlayerBoard[0], *blue = btnPlayerBoard[1], *red = btnPlayerBoard[2],
+                *green = btnPlayerBoard[3];
     yellow->move((S - yellow->width() + 4) / 2, scaled(S, 660));
     blue->move(scaled(S, 353) - blue->width(), (S - blue->height()) / 2 + 1);
     red->move((S - red->width() + 4) / 2, scaled(S, 315));
@@ -403,8 +407,8 @@ void TfrmChat::pnlCardsResize() {
         w = roundHalfEven(h / 1.37);
         x2 = w + 8;
     }
-    const QPoint places[6] = {{5, 0},         {x2, 0},         {5, third},
-                              {x2, third},    {5, 2 * third},  {x2, 2 * third}};
+    const QPoint places[6] = {{5, 0},      {x2, 0},        {5, third},
+                              {x2, third}, {5, 2 * third}, {x2, 2 * third}};
     for (int i = 0; i < 6; ++i)
         imgCard[i]->setGeometry(QRect(places[i], QSize(w, h)));
 }
@@ -430,26 +434,25 @@ void TfrmChat::btnMaximizeClick() {
     }
 }
 
-void TfrmChat::btnMinimizeClick() { showMinimized(); }
+void TfrmChat::btnMinimizeClick() {
+    showMinimized();
+}
 
-void TfrmChat::btnCloseClick() { close(); }
+void TfrmChat::btnCloseClick() {
+    close();
+}
 
 void TfrmChat::pnlWebMouseDown() {
     // The window system moves the window while the button stays pressed, with or without Alt.
-    if (QWindow *w = windowHandle())
-        w->startSystemMove();
+    if (QWindow *w = windowHandle()) w->startSystemMove();
 }
 
 Qt::Edges TfrmChat::edgesAt(QPoint pos) const {
     Qt::Edges edges;
-    if (pos.x() < kEdge)
-        edges |= Qt::LeftEdge;
-    if (pos.x() >= width() - kEdge)
-        edges |= Qt::RightEdge;
-    if (pos.y() < kEdge)
-        edges |= Qt::TopEdge;
-    if (pos.y() >= height() - kEdge)
-        edges |= Qt::BottomEdge;
+    if (pos.x() < kEdge) edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - kEdge) edges |= Qt::RightEdge;
+    if (pos.y() < kEdge) edges |= Qt::TopEdge;
+    if (pos.y() >= height() - kEdge) edges |= Qt::BottomEdge;
     return edges;
 }
 

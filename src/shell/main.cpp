@@ -23,8 +23,7 @@ void onSignal(int) {
 // Ctrl+C in the terminal and SIGTERM close the window as its close button does, so the
 // settings are written and the relay hears that we left.
 void closeOnSignals(QWidget *window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char c;
@@ -48,8 +47,8 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    const QString baseDir = omens::chooseBaseDir(omens::executableFolder(), omens::underDebugger(),
-                                                 QDir::homePath());
+    const QString baseDir =
+        omens::chooseBaseDir(omens::executableFolder(), omens::underDebugger(), QDir::homePath());
     auto *frmChat = new omens::TfrmChat(baseDir);
     frmChat->setAttribute(Qt::WA_DeleteOnClose);
     closeOnSignals(frmChat);

@@ -12,26 +12,27 @@ QString withSeparator(const QString &folder) {
 }
 } // namespace
 
-QString executableFolder() { return withSeparator(QCoreApplication::applicationDirPath()); }
+QString executableFolder() {
+    return withSeparator(QCoreApplication::applicationDirPath());
+}
 
 bool underDebugger() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
     while (!status.atEnd()) {
         const QByteArray line = status.readLine();
-        if (line.startsWith("TracerPid:"))
-            return line.mid(10).trimmed().toInt() != 0;
+        if (line.startsWith("TracerPid:")) return line.mid(10).trimmed().toInt() != 0;
     }
     return false;
 }
 
 QString chooseBaseDir(const QString &exeFolder, bool debugging, const QString &homeFolder) {
-    if (debugging)
-        return withSeparator(homeFolder) + QStringLiteral("Omens/");
+    if (debugging) return withSeparator(homeFolder) + QStringLiteral("Omens/");
     return withSeparator(exeFolder);
 }
 
-QString systemSoundFolder() { return QStringLiteral("/usr/share/sounds/"); }
+QString systemSoundFolder() {
+    return QStringLiteral("/usr/share/sounds/");
+}
 
 } // namespace omens

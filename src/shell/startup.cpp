@@ -93,8 +93,7 @@ void TfrmChat::showEvent(QShowEvent *event) {
 }
 
 void TfrmChat::FormShow() {
-    if (tmrChat->isActive() || m_shown)
-        return;
+    if (tmrChat->isActive() || m_shown) return;
     m_shown = true;
     hands.fill(0);
     hands[32] = 5;

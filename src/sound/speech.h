@@ -13,7 +13,13 @@ public:
 };
 
 // Beep kinds, as sound requests name them.
-enum class BeepKind { Default = 0, Error = 0x10, Question = 0x20, Exclamation = 0x30, Asterisk = 0x40 };
+enum class BeepKind {
+    Default = 0,
+    Error = 0x10,
+    Question = 0x20,
+    Exclamation = 0x30,
+    Asterisk = 0x40
+};
 
 // Sound files and system beeps. playFile() returns when the sound has finished; beep() at once.
 // Both may throw; the sound thread then empties its sound queue.

@@ -11,11 +11,9 @@ void LogException(const QString &baseDir, const QString &message) {
     const QString file = folder + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
                          QStringLiteral(".txt");
     const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    if (!QDir().mkpath(folder))
-        return;
+    if (!QDir().mkpath(folder)) return;
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     out.write((stamp + QStringLiteral(": ") + message + QStringLiteral("\r\n")).toUtf8());
 }
 

@@ -18,35 +18,30 @@ QString trimControl(const QString &text) {
 
 std::optional<int> toIntStrict(const QString &text) {
     const QString t = trimControl(text);
-    if (t.isEmpty())
-        return std::nullopt;
+    if (t.isEmpty()) return std::nullopt;
     qsizetype i = 0;
     bool negative = false;
     if (t.at(0) == u'-' || t.at(0) == u'+') {
         negative = t.at(0) == u'-';
         i = 1;
     }
-    if (i == t.size())
-        return std::nullopt;
+    if (i == t.size()) return std::nullopt;
     long long value = 0;
     for (; i < t.size(); ++i) {
         const char16_t c = t.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+        if (c < u'0' || c > u'9') return std::nullopt;
         value = value * 10 + (c - u'0');
         if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
             return std::nullopt;
     }
-    if (negative)
-        value = -value;
+    if (negative) value = -value;
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         return std::nullopt;
     return static_cast<int>(value);
 }
 
 int toIntOrThrow(const QString &text) {
-    if (const std::optional<int> value = toIntStrict(text))
-        return *value;
+    if (const std::optional<int> value = toIntStrict(text)) return *value;
     throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
 }
 
@@ -63,6 +58,8 @@ QString cutChars(const QString &text, int n) {
     return text.left(units);
 }
 
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int roundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 } // namespace omens

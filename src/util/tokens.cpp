@@ -10,8 +10,7 @@ namespace {
 qsizetype firstOf(const QString &list, std::initializer_list<QChar> separators) {
     for (QChar c : separators) {
         const qsizetype p = list.indexOf(c);
-        if (p >= 0)
-            return p;
+        if (p >= 0) return p;
     }
     return list.size();
 }
@@ -26,17 +25,17 @@ QString cutAt(QString &list, qsizetype p, qsizetype keep = -1) {
 
 QString CutWord(QString &list) {
     qsizetype p = list.indexOf(u'=');
-    if (p <= 0)
-        p = firstOf(list, {u',', u' ', u'|'});
+    if (p <= 0) p = firstOf(list, {u',', u' ', u'|'});
     return cutAt(list, p);
 }
 
-QString CutItem(QString &list) { return cutAt(list, firstOf(list, {u',', u' ', u'|'})); }
+QString CutItem(QString &list) {
+    return cutAt(list, firstOf(list, {u',', u' ', u'|'}));
+}
 
 int CutInt(QString &list) {
     const QString token = cutAt(list, firstOf(list, {u'=', u',', u' '}), 1000);
-    if (token.isEmpty())
-        return 0;
+    if (token.isEmpty()) return 0;
     return toIntStrict(token).value_or(0);
 }
 

@@ -36,8 +36,7 @@ void NewGameTest::startReachesTheRoomInOrder() {
     QVERIFY(net.waitUntil(
         [&] {
             for (int i = 1; i < 4; ++i)
-                if (net.client(i).hands[39] != 1)
-                    return false;
+                if (net.client(i).hands[39] != 1) return false;
             return true;
         },
         20000));

@@ -37,9 +37,10 @@ void PlayTest::moveAppliedEverywhereInRuleOrder() {
     const QStringList order{"[balls=5=60,]", "[balls=1=66,]", "[balls=9=32,]"};
     QCOMPARE(net.submitted(1).mid(net.submitted(1).size() - 3), order);
     for (int i : {0, 2, 3}) {
-        QVERIFY(net.waitUntil([&] { return net.received(i).size() >= 3 &&
-                                           net.received(i).mid(net.received(i).size() - 3) ==
-                                               order; }));
+        QVERIFY(net.waitUntil([&] {
+            return net.received(i).size() >= 3 &&
+                   net.received(i).mid(net.received(i).size() - 3) == order;
+        }));
         QCOMPARE(net.client(i).balls, blue.balls);
     }
 }
@@ -55,9 +56,12 @@ void PlayTest::everyClientDeclaresTheVictory() {
     QVERIFY(net.waitUntil([&] { return net.client(3).hands[39] == 1; }, 20000));
     yellow.mnuEndGameYRClick();
     for (int i = 0; i < 4; ++i)
-        QVERIFY(net.waitUntil([&] { return net.said(i).contains("Congratulations Player 1 and "
-                                                               "Player 3"); },
-                              30000));
+        QVERIFY(net.waitUntil(
+            [&] {
+                return net.said(i).contains("Congratulations Player 1 and "
+                                            "Player 3");
+            },
+            30000));
     QVERIFY(net.waitUntil([&] { return QFile::exists(net.baseDir(0) + "Awards.ini"); }));
     const AwardCounts counts =
         readAwards(net.baseDir(0) + "Awards.ini", {"Player 1", "Player 2", "Player 3", "Player 4"});

@@ -20,7 +20,7 @@ BallTable layout(const QList<QPair<int, int>> &moves) {
 
 const QList<QPair<int, int>> kYellowRedHome{{1, 69}, {2, 70},  {3, 71},  {4, 72},
                                             {9, 89}, {10, 90}, {11, 91}, {12, 92}};
-const QList<QPair<int, int>> kBlueGreenHome{{5, 79},   {6, 80},   {7, 81},   {8, 82},
+const QList<QPair<int, int>> kBlueGreenHome{{5, 79},  {6, 80},   {7, 81},   {8, 82},
                                             {13, 99}, {14, 100}, {15, 101}, {16, 102}};
 
 } // namespace
@@ -46,14 +46,15 @@ void AwardsTest::victory_data() {
     QTest::newRow("YR home, four BG pieces in their lanes")
         << layout(kYellowRedHome + QList<QPair<int, int>>{{5, 83}, {6, 84}, {13, 103}, {14, 104}})
         << true << 4 << 0 << 4;
-    QTest::newRow("BG home, no YR piece in a lane") << layout(kBlueGreenHome) << true << 4 << 1 << 8;
-    QTest::newRow("together: YR home is not enough") << layout(kYellowRedHome) << false << 4 << -1
-                                                      << 0;
+    QTest::newRow("BG home, no YR piece in a lane")
+        << layout(kBlueGreenHome) << true << 4 << 1 << 8;
+    QTest::newRow("together: YR home is not enough")
+        << layout(kYellowRedHome) << false << 4 << -1 << 0;
     QTest::newRow("together: all home, bonus from the deck")
         << layout(kYellowRedHome + kBlueGreenHome) << false << 4 << 0 << 37;
     QTest::newRow("alone counts as together") << layout(kYellowRedHome) << true << 1 << -1 << 0;
-    QTest::newRow("three temples") << layout(kYellowRedHome.mid(0, 4) + kBlueGreenHome) << true
-                                   << 4 << 1 << 4;
+    QTest::newRow("three temples")
+        << layout(kYellowRedHome.mid(0, 4) + kBlueGreenHome) << true << 4 << 1 << 4;
 }
 
 void AwardsTest::victory() {
@@ -64,8 +65,7 @@ void AwardsTest::victory() {
     QFETCH(int, bonus);
     const Victory v = decideVictory(countTemples(balls), rivalry, players, 37);
     QCOMPARE(v.yellowRed || v.blueGreen ? v.pos : -1, winner);
-    if (winner >= 0)
-        QCOMPARE(v.bonus, bonus);
+    if (winner >= 0) QCOMPARE(v.bonus, bonus);
 }
 
 void AwardsTest::winners_data() {
@@ -74,15 +74,24 @@ void AwardsTest::winners_data() {
     QTest::addColumn<int>("players");
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("verb");
-    QTest::newRow("rivalry 4, YR") << 0 << true << 4 << "Ann and Cy" << " are each";
-    QTest::newRow("rivalry 4, BG") << 1 << true << 4 << "Bob and Dee" << " are each";
-    QTest::newRow("rivalry 3, YR") << 0 << true << 3 << "Ann" << " is";
-    QTest::newRow("rivalry 3, BG") << 1 << true << 3 << "Bob and Dee" << " are each";
-    QTest::newRow("rivalry 2, BG") << 1 << true << 2 << "Bob" << " is";
-    QTest::newRow("alone") << 0 << true << 1 << "Ann" << " is";
-    QTest::newRow("together 2") << 0 << false << 2 << "Ann and Bob" << " are each";
-    QTest::newRow("together 3") << 0 << false << 3 << "Ann and Bob and Cy" << " are each";
-    QTest::newRow("together 4") << 0 << false << 4 << "You" << " are each";
+    QTest::newRow("rivalry 4, YR") << 0 << true << 4 << "Ann and Cy"
+                                   << " are each";
+    QTest::newRow("rivalry 4, BG") << 1 << true << 4 << "Bob and Dee"
+                                   << " are each";
+    QTest::newRow("rivalry 3, YR") << 0 << true << 3 << "Ann"
+                                   << " is";
+    QTest::newRow("rivalry 3, BG") << 1 << true << 3 << "Bob and Dee"
+                                   << " are each";
+    QTest::newRow("rivalry 2, BG") << 1 << true << 2 << "Bob"
+                                   << " is";
+    QTest::newRow("alone") << 0 << true << 1 << "Ann"
+                           << " is";
+    QTest::newRow("together 2") << 0 << false << 2 << "Ann and Bob"
+                                << " are each";
+    QTest::newRow("together 3") << 0 << false << 3 << "Ann and Bob and Cy"
+                                << " are each";
+    QTest::newRow("together 4") << 0 << false << 4 << "You"
+                                << " are each";
 }
 
 void AwardsTest::winners() {

@@ -2,9 +2,9 @@
 
 #include <QRandomGenerator>
 #include <QTest>
-#include <memory>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 using namespace omens;
 
@@ -118,8 +118,7 @@ void DeckTest::shuffleIsUniform() {
             deck.cards[i] = i;
         deck.shuffle({}, random);
         for (int i = 1; i <= n; ++i)
-            if (deck.cards[i] == start)
-                ++seen[i];
+            if (deck.cards[i] == start) ++seen[i];
     }
     const double expected = double(rounds) / n;
     double chi2 = 0;

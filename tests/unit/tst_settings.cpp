@@ -83,9 +83,10 @@ void SettingsTest::limits() {
 void SettingsTest::namesAreCutToFifteenCharacters() {
     QTemporaryDir dir;
     // 20 characters; and a name whose 15th character lies outside the basic plane.
-    writeFile(dir.filePath("Inifile.ini"), QStringLiteral("[Omens]\nNick=Bartholomew Smithe\n"
-                                                          "Nick1=Αθηνᾶ Παλλάς 🦉🦉x\n")
-                                               .toUtf8());
+    writeFile(dir.filePath("Inifile.ini"),
+              QStringLiteral("[Omens]\nNick=Bartholomew Smithe\n"
+                             "Nick1=Αθηνᾶ Παλλάς 🦉🦉x\n")
+                  .toUtf8());
     const ClientSettings s = readClientSettings(dir.filePath("Inifile.ini"));
     QCOMPARE(s.nicks[0], QStringLiteral("Bartholomew Smi"));
     QCOMPARE(s.nicks[1], QStringLiteral("Αθηνᾶ Παλλάς 🦉🦉"));

@@ -75,10 +75,14 @@ void TaggedTest::getI() {
 void TaggedTest::killS_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("result");
-    QTest::newRow("middle field") << "<R>1</R><K>3</K><L>ab</L>" << "<R>1</R><L>ab</L>";
-    QTest::newRow("only the first") << "<K>1</K><K>2</K>" << "<K>2</K>";
-    QTest::newRow("absent") << "<R>1</R>" << "<R>1</R>";
-    QTest::newRow("closing before opening") << "</K>x<K>" << "</K>x<K>";
+    QTest::newRow("middle field") << "<R>1</R><K>3</K><L>ab</L>"
+                                  << "<R>1</R><L>ab</L>";
+    QTest::newRow("only the first") << "<K>1</K><K>2</K>"
+                                    << "<K>2</K>";
+    QTest::newRow("absent") << "<R>1</R>"
+                            << "<R>1</R>";
+    QTest::newRow("closing before opening") << "</K>x<K>"
+                                            << "</K>x<K>";
 }
 
 void TaggedTest::killS() {

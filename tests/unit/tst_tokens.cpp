@@ -27,15 +27,30 @@ void TokensTest::cutWord_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("command word") << "balls=1=75,2=76," << "balls" << "1=75,2=76,";
-    QTest::newRow("leading = does not count") << "=ab,c" << "=ab" << "c";
-    QTest::newRow("sentence") << "speak=The game is starting." << "speak"
+    QTest::newRow("command word") << "balls=1=75,2=76,"
+                                  << "balls"
+                                  << "1=75,2=76,";
+    QTest::newRow("leading = does not count") << "=ab,c"
+                                              << "=ab"
+                                              << "c";
+    QTest::newRow("sentence") << "speak=The game is starting."
+                              << "speak"
                               << "The game is starting.";
-    QTest::newRow("no separator") << "refresh" << "refresh" << "";
-    QTest::newRow("blank") << "name 2" << "name" << "2";
-    QTest::newRow("bar as last resort") << "a|b" << "a" << "b";
-    QTest::newRow("rest is trimmed") << "mode=  4 \t" << "mode" << "4";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("no separator") << "refresh"
+                                  << "refresh"
+                                  << "";
+    QTest::newRow("blank") << "name 2"
+                           << "name"
+                           << "2";
+    QTest::newRow("bar as last resort") << "a|b"
+                                        << "a"
+                                        << "b";
+    QTest::newRow("rest is trimmed") << "mode=  4 \t"
+                                     << "mode"
+                                     << "4";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TokensTest::cutWord() {
@@ -50,11 +65,21 @@ void TokensTest::cutItem_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("value then pair") << "75,2=76," << "75" << "2=76,";
-    QTest::newRow("= is no separator") << "1=75,2=76," << "1=75" << "2=76,";
-    QTest::newRow("blank") << "a b" << "a" << "b";
-    QTest::newRow("bar") << "a|b" << "a" << "b";
-    QTest::newRow("last item") << "7" << "7" << "";
+    QTest::newRow("value then pair") << "75,2=76,"
+                                     << "75"
+                                     << "2=76,";
+    QTest::newRow("= is no separator") << "1=75,2=76,"
+                                       << "1=75"
+                                       << "2=76,";
+    QTest::newRow("blank") << "a b"
+                           << "a"
+                           << "b";
+    QTest::newRow("bar") << "a|b"
+                         << "a"
+                         << "b";
+    QTest::newRow("last item") << "7"
+                               << "7"
+                               << "";
 }
 
 void TokensTest::cutItem() {
@@ -98,9 +123,8 @@ void TokensTest::pairListReadItemByItem() {
         const int slot = CutInt(item);
         pairs.append({slot, item});
     }
-    const QList<QPair<int, QString>> expected{{1, QStringLiteral("75")},
-                                              {2, QStringLiteral("76")},
-                                              {40, QStringLiteral("-1")}};
+    const QList<QPair<int, QString>> expected{
+        {1, QStringLiteral("75")}, {2, QStringLiteral("76")}, {40, QStringLiteral("-1")}};
     QCOMPARE(pairs, expected);
 }
 

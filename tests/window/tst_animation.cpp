@@ -38,7 +38,7 @@ void AnimationTest::stepsRoundHalvesToEven() {
         steps << image->pos();
     }
     const QList<QPoint> expected{{12, 5},  {25, 10}, {38, 15}, {50, 20},
-                                {62, 25}, {75, 30}, {88, 35}, {100, 40}};
+                                 {62, 25}, {75, 30}, {88, 35}, {100, 40}};
     QCOMPARE(steps, expected);
 }
 

@@ -114,8 +114,8 @@ void BoardTest::sendersPublishAndApply() {
     QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=9=40,]</M>\n"));
     QCOMPARE(c.centreOf(9), c.cellAt(40));
     c.w.SendBalls();
-    QVERIFY(c.w.link.sOUT.contains(
-        QStringLiteral("[balls=%1]").arg(c.w.ballPayload(1, 16)).toUtf8()));
+    QVERIFY(
+        c.w.link.sOUT.contains(QStringLiteral("[balls=%1]").arg(c.w.ballPayload(1, 16)).toUtf8()));
 }
 
 void BoardTest::nobodyPublishesWhileHarvestingOrWatching() {

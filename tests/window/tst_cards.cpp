@@ -59,19 +59,16 @@ void CardsTest::openingDeal_data() {
     QTest::addColumn<QList<int>>("handCounts");
     QTest::addColumn<QList<int>>("heroes");
     QTest::newRow("one deck, four players") << 4 << 1 << 0 << true << false << 32
-                                            << QList<int>{5, 5, 5, 5}
-                                            << QList<int>{25, 26, 27, 28};
-    QTest::newRow("start-up values") << 4 << 2 << 1 << true << false << 98
-                                     << QList<int>{5, 5, 5, 5} << QList<int>{25, 26, 27, 28};
-    QTest::newRow("three players in rivalry") << 3 << 2 << 1 << true << true << 104
-                                              << QList<int>{4, 5, 0, 5}
-                                              << QList<int>{25, 26, 0, 28};
+                                            << QList<int>{5, 5, 5, 5} << QList<int>{25, 26, 27, 28};
+    QTest::newRow("start-up values") << 4 << 2 << 1 << true << false << 98 << QList<int>{5, 5, 5, 5}
+                                     << QList<int>{25, 26, 27, 28};
+    QTest::newRow("three players in rivalry")
+        << 3 << 2 << 1 << true << true << 104 << QList<int>{4, 5, 0, 5}
+        << QList<int>{25, 26, 0, 28};
     QTest::newRow("three players together") << 3 << 2 << 1 << false << true << 104
-                                            << QList<int>{4, 5, 0, 5}
-                                            << QList<int>{25, 26, 27, 28};
+                                            << QList<int>{4, 5, 0, 5} << QList<int>{25, 26, 27, 28};
     QTest::newRow("two players in rivalry") << 2 << 2 << 1 << true << false << 108
-                                            << QList<int>{5, 5, 0, 0}
-                                            << QList<int>{25, 26, 0, 0};
+                                            << QList<int>{5, 5, 0, 0} << QList<int>{25, 26, 0, 0};
 }
 
 void CardsTest::openingDeal() {
@@ -127,8 +124,7 @@ void CardsTest::payloadIgnoresUnknownSlots() {
     QCOMPARE(c.w.hands[31], 20);
     QCOMPARE(c.w.hands[32], 2);
     for (int slot = 1; slot <= 43; ++slot)
-        if (slot != 31 && slot != 32)
-            QCOMPARE(c.w.hands[slot], before[slot]);
+        if (slot != 31 && slot != 32) QCOMPARE(c.w.hands[slot], before[slot]);
     QCOMPARE(c.w.imgDiscard->tag(), 20);
     QVERIFY(c.w.imgDiscard->isVisible());
     QCOMPARE(c.w.lblDiscard->text(), QStringLiteral("Hera discarded"));

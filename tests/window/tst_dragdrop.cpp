@@ -1,6 +1,6 @@
 // Moving pieces with the mouse on a real window.
-#include "recorders.h"
 #include "queue.h"
+#include "recorders.h"
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
 

@@ -23,16 +23,16 @@ void NewGameModesTest::presets_data() {
     QTest::addColumn<int>("deckSize");
     QTest::addColumn<QList<int>>("heroes");
     QTest::addColumn<bool>("reshuffles");
-    QTest::newRow("4 Player Rivalry") << 0 << QList<int>{5, 5, 5, 5} << 118
-                                      << QList<int>{25, 26, 27, 28} << true;
-    QTest::newRow("3 Player Rivalry") << 1 << QList<int>{4, 5, 0, 5} << 118
-                                      << QList<int>{25, 26, 0, 28} << true;
-    QTest::newRow("2 Player Rivalry") << 2 << QList<int>{5, 5, 0, 0} << 118
-                                      << QList<int>{25, 26, 0, 0} << true;
-    QTest::newRow("2 Player Cooperation") << 3 << QList<int>{5, 5, 0, 0} << 52
-                                          << QList<int>{25, 26, 27, 28} << false;
-    QTest::newRow("Solitaire") << 4 << QList<int>{5, 0, 0, 0} << 52
-                               << QList<int>{25, 26, 27, 28} << false;
+    QTest::newRow("4 Player Rivalry")
+        << 0 << QList<int>{5, 5, 5, 5} << 118 << QList<int>{25, 26, 27, 28} << true;
+    QTest::newRow("3 Player Rivalry")
+        << 1 << QList<int>{4, 5, 0, 5} << 118 << QList<int>{25, 26, 0, 28} << true;
+    QTest::newRow("2 Player Rivalry")
+        << 2 << QList<int>{5, 5, 0, 0} << 118 << QList<int>{25, 26, 0, 0} << true;
+    QTest::newRow("2 Player Cooperation")
+        << 3 << QList<int>{5, 5, 0, 0} << 52 << QList<int>{25, 26, 27, 28} << false;
+    QTest::newRow("Solitaire") << 4 << QList<int>{5, 0, 0, 0} << 52 << QList<int>{25, 26, 27, 28}
+                               << false;
 }
 
 void NewGameModesTest::presets() {

@@ -169,8 +169,8 @@ void ShellTest::relayAddressFromSettings_data() {
     QTest::newRow("absent") << QByteArray() << "127.0.0.1" << 5500;
     QTest::newRow("host") << QByteArray("Relay=relay.example") << "relay.example" << 5500;
     QTest::newRow("host and port") << QByteArray("Relay=10.1.2.3:6000") << "10.1.2.3" << 6000;
-    QTest::newRow("bad port is part of the host") << QByteArray("Relay=h:99999") << "h:99999"
-                                                  << 5500;
+    QTest::newRow("bad port is part of the host")
+        << QByteArray("Relay=h:99999") << "h:99999" << 5500;
 }
 
 void ShellTest::relayAddressFromSettings() {
@@ -229,10 +229,10 @@ void ShellTest::cardPlacesFollowThePanel_data() {
     QTest::addColumn<QSize>("card");
     QTest::addColumn<int>("x2");
     QTest::addColumn<int>("third");
-    QTest::newRow("tall cards limited by the height") << QSize(465, 900) << QSize(218, 299) << 226
-                                                      << 300;
-    QTest::newRow("cards as wide as half the panel") << QSize(400, 1000) << QSize(192, 274) << 204
-                                                     << 333;
+    QTest::newRow("tall cards limited by the height")
+        << QSize(465, 900) << QSize(218, 299) << 226 << 300;
+    QTest::newRow("cards as wide as half the panel")
+        << QSize(400, 1000) << QSize(192, 274) << 204 << 333;
 }
 
 void ShellTest::cardPlacesFollowThePanel() {

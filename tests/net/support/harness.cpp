@@ -22,8 +22,7 @@ bool RelayProcess::start(int holdMs) {
     m_process.start(QStringLiteral(OMENS_RELAY_EXE),
                     {"--port", "0", "--bind", "127.0.0.1", "--hold", QString::number(holdMs),
                      "--status-interval", "0"});
-    if (!m_process.waitForStarted(10000))
-        return false;
+    if (!m_process.waitForStarted(10000)) return false;
     static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
     for (int i = 0; i < 200 && port == 0; ++i) {
         m_process.waitForReadyRead(100);
@@ -36,11 +35,9 @@ bool RelayProcess::start(int holdMs) {
 
 int RelayProcess::stop() {
     const qint64 pid = m_process.processId();
-    if (m_process.state() != QProcess::Running || pid <= 0)
-        return -1;
+    if (m_process.state() != QProcess::Running || pid <= 0) return -1;
     ::kill(pid_t(pid), SIGTERM);
-    if (!m_process.waitForFinished(20000))
-        return -1;
+    if (!m_process.waitForFinished(20000)) return -1;
     log += m_process.readAllStandardError();
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
@@ -52,7 +49,9 @@ Harness::~Harness() {
     m_clients.clear();
 }
 
-bool Harness::startRelay(int holdMs) { return m_relay.start(holdMs); }
+bool Harness::startRelay(int holdMs) {
+    return m_relay.start(holdMs);
+}
 
 TfrmChat &Harness::addClient(const ClientOptions &options) {
     auto entry = std::make_unique<Entry>();
@@ -88,8 +87,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
 bool Harness::waitUntil(const std::function<bool()> &condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
+        if (deadline.hasExpired()) return false;
         QTest::qWait(20);
     }
     return true;
@@ -100,8 +98,7 @@ bool Harness::waitJoined(int timeoutMs) {
         [this] {
             for (const auto &entry : m_clients) {
                 const RelayLink &link = entry->window->link;
-                if (link.sServer == QStringLiteral("10") || !link.sOUT.isEmpty())
-                    return false;
+                if (link.sServer == QStringLiteral("10") || !link.sOUT.isEmpty()) return false;
             }
             return true;
         },
@@ -112,8 +109,7 @@ bool Harness::waitQuiet(int timeoutMs) {
     return waitUntil(
         [this] {
             for (const auto &entry : m_clients)
-                if (!entry->window->link.sOUT.isEmpty())
-                    return false;
+                if (!entry->window->link.sOUT.isEmpty()) return false;
             return true;
         },
         timeoutMs);
