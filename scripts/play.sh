@@ -11,7 +11,7 @@ relay_answers() {
     local reply=""
     exec 3<>/dev/udp/127.0.0.1/5500 || return 1
     printf '<R>0</R><K>0</K><L>10</L>\r\n' >&3
-    IFS= read -r -t 1 -u 3 reply
+    IFS= read -r -t 1 -u 3 reply 2>/dev/null
     local ok=$?
     exec 3>&-
     [ $ok -eq 0 ] || [ -n "$reply" ]
