@@ -97,6 +97,9 @@ void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const 
         sINn += datagram->mid(lf + 1);
         parseGuarded(datagram->left(lf));
     }
+    // No relay line is longer than a datagram; text that piles up without a line feed is
+    // garbage, and is dropped rather than kept without end.
+    if (sINn.size() > kMaxBuffer && !sINn.contains('\n')) sINn.clear();
     for (qsizetype at = sINn.indexOf('\n'); at >= 0; at = sINn.indexOf('\n')) {
         const QByteArray line = sINn.left(at);
         sINn.remove(0, at + 1);

@@ -32,6 +32,8 @@ public:
 
     // Largest queue sent in one datagram; with the poll line the datagram stays within 8192 bytes.
     static constexpr int kMaxQueue = 8162;
+    // Most unparsed text kept between datagrams.
+    static constexpr int kMaxBuffer = 4 * 8192;
 
     explicit RelayLink(int room = 50);
 

@@ -102,27 +102,34 @@ public:
         : relayPort(relayPort), loss(loss), random(seed) {
         front.bind(kLoopback, 0);
         back.bind(kLoopback, 0);
-        connect(&front, &QUdpSocket::readyRead, this, [this] {
-            while (front.hasPendingDatagrams()) {
-                QByteArray data(65536, Qt::Uninitialized);
-                const qint64 n =
-                    front.readDatagram(data.data(), data.size(), &clientAddress, &clientPort);
-                if (n >= 0 && !lose()) back.writeDatagram(data.left(n), kLoopback, this->relayPort);
-            }
-        });
-        connect(&back, &QUdpSocket::readyRead, this, [this] {
-            while (back.hasPendingDatagrams()) {
-                QByteArray data(65536, Qt::Uninitialized);
-                const qint64 n = back.readDatagram(data.data(), data.size());
-                if (n >= 0 && clientPort != 0 && !lose())
-                    front.writeDatagram(data.left(n), clientAddress, clientPort);
-            }
-        });
+        connect(&front, &QUdpSocket::readyRead, this, [this] { pump(front, true); });
+        connect(&back, &QUdpSocket::readyRead, this, [this] { pump(back, false); });
     }
     quint16 port() const { return front.localPort(); }
 
 private:
     bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
+    void pump(QUdpSocket &from, bool up) {
+        // A few at a time; a pending socket error also shows as a pending datagram.
+        for (int i = 0; i < 64 && from.hasPendingDatagrams(); ++i) {
+            QByteArray data(65536, Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            const qint64 n = from.readDatagram(data.data(), data.size(), &sender, &senderPort);
+            if (n < 0) continue;
+            if (up) {
+                clientAddress = sender;
+                clientPort = senderPort;
+            }
+            if (lose()) continue;
+            if (up)
+                back.writeDatagram(data.left(n), kLoopback, relayPort);
+            else if (clientPort != 0)
+                front.writeDatagram(data.left(n), clientAddress, clientPort);
+        }
+        if (from.hasPendingDatagrams())
+            QTimer::singleShot(0, this, [this, &from, up] { pump(from, up); });
+    }
     QUdpSocket front;
     QUdpSocket back;
     quint16 relayPort;
@@ -169,9 +176,9 @@ void RelayNetTest::commandReachesItsRoomOnly() {
 
 void RelayNetTest::exactlyOnceThroughLoss() {
     // Faster ticks than the window's 250 ms, with the relay's wait scaled to match.
-    constexpr int tickMs = 50;
+    constexpr int tickMs = 60;
     RelayProcess relay;
-    QVERIFY2(relay.start(30), relay.log.constData());
+    QVERIFY2(relay.start(40), relay.log.constData());
     LossyProxy proxyA(relay.port, 0.2, 11), proxyB(relay.port, 0.2, 12);
     Client a(proxyA.port(), 50, tickMs), b(proxyB.port(), 50, tickMs), c(relay.port, 51, tickMs);
     QTRY_VERIFY_WITH_TIMEOUT(a.announced() && b.announced() && c.announced(), 20000);
@@ -191,7 +198,16 @@ void RelayNetTest::exactlyOnceThroughLoss() {
         }
         QTest::qWait(std::uniform_int_distribution<>(1, 4)(gen) * tickMs);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(a.received.size() >= 300 && b.received.size() >= 300, 40000);
+    const bool arrived = QTest::qWaitFor(
+        [&] { return a.received.size() >= 300 && b.received.size() >= 300; }, 40000);
+    if (!arrived) {
+        relay.stop();
+        qWarning().noquote() << "A got" << a.received.size() << "B got" << b.received.size()
+                             << "A queue" << a.link.sOUT.size() << "B queue" << b.link.sOUT.size()
+                             << "\n"
+                             << relay.log.right(2000);
+    }
+    QVERIFY(arrived);
     QTest::qWait(20 * tickMs); // anything sent twice would arrive by now
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);

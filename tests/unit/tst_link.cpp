@@ -145,6 +145,10 @@ void LinkTest::linesAcrossDatagrams() {
     f.tick("<R>1</R>G");
     QCOMPARE(f.applied.last(), QStringLiteral("<R>1</R>F"));
     QVERIFY(f.link.sINn.isEmpty());
+    // Text that never ends a line is not kept without end.
+    for (int i = 0; i < 10; ++i)
+        f.tick("x\n" + QByteArray(8000, 'y'));
+    QVERIFY(f.link.sINn.size() <= RelayLink::kMaxBuffer);
 }
 
 void LinkTest::roomSelectorArmsAtTheFirstTick() {

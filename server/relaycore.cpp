@@ -1,0 +1,494 @@
+#include "relaycore.h"
+
+#include "relay/tagged.h"
+#include "util/text.h"
+
+#include <algorithm>
+
+namespace omens {
+
+namespace {
+
+// Markers are four characters of 0-9 and a-z: never "10", which a client that has forgotten
+// the relay sends, and all of them survive the client's cut to four characters.
+constexpr quint32 kTokenSpace = 36u * 36u * 36u * 36u;
+constexpr char kTokenDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+// An empty poll that finds nothing for its client is left unanswered, except every this many
+// in a row: the client forgets the relay after 61 ticks without a line.
+constexpr int kKeepAliveEvery = 6;
+// The longest reply line: "<R>0</R><K>9</K><Q>0</Q><L>abcd</L>" and its line feed.
+constexpr int kReplyLineMax = 35;
+
+std::optional<int> field(const QString &line, QChar tag) {
+    const QString value = GetS(line, tag);
+    if (value.isEmpty()) return std::nullopt;
+    return toIntStrict(value);
+}
+
+bool isRoom(std::optional<int> room) {
+    return room && (*room == 50 || *room == 51);
+}
+
+} // namespace
+
+// The datagram a client sends at a tick: its queued lines, each ended by a line feed, then the
+// poll line (code 0, K 0-9, the marker in L), ended by a line feed as well.
+std::optional<RelayCore::Poll> RelayCore::parsePoll(const QByteArray &datagram) {
+    if (!datagram.endsWith('\n')) return std::nullopt;
+    const qsizetype end = datagram.size() - 1;
+    const qsizetype start = end == 0 ? 0 : datagram.lastIndexOf('\n', end - 1) + 1;
+    const QString line = QString::fromLatin1(datagram.mid(start, end - start));
+    if (!GetS(line, u'R').isEmpty() && field(line, u'R') != 0) return std::nullopt;
+    const std::optional<int> k = field(line, u'K');
+    if (!k || *k < 0 || *k > 9) return std::nullopt;
+    Poll poll;
+    poll.k = *k;
+    poll.echo = cutChars(GetS(line, u'L'), 4);
+    poll.queue = datagram.left(start);
+    return poll;
+}
+
+namespace {
+
+// Whether a line of the queue is a user line that puts its sender into a room.
+bool announces(const QByteArray &queue) {
+    for (qsizetype at = 0; at < queue.size();) {
+        qsizetype lf = queue.indexOf('\n', at);
+        if (lf < 0) lf = queue.size();
+        const QString line = QString::fromLatin1(queue.mid(at, lf - at));
+        if (field(line, u'R') == 5 && isRoom(field(line, u'#'))) return true;
+        at = lf + 1;
+    }
+    return false;
+}
+
+QString fromWire(const QString &latin1) {
+    return QString::fromUtf8(latin1.toLatin1());
+}
+
+} // namespace
+
+const QByteArray RelayCore::kUnknownReply = QByteArrayLiteral("<R>0</R><K>10</K><Q>0</Q>\n");
+const QByteArray RelayCore::kKeepAlive = QByteArrayLiteral("\n");
+
+struct RelayCore::Client {
+    QString peer;
+    int room = 0;
+    QString ident;
+    QString name;
+    qint64 lastHeard = 0;
+
+    // The batches it sends: the last one taken, and the last reply sent before it was taken.
+    int lastK = -1;
+    QByteArray lastBatch;
+    quint64 batchTakenAfter = 0;
+
+    // The lines it is sent: waiting, and in the last reply until a poll echoes its marker.
+    std::deque<QByteArray> pending;
+    qsizetype pendingBytes = 0;
+    std::vector<QByteArray> inFlight;
+    quint32 base = 0;         // where this client's markers start
+    quint64 lastSeq = 0;      // number of the last reply sent, 0 before the first
+    quint64 confirmedSeq = 0; // the last reply a poll has echoed
+    qint64 lastReplyWait = 0; // how long that reply's poll was held
+    bool awaitingLate = false;
+
+    // A poll held back until lines arrive or its wait is over.
+    bool holding = false;
+    // Its wait is over and nothing came, but the poll is still unanswered: lines that come
+    // before the next poll still go out at once.
+    bool lingering = false;
+    qint64 heldSince = 0;
+    qint64 heldUntil = 0;
+    int holdMs = 0;
+    bool releaseDue = false;
+    int quietPolls = 0; // polls left unanswered since the client was last sent anything
+
+    double pollTokens = 0;
+    qint64 pollTokensAt = 0;
+};
+
+RelayCore::RelayCore(const RelayLimits &limits)
+    : m_limits(limits),
+      m_random(limits.seed ? limits.seed : QRandomGenerator::global()->generate()) {}
+
+RelayCore::~RelayCore() = default;
+
+int RelayCore::roomCount(int room) const {
+    return int(std::count_if(m_clients.cbegin(), m_clients.cend(),
+                             [room](const auto &c) { return c->room == room; }));
+}
+
+QString RelayCore::statusLine() const {
+    const RelayStats &s = m_stats;
+    return QStringLiteral("status: %1 clients (room 50: %2, room 51: %3); datagrams in %4, out %5; "
+                          "lines forwarded %6, resent %7, dropped %8; dropped malformed %9 "
+                          "(bad lines %10), oversize %11, flood %12, unknown %13 (unanswered %14), "
+                          "refused %15; expired %16; late replies %17")
+        .arg(clientCount())
+        .arg(roomCount(50))
+        .arg(roomCount(51))
+        .arg(s.datagramsIn)
+        .arg(s.datagramsOut)
+        .arg(s.linesForwarded)
+        .arg(s.linesResent)
+        .arg(s.linesDropped)
+        .arg(s.malformed)
+        .arg(s.badLines)
+        .arg(s.oversize)
+        .arg(s.flood)
+        .arg(s.unknown)
+        .arg(s.unknownDropped)
+        .arg(s.refused)
+        .arg(s.expired)
+        .arg(s.lateReplies);
+}
+
+std::optional<RelayCore::ClientInfo> RelayCore::client(const QString &peer) const {
+    const auto it = m_clients.constFind(peer);
+    if (it == m_clients.cend()) return std::nullopt;
+    const Client &c = **it;
+    return ClientInfo{c.room,    c.ident, c.name, int(c.pending.size()), int(c.inFlight.size()),
+                      c.holding, c.holdMs};
+}
+
+std::optional<qint64> RelayCore::nextDeadline() const {
+    std::optional<qint64> next;
+    for (const auto &c : m_clients)
+        if (c->holding && (!next || c->heldUntil < *next)) next = c->heldUntil;
+    return next;
+}
+
+std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const QString &peer,
+                                             qint64 nowMs) {
+    std::vector<RelayDatagram> out;
+    ++m_stats.datagramsIn;
+    m_stats.bytesIn += quint64(datagram.size());
+    if (datagram.size() > m_limits.maxDatagram) {
+        ++m_stats.oversize;
+        return out;
+    }
+    const std::optional<Poll> parsed = parsePoll(datagram);
+    if (!parsed) {
+        ++m_stats.malformed;
+        return out;
+    }
+    const Poll &poll = *parsed;
+
+    Client *c = nullptr;
+    if (const auto it = m_clients.find(peer); it != m_clients.end()) {
+        c = it->get();
+        if (!takePollToken(*c, nowMs)) {
+            ++m_stats.flood;
+            return out;
+        }
+    } else {
+        // Nothing is kept for an address until it announces itself, and what it is told is
+        // never larger than what it sent.
+        ++m_stats.unknown;
+        const bool full = m_clients.size() >= m_limits.maxClients;
+        if (!announces(poll.queue) || full) {
+            if (full && announces(poll.queue)) ++m_stats.refused;
+            if (const auto r = unknownReply(datagram.size(), nowMs)) send(out, {peer, *r});
+            return out;
+        }
+        c = registerClient(peer, nowMs);
+    }
+    c->lastHeard = nowMs;
+
+    c->lingering = false;
+    if (c->holding) {
+        // Polls come faster than the wait: the held one goes unanswered and later ones are
+        // held for less.
+        c->holding = false;
+        ++c->quietPolls;
+        c->holdMs = int(std::min<qint64>(c->holdMs, (nowMs - c->heldSince) * 3 / 4));
+    }
+
+    // The marker echoed names the last reply the client has read.
+    const std::optional<quint64> echo = echoedSeq(*c, poll.echo);
+    bool answer = true;
+    if (c->lastSeq != 0 && echo != c->lastSeq) {
+        if (!c->awaitingLate) {
+            // The reply is late or lost. Late, it is read at the client's next tick if this poll
+            // goes unanswered; answered, the client would fall a datagram behind for good.
+            c->awaitingLate = true;
+            answer = false;
+        } else {
+            // Two polls in a row without it: the reply was lost, and its lines go out again,
+            // first.
+            m_stats.linesResent += c->inFlight.size();
+            for (auto line = c->inFlight.rbegin(); line != c->inFlight.rend(); ++line) {
+                c->pendingBytes += line->size();
+                c->pending.push_front(std::move(*line));
+            }
+            c->inFlight.clear();
+            c->awaitingLate = false;
+        }
+    } else {
+        if (c->lastSeq != c->confirmedSeq) {
+            c->confirmedSeq = c->lastSeq;
+            c->inFlight.clear();
+            const int step = std::max(1, m_limits.holdMs / 8);
+            if (c->awaitingLate) {
+                // Read a tick late: if it was held, hold the next ones less.
+                ++m_stats.lateReplies;
+                if (c->lastReplyWait > 0)
+                    c->holdMs = int(
+                        std::max<qint64>(0, std::min<qint64>(c->holdMs, c->lastReplyWait) - step));
+            } else if (c->holdMs < m_limits.holdMs) {
+                c->holdMs =
+                    std::min(m_limits.holdMs, c->holdMs + std::max(1, m_limits.holdMs / 100));
+            }
+        }
+        c->awaitingLate = false;
+    }
+
+    bool left = false;
+    std::vector<Client *> released;
+    applyLines(*c, newPartOfBatch(*c, poll, echo), released, left);
+    for (Client *r : released)
+        if (r->holding || r->lingering) send(out, reply(*r, nowMs));
+    if (left) {
+        removeClient(peer, QStringLiteral("left"));
+        return out;
+    }
+    if (!answer) return out;
+    // A poll that carries lines is answered at once: its acknowledgement must be read before the
+    // client polls again, maybe with a grown queue under the next K.
+    if (!poll.queue.isEmpty() || !c->pending.empty()) {
+        send(out, reply(*c, nowMs));
+    } else if (c->holdMs <= 0) {
+        answerEmpty(*c, out);
+    } else {
+        c->holding = true;
+        c->heldSince = nowMs;
+        c->heldUntil = nowMs + c->holdMs;
+    }
+    return out;
+}
+
+std::vector<RelayDatagram> RelayCore::service(qint64 nowMs) {
+    std::vector<RelayDatagram> out;
+    QStringList silent;
+    for (const auto &c : m_clients) {
+        if (nowMs - c->lastHeard >= m_limits.expiryMs)
+            silent << c->peer;
+        else if (c->holding && c->heldUntil <= nowMs)
+            answerEmpty(*c, out);
+    }
+    for (const QString &peer : silent) {
+        ++m_stats.expired;
+        removeClient(peer,
+                     QStringLiteral("expired after %1 s of silence").arg(m_limits.expiryMs / 1000));
+    }
+    return out;
+}
+
+RelayCore::Client *RelayCore::registerClient(const QString &peer, qint64 nowMs) {
+    auto c = std::make_shared<Client>();
+    c->peer = peer;
+    c->lastHeard = nowMs;
+    c->base = m_random.bounded(kTokenSpace);
+    c->holdMs = m_limits.holdMs;
+    c->pollTokens = m_limits.pollBurst - 1;
+    c->pollTokensAt = nowMs;
+    Client *raw = c.get();
+    m_clients.insert(peer, std::move(c));
+    return raw;
+}
+
+void RelayCore::removeClient(const QString &peer, const QString &why) {
+    const auto it = m_clients.find(peer);
+    if (it == m_clients.end()) return;
+    const Client &c = **it;
+    if (onEvent)
+        onEvent(
+            QStringLiteral("%1 %2 (%3, %4, room %5)").arg(peer, why, c.ident, c.name).arg(c.room));
+    m_clients.erase(it);
+}
+
+bool RelayCore::takePollToken(Client &c, qint64 nowMs) {
+    if (m_limits.pollGapMs > 0) {
+        const qint64 elapsed = std::max<qint64>(0, nowMs - c.pollTokensAt);
+        c.pollTokens = std::min<double>(m_limits.pollBurst,
+                                        c.pollTokens + double(elapsed) / m_limits.pollGapMs);
+    } else {
+        c.pollTokens = m_limits.pollBurst;
+    }
+    c.pollTokensAt = nowMs;
+    if (c.pollTokens < 1) return false;
+    c.pollTokens -= 1;
+    return true;
+}
+
+std::optional<QByteArray> RelayCore::unknownReply(qsizetype requestSize, qint64 nowMs) {
+    if (nowMs - m_unknownWindowStart >= 1000 || nowMs < m_unknownWindowStart) {
+        m_unknownWindowStart = nowMs;
+        m_unknownInWindow = 0;
+    }
+    if (requestSize < kUnknownReply.size() ||
+        m_unknownInWindow >= m_limits.unknownRepliesPerSecond) {
+        ++m_stats.unknownDropped;
+        return std::nullopt;
+    }
+    ++m_unknownInWindow;
+    return kUnknownReply;
+}
+
+QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<quint64> echoSeq) {
+    // The same K again: the client has not read an acknowledgement yet. Acknowledged again by
+    // the reply, passed on never.
+    if (poll.k == c.lastK) return {};
+    QByteArray fresh = poll.queue;
+    // A client that has not read a reply sent after the last batch was taken still holds that
+    // batch, and its new batch begins with it.
+    const bool readAck = echoSeq && *echoSeq > c.batchTakenAfter;
+    if (c.lastK >= 0 && !readAck && !c.lastBatch.isEmpty() && poll.queue.startsWith(c.lastBatch))
+        fresh = poll.queue.mid(c.lastBatch.size());
+    c.lastK = poll.k;
+    c.lastBatch = poll.queue;
+    c.batchTakenAfter = c.lastSeq;
+    return fresh;
+}
+
+void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Client *> &released,
+                           bool &left) {
+    for (qsizetype at = 0; at < lines.size();) {
+        const qsizetype lf = lines.indexOf('\n', at);
+        if (lf < 0) break; // a batch is whole lines; nothing follows the last line feed
+        const QByteArray raw = lines.mid(at, lf + 1 - at);
+        at = lf + 1;
+        const QString line = QString::fromLatin1(raw.left(raw.size() - 1));
+        const std::optional<int> code = field(line, u'R');
+        const std::optional<int> room = field(line, u'#');
+        if (code == 1 && isRoom(room) && raw.size() <= m_limits.maxDatagram - kReplyLineMax) {
+            forward(c, *room, raw, released);
+        } else if (code == 5 && (isRoom(room) || room == -1)) {
+            c.ident = fromWire(GetS(line, u'E'));
+            c.name = fromWire(GetS(line, u'N'));
+            if (*room == -1)
+                left = true;
+            else
+                setRoom(c, *room);
+        } else if (code == 25 && isRoom(room)) {
+            setRoom(c, *room);
+        } else if (code != 21) {
+            ++m_stats.badLines;
+        }
+    }
+}
+
+void RelayCore::forward(const Client &from, int room, const QByteArray &line,
+                        std::vector<Client *> &released) {
+    for (const auto &c : m_clients) {
+        if (c.get() == &from || c->room != room) continue;
+        enqueue(*c, line);
+        ++m_stats.linesForwarded;
+        if ((c->holding || c->lingering) && !c->releaseDue) {
+            c->releaseDue = true;
+            released.push_back(c.get());
+        }
+    }
+}
+
+void RelayCore::enqueue(Client &c, const QByteArray &line) {
+    while (!c.pending.empty() && (int(c.pending.size()) >= m_limits.maxPendingLines ||
+                                  c.pendingBytes + line.size() > m_limits.maxPendingBytes)) {
+        c.pendingBytes -= c.pending.front().size();
+        c.pending.pop_front();
+        ++m_stats.linesDropped;
+    }
+    c.pending.push_back(line);
+    c.pendingBytes += line.size();
+}
+
+void RelayCore::answerEmpty(Client &c, std::vector<RelayDatagram> &out) {
+    c.holding = false;
+    // Mostly nothing: every datagram sent to a client that has no lines to read risks leaving it
+    // a datagram behind, were it read late. Now and then an empty line, so the client never
+    // takes the relay for gone.
+    if (++c.quietPolls >= kKeepAliveEvery) {
+        c.quietPolls = 0;
+        send(out, {c.peer, kKeepAlive});
+    } else {
+        // Lines that come after the wait go out at once all the same. Sent close to the client's
+        // tick, the reply may be read a tick late, which is when it would be read had it waited
+        // for the next poll; in time, it saves that tick.
+        c.lingering = true;
+    }
+}
+
+RelayDatagram RelayCore::reply(Client &c, qint64 nowMs) {
+    const quint64 seq = ++c.lastSeq;
+    QByteArray d = (AddS(QStringLiteral("0"), u'R') + AddI(std::max(c.lastK, 0), u'K') +
+                    AddI(0, u'Q') + AddS(token(c, seq), u'L'))
+                       .toLatin1() +
+                   '\n';
+    while (!c.pending.empty() && d.size() + c.pending.front().size() <= m_limits.maxDatagram) {
+        d += c.pending.front();
+        c.pendingBytes -= c.pending.front().size();
+        c.inFlight.push_back(std::move(c.pending.front()));
+        c.pending.pop_front();
+    }
+    // Only a reply sent within the wait says something about the wait when it is read late.
+    c.lastReplyWait = c.holding ? nowMs - c.heldSince : 0;
+    c.quietPolls = 0;
+    c.holding = false;
+    c.lingering = false;
+    c.releaseDue = false;
+    return {c.peer, d};
+}
+
+void RelayCore::send(std::vector<RelayDatagram> &out, RelayDatagram &&d) {
+    ++m_stats.datagramsOut;
+    m_stats.bytesOut += quint64(d.data.size());
+    out.push_back(std::move(d));
+}
+
+QString RelayCore::token(const Client &c, quint64 seq) const {
+    quint32 v = quint32((c.base + seq) % kTokenSpace);
+    QString t(4, u'0');
+    for (int i = 3; i >= 0; --i, v /= 36)
+        t[i] = QLatin1Char(kTokenDigits[v % 36]);
+    return t;
+}
+
+std::optional<quint64> RelayCore::echoedSeq(const Client &c, const QString &echo) const {
+    if (c.lastSeq == 0 || echo.size() != 4) return std::nullopt;
+    quint32 v = 0;
+    for (const QChar ch : echo) {
+        const char16_t u = ch.unicode();
+        if (u >= u'0' && u <= u'9')
+            v = v * 36 + (u - u'0');
+        else if (u >= u'a' && u <= u'z')
+            v = v * 36 + (u - u'a' + 10);
+        else
+            return std::nullopt;
+    }
+    // How many replies back that marker was handed out; markers repeat only after kTokenSpace.
+    const quint32 last = quint32((c.base + c.lastSeq) % kTokenSpace);
+    const quint64 back = (last + kTokenSpace - v) % kTokenSpace;
+    if (back >= c.lastSeq) return std::nullopt;
+    return c.lastSeq - back;
+}
+
+void RelayCore::setRoom(Client &c, int room) {
+    if (c.room == room) return;
+    if (onEvent) {
+        if (c.room == 0)
+            onEvent(QStringLiteral("%1 joined room %2 (%3, %4)")
+                        .arg(c.peer)
+                        .arg(room)
+                        .arg(c.ident, c.name));
+        else
+            onEvent(QStringLiteral("%1 moved from room %2 to room %3 (%4, %5)")
+                        .arg(c.peer)
+                        .arg(c.room)
+                        .arg(room)
+                        .arg(c.ident, c.name));
+    }
+    c.room = room;
+}
+
+} // namespace omens

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The relay's whole protocol, without a socket: datagrams go in with the sender's address and
+// the time, and the datagrams to send come out. The socket server only moves bytes and keeps
+// the clock; tests drive this class with a clock of their own.
+namespace omens {
+
+struct RelayLimits {
+    // How long an empty poll is held for lines for its client. Held replies must be read before
+    // the client's next tick (250 ms), or they are read a tick late; a client whose held replies
+    // come late, or that polls faster, is held for less.
+    int holdMs = 200;
+    int maxClients = 256;
+    int maxPendingLines = 4096;
+    qsizetype maxPendingBytes = 1 << 20;
+    int maxDatagram = 8192;
+    qint64 expiryMs = 30000;
+    // Polls from one client: a burst of this many, then one more every pollGapMs.
+    int pollBurst = 10;
+    int pollGapMs = 20;
+    // Replies to addresses that have not announced themselves, over all of them, per second.
+    int unknownRepliesPerSecond = 1000;
+    // Seeds the markers' starting points; 0 takes a random seed.
+    quint32 seed = 0;
+};
+
+struct RelayStats {
+    quint64 datagramsIn = 0;
+    quint64 datagramsOut = 0;
+    quint64 bytesIn = 0;
+    quint64 bytesOut = 0;
+    quint64 malformed = 0;      // datagrams dropped whole: not a poll, empty, bad K
+    quint64 badLines = 0;       // lines skipped inside a good datagram
+    quint64 oversize = 0;       // datagrams above the size cap
+    quint64 flood = 0;          // polls above a client's rate
+    quint64 unknown = 0;        // datagrams from addresses that have not announced themselves
+    quint64 unknownDropped = 0; // of those, left unanswered (too small or over the rate)
+    quint64 refused = 0;        // announcements turned away at the client cap
+    quint64 linesForwarded = 0;
+    quint64 linesDropped = 0; // the oldest lines of a full client queue
+    quint64 linesResent = 0;  // lines of a lost reply, sent again
+    quint64 lateReplies = 0;  // replies read a tick late (the client caught up)
+    quint64 expired = 0;
+};
+
+struct RelayDatagram {
+    QString peer; // "address:port", as handed in
+    QByteArray data;
+};
+
+// How each line is passed on exactly once, both ways, to clients that resend their whole
+// unacknowledged queue under the same K at every poll:
+// - A reply that carries lines has a fresh marker in L (four characters of 0-9 and a-z, never
+//   "10"; Q is always 0). The client keeps it and echoes it in every poll, so the echo names the
+//   last such reply it has read.
+// - To the client: a reply's lines stay in flight until a poll echoes its marker. A poll that
+//   echoes an older one is left unanswered: the reply may still be on its way, and the client
+//   reads it at its next tick instead of falling a datagram behind. If the next poll still echoes
+//   an older marker, the reply was lost and its lines go first into the next one.
+// - From the client: a poll whose K differs from the last batch taken brings a new batch. A
+//   client that has not read any reply sent after the last batch was taken still holds that
+//   batch, and the new one begins with it: only what follows is passed on. A repeated K is
+//   acknowledged again and passed on never. Polls that carry lines are answered at once, so an
+//   acknowledgement does not arrive after the client has moved on to its next K.
+// - Speed: an empty poll is held until lines for its client come or holdMs has passed. It is then
+//   left unanswered (the client would take a reply line for an acknowledgement and hold back a
+//   freshly queued line for a tick), but lines that come before the next poll still answer it at
+//   once. One datagram per poll at most, within 8192 bytes.
+class RelayCore {
+public:
+    explicit RelayCore(const RelayLimits &limits = {});
+    ~RelayCore();
+    RelayCore(const RelayCore &) = delete;
+    RelayCore &operator=(const RelayCore &) = delete;
+
+    // One received datagram. Returns what to send: the reply to this poll, if it is answered
+    // now, and held replies of other clients that this datagram's lines released.
+    std::vector<RelayDatagram> handle(const QByteArray &datagram, const QString &peer,
+                                      qint64 nowMs);
+    // Answers held polls whose wait is over and forgets silent clients.
+    std::vector<RelayDatagram> service(qint64 nowMs);
+    // When service() has something to do next (a held poll's deadline), or nothing if no poll is
+    // held. Silent clients are looked for at every call, so call it once a second at least.
+    std::optional<qint64> nextDeadline() const;
+
+    // A join, a leave, an expiry or a room change, as one line of text for the log.
+    std::function<void(const QString &event)> onEvent;
+
+    const RelayStats &stats() const { return m_stats; }
+    const RelayLimits &limits() const { return m_limits; }
+    int clientCount() const { return int(m_clients.size()); }
+    int roomCount(int room) const;
+    QString statusLine() const;
+
+    // What tests and the status line may know about one client.
+    struct ClientInfo {
+        int room = 0;
+        QString ident;
+        QString name;
+        int pendingLines = 0;
+        int inFlightLines = 0;
+        bool holding = false;
+        int holdMs = 0;
+    };
+    std::optional<ClientInfo> client(const QString &peer) const;
+
+    // The reply line sent to an address the relay does not know: K 10 asks it to announce itself.
+    static const QByteArray kUnknownReply;
+    // What an empty poll that found nothing for its client gets now and then: one empty line. It
+    // tells the client the relay is there and changes nothing else. A reply line would
+    // acknowledge, and a client that read an acknowledgement while it had a new line queued skips
+    // its next poll: that line would leave a whole tick later.
+    static const QByteArray kKeepAlive;
+
+private:
+    struct Client;
+    struct Poll {
+        int k = 0;
+        QString echo;     // the marker the client returns, at most 4 characters
+        QByteArray queue; // the lines before the poll line, each with its line feed
+    };
+    static std::optional<Poll> parsePoll(const QByteArray &datagram);
+
+    Client *registerClient(const QString &peer, qint64 nowMs);
+    void removeClient(const QString &peer, const QString &why);
+    bool takePollToken(Client &c, qint64 nowMs);
+    std::optional<QByteArray> unknownReply(qsizetype requestSize, qint64 nowMs);
+    QByteArray newPartOfBatch(Client &c, const Poll &poll, std::optional<quint64> echoSeq);
+    void applyLines(Client &c, const QByteArray &lines, std::vector<Client *> &released,
+                    bool &left);
+    void forward(const Client &from, int room, const QByteArray &line,
+                 std::vector<Client *> &released);
+    void enqueue(Client &c, const QByteArray &line);
+    RelayDatagram reply(Client &c, qint64 nowMs);
+    void answerEmpty(Client &c, std::vector<RelayDatagram> &out);
+    void send(std::vector<RelayDatagram> &out, RelayDatagram &&d);
+    QString token(const Client &c, quint64 seq) const;
+    std::optional<quint64> echoedSeq(const Client &c, const QString &echo) const;
+    void setRoom(Client &c, int room);
+
+    RelayLimits m_limits;
+    RelayStats m_stats;
+    QHash<QString, std::shared_ptr<Client>> m_clients;
+    QRandomGenerator m_random;
+    qint64 m_unknownWindowStart = 0;
+    int m_unknownInWindow = 0;
+};
+
+} // namespace omens

@@ -1,0 +1,82 @@
+#include "relayserver.h"
+
+Q_LOGGING_CATEGORY(lcRelayServer, "omens.relay")
+
+namespace omens {
+
+namespace {
+// Datagrams read in one go before timers get their turn; the rest are read right after.
+constexpr int kReadsPerTurn = 256;
+
+QString peerKey(const QHostAddress &address, quint16 port) {
+    return address.toString() + u':' + QString::number(port);
+}
+} // namespace
+
+RelayServer::RelayServer(const RelayLimits &limits, QObject *parent)
+    : QObject(parent), m_core(limits), m_buffer(65536, Qt::Uninitialized) {
+    m_clock.start();
+    m_core.onEvent = [](const QString &event) { qCInfo(lcRelayServer).noquote() << event; };
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_holdTimer, &QTimer::timeout, this, &RelayServer::serviceNow);
+    m_expiryTimer.setInterval(1000);
+    connect(&m_expiryTimer, &QTimer::timeout, this, &RelayServer::serviceNow);
+    connect(&m_statusTimer, &QTimer::timeout, this, &RelayServer::logStatus);
+    connect(&m_socket, &QUdpSocket::readyRead, this, &RelayServer::readPending);
+    setStatusInterval(60000);
+}
+
+bool RelayServer::listen(const QHostAddress &address, quint16 port) {
+    if (!m_socket.bind(address, port)) return false;
+    m_expiryTimer.start();
+    return true;
+}
+
+void RelayServer::setStatusInterval(int ms) {
+    if (ms > 0)
+        m_statusTimer.start(ms);
+    else
+        m_statusTimer.stop();
+}
+
+void RelayServer::logStatus() const {
+    qCInfo(lcRelayServer).noquote() << m_core.statusLine();
+}
+
+void RelayServer::readPending() {
+    for (int n = 0; n < kReadsPerTurn && m_socket.hasPendingDatagrams(); ++n) {
+        QHostAddress from;
+        quint16 port = 0;
+        const qint64 size = m_socket.readDatagram(m_buffer.data(), m_buffer.size(), &from, &port);
+        if (size < 0) continue; // an error report (such as an unreachable port), not a datagram
+        deliver(m_core.handle(QByteArray(m_buffer.constData(), size), peerKey(from, port), now()));
+    }
+    if (m_socket.hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &RelayServer::readPending, Qt::QueuedConnection);
+    armHoldTimer();
+}
+
+void RelayServer::serviceNow() {
+    deliver(m_core.service(now()));
+    armHoldTimer();
+}
+
+void RelayServer::deliver(const std::vector<RelayDatagram> &out) {
+    for (const RelayDatagram &d : out) {
+        const qsizetype colon = d.peer.lastIndexOf(u':');
+        const QHostAddress to(d.peer.left(colon));
+        const quint16 port = d.peer.mid(colon + 1).toUShort();
+        if (m_socket.writeDatagram(d.data, to, port) < 0)
+            qCDebug(lcRelayServer) << "sending to" << d.peer << "failed:" << m_socket.errorString();
+    }
+}
+
+void RelayServer::armHoldTimer() {
+    if (const std::optional<qint64> next = m_core.nextDeadline())
+        m_holdTimer.start(int(std::max<qint64>(0, *next - now())));
+    else
+        m_holdTimer.stop();
+}
+
+} // namespace omens

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "relaycore.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRelayServer)
+
+namespace omens {
+
+// The relay on a UDP socket: received datagrams go to the core, what it answers goes out, and
+// timers run the core's held replies, expiry and the status line. One event loop, one thread.
+class RelayServer : public QObject {
+    Q_OBJECT
+public:
+    explicit RelayServer(const RelayLimits &limits = {}, QObject *parent = nullptr);
+
+    bool listen(const QHostAddress &address, quint16 port);
+    QString errorString() const { return m_socket.errorString(); }
+    QHostAddress address() const { return m_socket.localAddress(); }
+    quint16 port() const { return m_socket.localPort(); }
+    // Zero turns the periodic status line off.
+    void setStatusInterval(int ms);
+    void logStatus() const;
+    const RelayCore &core() const { return m_core; }
+
+private:
+    void readPending();
+    void serviceNow();
+    void deliver(const std::vector<RelayDatagram> &out);
+    void armHoldTimer();
+    qint64 now() const { return m_clock.elapsed(); }
+
+    RelayCore m_core;
+    QUdpSocket m_socket;
+    QElapsedTimer m_clock;
+    QTimer m_holdTimer;
+    QTimer m_expiryTimer;
+    QTimer m_statusTimer;
+    QByteArray m_buffer;
+};
+
+} // namespace omens
