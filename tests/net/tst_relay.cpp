@@ -1,4 +1,5 @@
 // The real relay program and real client protocol units on real UDP sockets, on 127.0.0.1 only.
+#include "harness.h"
 #include "relay/link.h"
 #include "relay/tagged.h"
 
@@ -13,48 +14,11 @@
 #include <random>
 
 using namespace omens;
+using omens::test::RelayProcess;
 
 namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
-
-// omens-relay started on a free port of 127.0.0.1, stopped with SIGTERM.
-class RelayProcess {
-public:
-    bool start(int holdMs) {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral(OMENS_RELAY_EXE),
-                      {"--port", "0", "--bind", "127.0.0.1", "--hold", QString::number(holdMs),
-                       "--status-interval", "0"});
-        if (!process.waitForStarted(10000)) return false;
-        static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
-        for (int i = 0; i < 200 && port == 0; ++i) {
-            process.waitForReadyRead(100);
-            log += process.readAllStandardError();
-            if (const auto m = listening.match(QString::fromUtf8(log)); m.hasMatch())
-                port = quint16(m.captured(1).toUInt());
-        }
-        return port != 0;
-    }
-    // Stops it as a user would and returns its exit code.
-    int stop() {
-        const qint64 pid = process.processId();
-        if (process.state() != QProcess::Running || pid <= 0) return -1;
-        ::kill(pid_t(pid), SIGTERM);
-        if (!process.waitForFinished(20000)) return -1;
-        log += process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    ~RelayProcess() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    QProcess process;
-    QByteArray log;
-    quint16 port = 0;
-};
 
 // A client as the window runs it: one socket connected to the relay, a tick that stops its
 // timer, reads at most one datagram, runs the protocol unit and starts the timer again.
@@ -165,8 +129,7 @@ void RelayNetTest::commandReachesItsRoomOnly() {
     // A leaves; the relay logs the joins, the leave and its status when stopped.
     a.timer.stop();
     a.link.leave();
-    QTRY_VERIFY_WITH_TIMEOUT((relay.log += relay.process.readAllStandardError()).contains(" left "),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.readLog().contains(" left "), 10000);
     QCOMPARE(relay.stop(), 0);
     QCOMPARE(relay.log.count("joined room 50"), 2);
     QCOMPARE(relay.log.count("joined room 51"), 1);

@@ -33,6 +33,11 @@ bool RelayProcess::start(int holdMs) {
     return port != 0;
 }
 
+const QByteArray &RelayProcess::readLog() {
+    log += m_process.readAllStandardError();
+    return log;
+}
+
 int RelayProcess::stop() {
     const qint64 pid = m_process.processId();
     if (m_process.state() != QProcess::Running || pid <= 0) return -1;

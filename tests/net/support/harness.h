@@ -21,6 +21,8 @@ public:
     bool start(int holdMs = 200);
     // Stops it as a user would; its exit code, or -1.
     int stop();
+    // Everything it has logged so far.
+    const QByteArray &readLog();
     quint16 port = 0;
     QByteArray log;
 
