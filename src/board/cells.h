@@ -61,7 +61,9 @@ inline constexpr int seatAreaOf(int cell) {
     return cell >= 69 && cell <= 108 ? (cell - 69) / 10 : -1;
 }
 
-// Where the balls stand when a game begins, balls 1..16 in order.
+// Where the balls stand when a game begins, balls 1..16 in order, and as a ball payload.
+inline constexpr const char *kInitialBallPayload =
+    "1=75,2=76,3=77,4=2,5=85,6=86,7=87,8=19,9=95,10=96,11=97,12=36,13=105,14=106,15=107,16=53,";
 inline constexpr const char *kInitialBallList =
     "75,76,77,2,85,86,87,19,95,96,97,36,105,106,107,53,";
 

@@ -63,10 +63,7 @@ void TfrmChat::DoMessage(const QString &line) {
             if (CutInt(payload) == state.iSeat) {
                 SayIt(QStringLiteral("Double click on a card to send it to your partner."));
                 iMode = toIntOrThrow(payload);
-                if (iMode >= 36 && iMode <= 39) {
-                    Loadcard(12, iMode - 4);
-                    setCardPanelColour(sendModeColour(iMode - 36));
-                }
+                if (iMode >= 36 && iMode <= 39) showModeMarker(iMode);
             }
             break;
         }

@@ -186,6 +186,14 @@ public:
     void SendMyHand(int seat);
     void RefreshHand();
     void SkipToPlayer();
+    // --- Seat buttons: the seat a click stands for (0 Yellow .. 3 Green).
+    void btnPlayer1Click(int t);
+    void ShowMySeat();
+    // Places 1..6 show a seat's slots (the harvest view: slots 25..28 in places 1..4).
+    void showHand(int seat);
+    // The send-to marker and panel colour of a card-passing mode (32..39).
+    void showModeMarker(int mode);
+    int iViewAccept = 0;
     void ShowTurn();
     void MoveHero(ImageControl *image, int slot);
     // Slots first..last in payload form: "slot=value," each.

@@ -116,6 +116,8 @@ void TfrmChat::createTitleStrip() {
                                    QStringLiteral("Player %1").arg(i + 1), lefts[i]);
         btnPlayer[i]->setProperty("tag", i);
         btnPlayer[i]->setIcon(seatGlyph(i));
+        connect(btnPlayer[i], &QPushButton::clicked, this,
+                [this, i] { btnPlayer1Click(btnPlayer[i]->property("tag").toInt()); });
     }
     lblCards = new QLabel(QStringLiteral("<< Click to Select Your Color"), pnlWeb);
     lblCards->setObjectName("lblCards");
@@ -237,6 +239,8 @@ void TfrmChat::createBoardPanel() {
                                         "QPushButton:hover { border-color: #fff3cf; }")
                              .arg(QLatin1String(kSeatColours[i]), QLatin1String(kSeatText[i])));
         btnPlayerBoard[i] = b;
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { btnPlayer1Click(b->property("tag").toInt()); });
     }
 }
 

@@ -1,0 +1,114 @@
+// The seat buttons on one client: choosing a seat, passing the turn, targets.
+#include "queue.h"
+#include "recorders.h"
+#include "shell/frmchat.h"
+#include "shell/imagecontrol.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+struct Client {
+    QTemporaryDir dir;
+    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
+    std::unique_ptr<TfrmChat> w;
+    Client() {
+        ClientServices services;
+        services.speech = std::make_unique<RecordingSpeech>(speech);
+        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
+        w->setTimeScale(0.02);
+        w->show();
+    }
+    QStringList commands() const { return queuedCommands(w->link.sOUT); }
+};
+
+} // namespace
+
+class SeatsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pickingASeatBeforeAGame();
+    void passingTheTurn();
+    void graceOfTheGodsIsAcknowledged();
+    void skipTargetIsAnySeat();
+    void spectatorWatchesAHand();
+};
+
+void SeatsTest::pickingASeatBeforeAGame() {
+    Client c;
+    c.w->PlaceBalls(QStringLiteral("4=30,"));
+    c.w->state.bGameOn = false;
+    QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton);
+    QCOMPARE(c.w->state.iSeat, 2);
+    QCOMPARE(c.w->state.iMySeat, 2);
+    QCOMPARE(c.w->state.sIdent, QStringLiteral("Omens2"));
+    QCOMPARE(c.w->balls[4], 2); // the start position again
+    QVERIFY(!c.w->state.bGameOn);
+    QVERIFY(c.w->lblSelect->isHidden());
+    QVERIFY(c.w->btnNewGame->isHidden());
+    QVERIFY(c.w->btnPlayer[2]->font().bold());
+    QVERIFY(!c.w->btnPlayerBoard[2]->icon().isNull());
+    QVERIFY(c.w->btnPlayerBoard[0]->icon().isNull());
+    QTRY_COMPARE(c.speech->entries(), QStringList({"Playing Player 3."}));
+    // The board buttons act for their seat too.
+    QTest::mouseClick(c.w->btnPlayerBoard[0], Qt::LeftButton);
+    QCOMPARE(c.w->state.iSeat, 0);
+    QVERIFY(!c.w->btnNewGame->isHidden());
+}
+
+void SeatsTest::passingTheTurn() {
+    Client c;
+    c.w->state.iSeat = c.w->state.iMySeat = 1;
+    c.w->PlaceCards(QStringLiteral("39=1,7=5,8=6,9=7,10=8,11=9,"));
+    c.w->link.sOUT.clear();
+    QTest::mouseClick(c.w->btnPlayer[3], Qt::LeftButton);
+    QCOMPARE(c.commands(), QStringList({"[cards=33=4,]"}));
+    QCOMPARE(c.w->hands[33], 0); // announced once, then cleared here
+    QTRY_VERIFY(c.speech->entries().contains("Your turn Player 4"));
+    QCOMPARE(c.w->state.iSeat, 1);
+}
+
+void SeatsTest::graceOfTheGodsIsAcknowledged() {
+    Client c;
+    c.w->state.iSeat = 1;
+    c.w->PlaceCards(QStringLiteral("39=1,31=22,32=0,"));
+    c.w->link.sOUT.clear();
+    QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton);
+    QCOMPARE(c.commands().first(), QStringLiteral("[cards=31=-22,32=0,]"));
+    QCOMPARE(c.w->imgDiscard->tag(), 22);
+}
+
+void SeatsTest::skipTargetIsAnySeat() {
+    Client c;
+    c.w->state.iSeat = c.w->state.iMySeat = 0;
+    c.w->state.bDealer = true;
+    c.w->PlaceCards(QStringLiteral("39=1,31=21,32=0,1=3,2=4,3=5,4=6,5=7,"));
+    c.w->bSkip = true;
+    c.w->link.sOUT.clear();
+    QTest::mouseClick(c.w->btnPlayer[0], Qt::LeftButton);
+    QVERIFY(!c.w->bSkip);
+    QCOMPARE(c.w->hands[38], 1);
+    QCOMPARE(c.commands().first(), QStringLiteral("[cards=38=1,]"));
+    QTRY_VERIFY(c.speech->entries().contains("Now, take another turn."));
+    QVERIFY(c.speech->entries().contains("Player 1 must skip a turn."));
+}
+
+void SeatsTest::spectatorWatchesAHand() {
+    Client c;
+    c.w->state.iSeat = 5;
+    c.w->PlaceCards(QStringLiteral("39=1,13=11,14=12,"));
+    QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton);
+    QCOMPARE(c.w->iWatchSeat, 2);
+    QCOMPARE(c.w->imgCard[0]->tag(), 11);
+    QCOMPARE(c.w->imgCard[1]->tag(), 12);
+    QCOMPARE(c.w->state.iSeat, 5);
+    QVERIFY(c.commands().isEmpty());
+}
+
+QTEST_MAIN(SeatsTest)
+#include "tst_seats.moc"
