@@ -266,7 +266,7 @@ public:
     QTimer *tmrChat = nullptr;
     QUdpSocket *udpChat = nullptr;
 
-    // Bounds of the card panel's width while the splitter is dragged.
+    // Width of the bar between board and cards, and height of the title strip.
     static constexpr int kSplitWidth = 7;
     static constexpr int kStripHeight = 25;
 
