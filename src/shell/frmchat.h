@@ -186,6 +186,10 @@ public:
     void SendMyHand(int seat);
     void RefreshHand();
     void SkipToPlayer();
+    // --- Playing cards
+    void imgDiscardDblClick();
+    void imgHeroYDblClick(ImageControl *hero);
+    void imgSkipDblClick();
     // --- Seat buttons: the seat a click stands for (0 Yellow .. 3 Green).
     void btnPlayer1Click(int t);
     void ShowMySeat();

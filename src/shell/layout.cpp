@@ -205,6 +205,10 @@ void TfrmChat::createBoardPanel() {
     imgSkip = new ImageControl(QStringLiteral("imgSkip"), pnlTop);
     imgSkip->setHelpContext(8);
     imgSkip->hide();
+    connect(imgSkip, &ImageControl::doubleClicked, this, &TfrmChat::imgSkipDblClick);
+    connect(imgDiscard, &ImageControl::doubleClicked, this, &TfrmChat::imgDiscardDblClick);
+    for (ImageControl *hero : {imgHeroY, imgHeroB, imgHeroR, imgHeroG})
+        connect(hero, &ImageControl::doubleClicked, this, [this, hero] { imgHeroYDblClick(hero); });
     lblDiscard = new QLabel(QStringLiteral("Discard Deck"), pnlTop);
     lblDiscard->setObjectName("lblDiscard");
     lblDiscard->adjustSize();

@@ -1,0 +1,129 @@
+// Double-clicks on the discard pile, the hero cards and the skip card.
+#include "queue.h"
+#include "recorders.h"
+#include "shell/frmchat.h"
+#include "shell/imagecontrol.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+struct Client {
+    QTemporaryDir dir;
+    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
+    std::unique_ptr<TfrmChat> w;
+    explicit Client(int seat) {
+        ClientServices services;
+        services.speech = std::make_unique<RecordingSpeech>(speech);
+        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
+        w->setTimeScale(0.02);
+        w->state.iSeat = seat;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->PlaceCards(QStringLiteral("34=25,35=26,36=27,37=28,39=1,"));
+        w->link.sOUT.clear();
+    }
+    QStringList commands() const { return queuedCommands(w->link.sOUT); }
+};
+
+} // namespace
+
+class PlayCardsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void heroTakenAndTakenBack();
+    void heroesOfOthers_data();
+    void heroesOfOthers();
+    void takenBackCardFillsTheFirstGap();
+    void onlyThePlayerTakesBack();
+    void liftingTheSkip();
+};
+
+void PlayCardsTest::heroTakenAndTakenBack() {
+    Client c(0);
+    const QPoint edge = c.w->imgHeroY->pos();
+    QTest::mouseDClick(c.w->imgHeroY, Qt::LeftButton);
+    QCOMPARE(c.w->hands[34], 0);
+    QCOMPARE(c.w->hands[31], 25);
+    QCOMPARE(c.w->hands[32], 0);
+    QVERIFY(!c.w->imgHeroY->isVisible());
+    QCOMPARE(c.commands(), QStringList({"[cards=34=0,]", "[cards=31=25,32=0,]"}));
+    QTest::mouseDClick(c.w->imgDiscard, Qt::LeftButton);
+    QCOMPARE(c.w->hands[34], 25);
+    QCOMPARE(c.w->hands[31], 0);
+    QCOMPARE(c.w->hands[32], -1);
+    QVERIFY(c.w->imgHeroY->isVisible());
+    QCOMPARE(c.w->imgHeroY->x(), edge.x());
+}
+
+void PlayCardsTest::heroesOfOthers_data() {
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("hero");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("someone else's") << 0 << 4 << 1 << false;
+    QTest::newRow("partner's, four players") << 0 << 4 << 2 << false;
+    QTest::newRow("partner's, two players") << 0 << 2 << 2 << true;
+    QTest::newRow("Blue takes Green's with three") << 1 << 3 << 3 << true;
+    QTest::newRow("Yellow takes Red's with three") << 0 << 3 << 2 << false;
+    QTest::newRow("anyone's alone") << 0 << 1 << 3 << true;
+}
+
+void PlayCardsTest::heroesOfOthers() {
+    QFETCH(int, seat);
+    QFETCH(int, players);
+    QFETCH(int, hero);
+    QFETCH(bool, taken);
+    Client c(seat);
+    c.w->state.iPlayers = players;
+    ImageControl *images[4] = {c.w->imgHeroY, c.w->imgHeroB, c.w->imgHeroR, c.w->imgHeroG};
+    c.w->imgHeroYDblClick(images[hero]);
+    QCOMPARE(c.w->hands[34 + hero], taken ? 0 : 25 + hero);
+    if (!taken) {
+        QVERIFY(c.commands().isEmpty());
+        QTRY_VERIFY(c.speech->entries().contains(
+            QStringLiteral("That Hero card belongs to Player %1").arg(hero + 1)));
+    }
+}
+
+void PlayCardsTest::takenBackCardFillsTheFirstGap() {
+    Client c(1);
+    c.w->PlaceCards(QStringLiteral("7=3,8=0,9=5,10=6,11=7,31=9,32=1,"));
+    c.w->link.sOUT.clear();
+    c.w->imgDiscardDblClick();
+    QCOMPARE(c.commands(),
+             QStringList({"[cards=7=3,8=9,9=5,10=6,11=7,12=0,]", "[cards=31=0,32=-1,]"}));
+    QCOMPARE(c.w->imgCard[1]->tag(), 9);
+}
+
+void PlayCardsTest::onlyThePlayerTakesBack() {
+    Client c(0);
+    c.w->PlaceCards(QStringLiteral("31=9,32=1,"));
+    c.w->link.sOUT.clear();
+    c.w->imgDiscardDblClick();
+    QCOMPARE(c.w->hands[31], 9);
+    QVERIFY(c.commands().isEmpty());
+}
+
+void PlayCardsTest::liftingTheSkip() {
+    Client c(2);
+    c.w->PlaceCards(QStringLiteral("31=21,32=0,"));
+    c.w->PlaceCards(QStringLiteral("38=3,"));
+    QVERIFY(c.w->imgSkip->isVisible());
+    Client other(1);
+    other.w->PlaceCards(QStringLiteral("38=3,"));
+    other.w->imgSkipDblClick(); // not the one who must skip
+    QCOMPARE(other.w->hands[38], 3);
+    c.w->link.sOUT.clear();
+    QTest::mouseDClick(c.w->imgSkip, Qt::LeftButton);
+    QCOMPARE(c.w->hands[38], 0);
+    QCOMPARE(c.w->hands[31], 21);
+    QVERIFY(!c.w->imgSkip->isVisible());
+    QCOMPARE(c.commands(), QStringList({"[cards=38=0,]"}));
+}
+
+QTEST_MAIN(PlayCardsTest)
+#include "tst_play.moc"
