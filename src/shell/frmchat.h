@@ -187,6 +187,12 @@ public:
     void RefreshHand();
     void SkipToPlayer();
     // --- Playing cards
+    void imgCard1DblClick(ImageControl *sender);
+    void Harvest();
+    // The send routine: the card of imgPopUp goes to seat t's sixth place.
+    void mnuYellowClick(int t);
+    QPointer<ImageControl> imgSelected;
+    QPointer<ImageControl> imgPopUp;
     void imgDiscardDblClick();
     void imgHeroYDblClick(ImageControl *hero);
     void imgSkipDblClick();
@@ -296,6 +302,7 @@ private:
     void createMenus();
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     void endGameLayout(const char *cells);
+    bool playCard(ImageControl *sender); // false when the play was refused
     void connectPieceDragging();
     void dragMovedTo(QPoint inTop);
     void dragReleasedAt(QPoint inTop);

@@ -257,8 +257,12 @@ void TfrmChat::createCardPanel() {
         card->setHelpContext(i + 1); // the place number
         card->setTag(-1);            // nothing loaded yet
         imgCard[i] = card;
-        connect(card, &ImageControl::contextMenuAt, this,
-                [this](QPoint at) { mnuPUCards->popup(at); });
+        connect(card, &ImageControl::contextMenuAt, this, [this, card](QPoint at) {
+            imgSelected = card;
+            imgPopUp = card;
+            mnuPUCards->popup(at);
+        });
+        connect(card, &ImageControl::doubleClicked, this, [this, card] { imgCard1DblClick(card); });
     }
     pnlCards->raise();
 }

@@ -40,6 +40,13 @@ private slots:
     void takenBackCardFillsTheFirstGap();
     void onlyThePlayerTakesBack();
     void liftingTheSkip();
+    void forgeTakesBackTheOmen();
+    void forgeRefusedWithoutAnOmen();
+    void omenSixRaisesTheHandSize();
+    void emptyPlaceOnlyRefills();
+    void kissSendsToThePartner();
+    void skippedSeatCannotPlay();
+    void sendRoutineMakesRoom();
 };
 
 void PlayCardsTest::heroTakenAndTakenBack() {
@@ -123,6 +130,92 @@ void PlayCardsTest::liftingTheSkip() {
     QCOMPARE(c.w->hands[31], 21);
     QVERIFY(!c.w->imgSkip->isVisible());
     QCOMPARE(c.commands(), QStringList({"[cards=38=0,]"}));
+}
+
+void PlayCardsTest::forgeTakesBackTheOmen() {
+    Client c(0);
+    c.w->state.bDealer = true; // refills come from its own deck, not by request
+    c.w->deck.bShuffle = true;
+    c.w->Shuffle();
+    c.w->PlaceCards(QStringLiteral("1=3,2=20,3=4,4=5,5=6,31=7,32=1,"));
+    QTest::mouseDClick(c.w->imgCard[1], Qt::LeftButton);
+    QCOMPARE(c.w->hands[31], 20);
+    QCOMPARE(c.w->hands[32], 0);
+    QCOMPARE(c.w->hands[2], 7); // the Omen back into the Forge's place
+    QCOMPARE(c.w->imgCard[1]->tag(), 7);
+    QTRY_VERIFY(c.speech->entries().contains("Take another turn."));
+}
+
+void PlayCardsTest::forgeRefusedWithoutAnOmen() {
+    Client c(0);
+    c.w->PlaceCards(QStringLiteral("1=3,2=20,31=11,32=1,"));
+    c.w->link.sOUT.clear();
+    QTest::mouseDClick(c.w->imgCard[1], Qt::LeftButton);
+    QCOMPARE(c.w->hands[2], 20);
+    QCOMPARE(c.w->hands[31], 11);
+    QVERIFY(c.commands().isEmpty());
+    QTRY_VERIFY(
+        c.speech->entries().contains("Hephaestus forge can only be played on a omen card."));
+}
+
+void PlayCardsTest::omenSixRaisesTheHandSize() {
+    Client c(1);
+    c.w->PlaceCards(QStringLiteral("7=6,8=2,9=3,10=4,11=5,"));
+    QCOMPARE(c.w->handSize(), 5);
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QCOMPARE(c.w->handSize(), 6);
+    QCOMPARE(c.w->iDiscard[1], 6);
+    c.w->PlaceCards(QStringLiteral("7=9,"));
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QCOMPARE(c.w->handSize(), 5);
+}
+
+void PlayCardsTest::emptyPlaceOnlyRefills() {
+    Client c(2);
+    c.w->PlaceCards(QStringLiteral("13=4,14=5,15=6,16=7,17=0,"));
+    c.w->link.sOUT.clear();
+    QTest::mouseDClick(c.w->imgCard[4], Qt::LeftButton);
+    QCOMPARE(c.commands(), QStringList({"[request=2]"}));
+    QCOMPARE(c.w->hands[31], 0);
+}
+
+void PlayCardsTest::kissSendsToThePartner() {
+    Client c(0);
+    c.w->PlaceCards(QStringLiteral("1=14,2=2,3=3,4=4,5=5,"));
+    c.w->link.sOUT.clear();
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QVERIFY(c.commands().contains("[mode=2,36]"));
+    QCOMPARE(c.w->iMode, 38);
+    QCOMPARE(c.w->imgDouble->tag(), 34);
+    QCOMPARE(c.w->cardPanelColour(), QColor(Qt::red));
+    // The next double-click sends a card to Red and ends the mode.
+    QTest::mouseDClick(c.w->imgCard[1], Qt::LeftButton);
+    QCOMPARE(c.w->hands[18], 2);
+    QCOMPARE(c.w->iMode, 0);
+    QVERIFY(!c.w->cardPanelColour().isValid());
+    QTRY_VERIFY(
+        c.speech->entries().contains("Wait for a card to be returned.  Then, take another turn."));
+}
+
+void PlayCardsTest::skippedSeatCannotPlay() {
+    Client c(1);
+    c.w->PlaceCards(QStringLiteral("7=4,38=2,"));
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QCOMPARE(c.w->hands[7], 4);
+    QTRY_VERIFY(c.speech->entries().contains("Double click on the Heras spite card to remove it."));
+    c.w->imgSkipDblClick();
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QCOMPARE(c.w->hands[31], 4);
+}
+
+void PlayCardsTest::sendRoutineMakesRoom() {
+    Client c(0);
+    c.w->PlaceCards(QStringLiteral("1=3,2=8,7=1,8=2,9=3,12=9,"));
+    c.w->link.sOUT.clear();
+    c.w->imgPopUp = c.w->imgCard[1];
+    c.w->mnuYellowClick(1);
+    QCOMPARE(c.commands(), QStringList({"[cards=10=9,]", "[cards=12=8,]", "[cards=2=0,]"}));
+    QCOMPARE(c.w->imgCard[1]->tag(), 0);
 }
 
 QTEST_MAIN(PlayCardsTest)
