@@ -1,0 +1,126 @@
+// Card effects and turns across a room of four clients.
+#include "harness.h"
+#include "shell/imagecontrol.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace omens;
+using namespace omens::test;
+
+namespace {
+
+// Four clients in room 50, a game started at Yellow (the dealer), every table equal.
+bool startGame(Harness &net) {
+    if (!net.startRelay()) return false;
+    for (int seat = 0; seat < 4; ++seat)
+        net.addClient({seat});
+    if (!net.waitJoined()) return false;
+    net.client(0).btnNewGame->click();
+    return net.waitUntil(
+        [&] {
+            for (int i = 0; i < 4; ++i)
+                if (net.client(i).hands[39] != 1) return false;
+            return net.tablesEqual();
+        },
+        20000);
+}
+
+// Puts a card into a seat's first place and publishes that hand from its own client.
+void giveCard(TfrmChat &w, int card) {
+    w.hands[6 * w.state.iSeat + 1] = card;
+    w.SendMyHand(w.state.iSeat);
+}
+
+} // namespace
+
+class CardPlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void spiteMakesRedSkipEverywhere();
+    void passingTheTurnRefillsFromTheDealer();
+    void harvestByANonDealer();
+    void hermesExchangeBetweenYellowAndBlue();
+};
+
+void CardPlayTest::spiteMakesRedSkipEverywhere() {
+    Harness net;
+    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    TfrmChat &yellow = net.client(0);
+    giveCard(yellow, 21);
+    QTest::mouseDClick(yellow.imgCard[0], Qt::LeftButton);
+    QVERIFY(yellow.bSkip);
+    QTest::mouseClick(yellow.btnPlayer[2], Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) {
+        TfrmChat &w = net.client(i);
+        QVERIFY(net.waitUntil([&] { return w.hands[38] == 3 && w.imgSkip->isVisible(); }));
+        QCOMPARE(w.imgSkip->pos(), QPoint((w.iBoardSize - w.imgSkip->width()) / 2, 3));
+    }
+    QVERIFY(net.waitUntil([&] { return net.said(2).contains("Player 3 must skip a turn."); }));
+}
+
+void CardPlayTest::passingTheTurnRefillsFromTheDealer() {
+    Harness net;
+    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    TfrmChat &blue = net.client(1);
+    QTest::mouseDClick(blue.imgCard[0], Qt::LeftButton); // plays its first card
+    QVERIFY(net.waitUntil([&] { return net.client(0).hands[32] == 1; }));
+    QTest::mouseClick(blue.btnPlayer[3], Qt::LeftButton);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(net.waitUntil([&] { return net.said(i).contains("Your turn Player 4"); }));
+    QVERIFY(net.waitUntil([&] {
+        int held = 0;
+        for (int slot = 7; slot <= 11; ++slot)
+            held += blue.hands[slot] > 0;
+        return held == 5 && net.tablesEqual();
+    }));
+}
+
+void CardPlayTest::harvestByANonDealer() {
+    Harness net;
+    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    TfrmChat &blue = net.client(1);
+    giveCard(blue, 16);
+    blue.setTimeScale(1); // the wait for the dealer's answer is a real network wait here
+    QTest::mouseDClick(blue.imgCard[0], Qt::LeftButton);
+    QCOMPARE(blue.state.iSeat, 4);
+    QVERIFY(blue.hands[25] > 0); // the dealer's answer arrived during the wait
+    const int harvest[4] = {blue.hands[25], blue.hands[26], blue.hands[27], blue.hands[28]};
+    for (int place = 0; place < 4; ++place)
+        QTest::mouseDClick(blue.imgCard[place], Qt::LeftButton);
+    QCOMPARE(blue.state.iSeat, 1);
+    QCOMPARE(blue.iMode, 0);
+    // Each seat got its card in its sixth place; Blue's own was tidied into its hand at once.
+    for (int seat : {0, 2, 3})
+        QCOMPARE(blue.hands[6 * seat + 6], harvest[seat]);
+    QVERIFY2(blue.cardPayload(7, 12).contains(QStringLiteral("=%1,").arg(harvest[1])),
+             qPrintable(blue.cardPayload(7, 12)));
+    QVERIFY(net.waitUntil([&] { return net.tablesEqual(); }, 15000));
+}
+
+void CardPlayTest::hermesExchangeBetweenYellowAndBlue() {
+    Harness net;
+    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    TfrmChat &yellow = net.client(0);
+    TfrmChat &blue = net.client(1);
+    giveCard(yellow, 19);
+    QTest::mouseDClick(yellow.imgCard[0], Qt::LeftButton);
+    QCOMPARE(yellow.iExchange, 1);
+    QTest::mouseClick(yellow.btnPlayer[1], Qt::LeftButton);
+    QCOMPARE(yellow.state.iSeat, 1); // viewing Blue's hand
+    QVERIFY(net.waitUntil(
+        [&] { return net.said(2).contains("player 1 is viewing player 2's hand."); }));
+    const int taken = yellow.hands[8];
+    QTest::mouseDClick(yellow.imgCard[1], Qt::LeftButton);
+    QCOMPARE(yellow.hands[6], taken);
+    QCOMPARE(yellow.hands[8], 0);
+    QCOMPARE(yellow.state.iSeat, 0); // back to its own hand, now giving
+    const int given = yellow.hands[2];
+    QTest::mouseDClick(yellow.imgCard[1], Qt::LeftButton);
+    QCOMPARE(yellow.iExchange, 0);
+    QCOMPARE(yellow.iMode, 0);
+    QVERIFY(net.waitUntil([&] { return blue.hands[12] == given && net.tablesEqual(); }, 15000));
+}
+
+QTEST_MAIN(CardPlayTest)
+#include "tst_cardplay.moc"
