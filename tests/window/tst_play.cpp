@@ -4,6 +4,7 @@
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,9 @@ private slots:
     void kissSendsToThePartner();
     void skippedSeatCannotPlay();
     void sendRoutineMakesRoom();
+    void harvestReachesSeatsNobodyPlays();
+    void exchangeRivals();
+    void spectatorDoubleClicksDoNothing();
 };
 
 void PlayCardsTest::heroTakenAndTakenBack() {
@@ -216,6 +220,54 @@ void PlayCardsTest::sendRoutineMakesRoom() {
     c.w->mnuYellowClick(1);
     QCOMPARE(c.commands(), QStringList({"[cards=10=9,]", "[cards=12=8,]", "[cards=2=0,]"}));
     QCOMPARE(c.w->imgCard[1]->tag(), 0);
+}
+
+void PlayCardsTest::harvestReachesSeatsNobodyPlays() {
+    Client c(0);
+    c.w->state.bDealer = true;
+    c.w->state.iPlayers = 2;
+    c.w->deck.bShuffle = true;
+    c.w->Shuffle();
+    c.w->PlaceCards(QStringLiteral("1=16,2=2,3=3,4=4,5=5,"));
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QCOMPARE(c.w->state.iSeat, 4);
+    QCOMPARE(c.w->imgDouble->tag(), 32); // handing out to Yellow first
+    const int red = c.w->hands[27], green = c.w->hands[28];
+    for (int place = 0; place < 4; ++place)
+        QTest::mouseDClick(c.w->imgCard[place], Qt::LeftButton);
+    QCOMPARE(c.w->hands[18], red);
+    QCOMPARE(c.w->hands[24], green);
+    QCOMPARE(c.w->state.iSeat, 0);
+    QTRY_VERIFY(c.speech->entries().contains("Take another turn."));
+}
+
+void PlayCardsTest::exchangeRivals() {
+    // In rivalry Blue cannot take from its partner Green.
+    Client c(1);
+    c.w->PlaceCards(QStringLiteral("7=19,8=2,9=3,10=4,11=5,42=4,43=1,"));
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QCOMPARE(c.w->iExchange, 1);
+    QTest::mouseClick(c.w->btnPlayer[3], Qt::LeftButton);
+    QCOMPARE(c.w->iExchange, 1);
+    QCOMPARE(c.w->state.iSeat, 1);
+    // Choosing the own seat runs the exchange without telling the others.
+    c.w->link.sOUT.clear();
+    QTest::mouseClick(c.w->btnPlayer[1], Qt::LeftButton);
+    QCOMPARE(c.w->iExchange, 2);
+    for (const QString &command : c.commands())
+        QVERIFY(!command.startsWith(QStringLiteral("[speak=")));
+}
+
+void PlayCardsTest::spectatorDoubleClicksDoNothing() {
+    Client c(5);
+    c.w->PlaceCards(QStringLiteral("7=4,31=9,32=1,"));
+    c.w->iWatchSeat = 1;
+    c.w->showHand(1);
+    const auto before = c.w->hands;
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    c.w->imgPopUp = c.w->imgCard[0];
+    c.w->mnuYellowClick(0);
+    QCOMPARE(c.w->hands, before);
 }
 
 QTEST_MAIN(PlayCardsTest)
