@@ -51,6 +51,7 @@ private slots:
     void harvestReachesSeatsNobodyPlays();
     void exchangeRivals();
     void spectatorDoubleClicksDoNothing();
+    void underworldBuriesTheRivalsCards();
 };
 
 void PlayCardsTest::heroTakenAndTakenBack() {
@@ -268,6 +269,28 @@ void PlayCardsTest::spectatorDoubleClicksDoNothing() {
     c.w->imgPopUp = c.w->imgCard[0];
     c.w->mnuYellowClick(0);
     QCOMPARE(c.w->hands, before);
+}
+
+void PlayCardsTest::underworldBuriesTheRivalsCards() {
+    Client c(0);
+    c.w->PlaceCards(QStringLiteral("1=18,2=2,3=3,4=4,5=5,7=11,8=12,9=13,42=4,43=1,"));
+    QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
+    QVERIFY(c.w->bUnderworld);
+    QCOMPARE(c.w->hands[41], 0);
+    QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton); // the partner: ignored in rivalry
+    QCOMPARE(c.w->state.iSeat, 0);
+    QTest::mouseClick(c.w->btnPlayer[1], Qt::LeftButton);
+    QCOMPARE(c.w->state.iSeat, 1);
+    QCOMPARE(c.w->imgCard[1]->tag(), 12);
+    QTest::mouseDClick(c.w->imgCard[1], Qt::LeftButton); // buried
+    QCOMPARE(c.w->hands[8], 0);
+    QCOMPARE(c.w->hands[31], 12);
+    QCOMPARE(c.w->hands[32], 1);
+    QCOMPARE(c.w->iDiscard[1], 0);
+    QTest::mouseClick(c.w->btnPlayer[0], Qt::LeftButton);
+    QVERIFY(!c.w->bUnderworld);
+    QCOMPARE(c.w->state.iSeat, 0);
+    QTRY_VERIFY(c.speech->entries().contains("Take another turn."));
 }
 
 QTEST_MAIN(PlayCardsTest)

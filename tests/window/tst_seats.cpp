@@ -34,6 +34,7 @@ class SeatsTest : public QObject {
 private slots:
     void pickingASeatBeforeAGame();
     void passingTheTurn();
+    void graceOfTheGodsIsAcknowledged_data();
     void graceOfTheGodsIsAcknowledged();
     void skipTargetIsAnySeat();
     void spectatorWatchesAHand();
@@ -73,14 +74,22 @@ void SeatsTest::passingTheTurn() {
     QCOMPARE(c.w->state.iSeat, 1);
 }
 
+void SeatsTest::graceOfTheGodsIsAcknowledged_data() {
+    QTest::addColumn<int>("card");
+    QTest::newRow("Poseidon's Trident") << 22;
+    QTest::newRow("Zeus' Strike") << 23;
+}
+
 void SeatsTest::graceOfTheGodsIsAcknowledged() {
+    QFETCH(int, card);
     Client c;
     c.w->state.iSeat = 1;
-    c.w->PlaceCards(QStringLiteral("39=1,31=22,32=0,"));
+    c.w->PlaceCards(QStringLiteral("39=1,31=%1,32=0,").arg(card));
     c.w->link.sOUT.clear();
     QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton);
-    QCOMPARE(c.commands().first(), QStringLiteral("[cards=31=-22,32=0,]"));
-    QCOMPARE(c.w->imgDiscard->tag(), 22);
+    QCOMPARE(c.commands().first(), QStringLiteral("[cards=31=-%1,32=0,]").arg(card));
+    QCOMPARE(c.w->hands[31], -card);
+    QCOMPARE(c.w->imgDiscard->tag(), card);
 }
 
 void SeatsTest::skipTargetIsAnySeat() {
