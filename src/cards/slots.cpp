@@ -235,22 +235,7 @@ void TfrmChat::MoveHero(ImageControl *image, int slot) {
     const int card = image->tag();
     if (card < 25 || card > 28 || slot < 34 || slot > 37) return;
     if (image->left() == imgDiscard->left() && hands[slot] > 0) {
-        const int B = iBoardSize, w = image->width(), h = image->height();
-        QPoint to;
-        switch (card) {
-        case 25:
-            to = {(B - w) / 2, B - h - 3};
-            break;
-        case 26:
-            to = {3, (B - h) / 2};
-            break;
-        case 27:
-            to = {(B - w) / 2, 3};
-            break;
-        default:
-            to = {B - w - 1, (B - h) / 2};
-            break;
-        }
+        const QPoint to = edgePlace(card - 25, image->size());
         Loadcard(0, 0);
         image->show();
         Animate(image, imgDiscard->left(), imgDiscard->top(), to.x(), to.y());
@@ -262,6 +247,20 @@ void TfrmChat::MoveHero(ImageControl *image, int slot) {
         hands[31] = card;
         hands[32] = card - 25;
         SendACard(31);
+    }
+}
+
+QPoint TfrmChat::edgePlace(int seat, QSize size) const {
+    const int B = iBoardSize, w = size.width(), h = size.height();
+    switch (seat) {
+    case 0:
+        return {(B - w) / 2, B - h - 3}; // bottom centre
+    case 1:
+        return {3, (B - h) / 2}; // left middle
+    case 2:
+        return {(B - w) / 2, 3}; // top centre
+    default:
+        return {B - w - 1, (B - h) / 2}; // right middle
     }
 }
 

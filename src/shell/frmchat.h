@@ -206,6 +206,8 @@ public:
     int iViewAccept = 0;
     void ShowTurn();
     void MoveHero(ImageControl *image, int slot);
+    // Where a card of the given size lies before a seat, at the middle of that seat's edge.
+    QPoint edgePlace(int seat, QSize size) const;
     // Slots first..last in payload form: "slot=value," each.
     QString cardPayload(int first, int last) const;
     // The name of a seat number from a slot, empty for anything outside the names table.
