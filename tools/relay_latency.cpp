@@ -6,6 +6,7 @@
 //   relay_latency [--samples N] [--tick MS] [--hold MS] [--relay PATH]
 #include "relay/link.h"
 #include "relay/tagged.h"
+#include "socketclient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,45 +27,7 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-class Client : public QObject {
-public:
-    Client(quint16 relayPort, int tickMs) : link(50) {
-        socket.bind(kLoopback, 0);
-        socket.connectToHost(kLoopback, relayPort);
-        link.client = [] {
-            return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0, 1400,
-                                     true};
-        };
-        link.transmit = [this](const QByteArray &d) { socket.write(d); };
-        link.dispatchMessage = [this](const QString &line) {
-            if (onMessage) onMessage(GetS(line, u'M'));
-        };
-        timer.setInterval(tickMs);
-        // Precise, so the two clients' timers in this one process are not merged into one wakeup.
-        timer.setTimerType(Qt::PreciseTimer);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            timer.stop();
-            std::optional<QByteArray> datagram;
-            if (socket.hasPendingDatagrams()) {
-                QByteArray data(8192, Qt::Uninitialized);
-                const qint64 n = socket.readDatagram(data.data(), data.size());
-                if (n >= 0) datagram = data.left(n);
-            }
-            link.tick(datagram);
-            timer.start();
-        });
-        timer.start();
-    }
-    void submit(const QString &command) {
-        link.Send(1, link.sETag + link.sRoomTag + AddI(0, u'F') + AddS(command, u'M'));
-    }
-    bool announced() const { return !link.sETag.isEmpty() && link.sOUT.isEmpty(); }
-
-    QUdpSocket socket;
-    QTimer timer;
-    RelayLink link;
-    std::function<void(const QString &)> onMessage;
-};
+using Client = SocketClient;
 
 // Runs the event loop until the condition holds or the time is up.
 bool waitFor(const std::function<bool()> &done, int ms) {
@@ -126,7 +89,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
-    Client a(port, tickMs), b(port, tickMs);
+    Client a(port, 50, tickMs), b(port, 50, tickMs);
     if (!waitFor([&] { return a.announced() && b.announced(); }, 20 * tickMs + 5000)) {
         std::fprintf(stderr, "relay_latency: the clients could not announce themselves\n");
         return 1;

@@ -2,6 +2,7 @@
 #include "harness.h"
 #include "relay/link.h"
 #include "relay/tagged.h"
+#include "socketclient.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,41 +21,12 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-// A client as the window runs it: one socket connected to the relay, a tick that stops its
-// timer, reads at most one datagram, runs the protocol unit and starts the timer again.
-class Client : public QObject {
+// A socket client that keeps the commands it receives.
+class Client : public SocketClient {
 public:
-    Client(quint16 relayPort, int room, int tickMs) : link(room) {
-        socket.bind(kLoopback, 0);
-        socket.connectToHost(kLoopback, relayPort);
-        link.client = [] {
-            return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0, 1400,
-                                     true};
-        };
-        link.transmit = [this](const QByteArray &d) { socket.write(d); };
-        link.dispatchMessage = [this](const QString &line) { received << GetS(line, u'M'); };
-        timer.setInterval(tickMs);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            timer.stop();
-            std::optional<QByteArray> datagram;
-            if (socket.hasPendingDatagrams()) {
-                QByteArray data(8192, Qt::Uninitialized);
-                const qint64 n = socket.readDatagram(data.data(), data.size());
-                if (n >= 0) datagram = data.left(n);
-            }
-            link.tick(datagram);
-            timer.start();
-        });
-        timer.start();
+    Client(quint16 relayPort, int room, int tickMs) : SocketClient(relayPort, room, tickMs) {
+        onMessage = [this](const QString &command) { received << command; };
     }
-    void submit(const QString &command) {
-        link.Send(1, link.sETag + link.sRoomTag + AddI(0, u'F') + AddS(command, u'M'));
-    }
-    bool announced() const { return !link.sETag.isEmpty() && link.sOUT.isEmpty(); }
-
-    QUdpSocket socket;
-    QTimer timer;
-    RelayLink link;
     QStringList received;
 };
 
