@@ -28,6 +28,7 @@ namespace omens {
 class ImageControl;
 class SplitterBar;
 class TSoundThread;
+class TfrmChatProp;
 class TitleStrip;
 
 // What the window speaks and plays through. Empty members get the real ones (espeak-ng and the
@@ -272,8 +273,44 @@ public:
     QLabel *lblSelect = nullptr;
 
     QMenu *mnuPUCards = nullptr;
+    QAction *mnuPlayThisCard = nullptr;
+    QAction *mnuDrawACard = nullptr;
+    QAction *mnuDrawNewHand = nullptr;
+    QAction *mnuViewMyHand = nullptr;
+    std::array<QAction *, 4> mnuSendTo{}; // mnuYellow, mnuBlue, mnuRed, mnuGreen
     QAction *mnuVoice = nullptr;
     QAction *mnuAnimation = nullptr;
+    QAction *mnuChangeTo = nullptr;
+    QAction *mnuSpectator = nullptr;
+    QMenu *mnuRules = nullptr;
+    std::array<QAction *, 12> mnuRulesEntries{}; // Cover1 .. BackCover1, page 0..11
+    QMenu *mnuDrawOmen = nullptr;
+    QMenu *mnuDrawGrace = nullptr;
+    std::array<QAction *, 25> mnuChooser{}; // [card]: Omen 1..10, the Graces 11..24
+
+    // --- Card menu
+    void mnuPUCardsPopup();
+    void mnuOmen1Click(int card);
+    void mnuDrawACardClick();
+    void mnuDrawNewHandClick();
+    void mnuViewMyHandClick();
+
+    // --- Spectator and seat change
+    void mnuSpectatorClick();
+    void mnuChangeToClick();
+    void btnChangeToClick();
+
+    // --- Setup dialog
+    void btnSetUpClick();
+    QPointer<TfrmChatProp> frmChatProp; // the open dialog, or none
+
+    // --- Rules viewer
+    void mnuRules1Click(int page);
+    void imgRuleMouseDown(int x);
+    void imgRuleClick();
+    void imgRuleDblClick();
+    int iRulePage = -1; // the page the viewer shows or showed last
+    int iX = 0;         // where the last press on the page was, in the page's own pixels
 
     QTimer *tmrChat = nullptr;
     QUdpSocket *udpChat = nullptr;
@@ -305,6 +342,10 @@ private:
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     void endGameLayout(const char *cells);
     bool playCard(ImageControl *sender); // false when the play was refused
+    // The spectator switch after its check mark changed.
+    void spectatorToggled(bool marked);
+    // The page geometry over the board, kept on every board resize.
+    void placeRulePage();
     void connectPieceDragging();
     void dragMovedTo(QPoint inTop);
     void dragReleasedAt(QPoint inTop);

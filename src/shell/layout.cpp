@@ -2,6 +2,7 @@
 #include "shell/frmchat.h"
 
 #include "board/cells.h"
+#include "cards/catalogue.h"
 #include "shell/chrome.h"
 #include "shell/imagecontrol.h"
 #include "shell/platform.h"
@@ -110,6 +111,7 @@ void TfrmChat::createTitleStrip() {
     };
     btnChangeTo = stripButton("btnChangeTo", QStringLiteral("Change To"), 146);
     btnChangeTo->hide();
+    connect(btnChangeTo, &QPushButton::clicked, this, &TfrmChat::btnChangeToClick);
     const int lefts[4] = {262, 378, 495, 611};
     for (int i = 0; i < 4; ++i) {
         btnPlayer[i] = stripButton(QStringLiteral("btnPlayer%1").arg(i + 1).toLatin1().constData(),
@@ -129,6 +131,7 @@ void TfrmChat::createTitleStrip() {
     lblCards->setFont(condensed);
     btnSetup = stripButton("btnSetup", QStringLiteral("Setup"), 882);
     btnSetup->hide();
+    connect(btnSetup, &QPushButton::clicked, this, &TfrmChat::btnSetUpClick);
     btnNewGame = stripButton("btnNewGame", QStringLiteral("New Game"), 999);
     btnNewGame->hide();
     connect(btnNewGame, &QPushButton::clicked, this, &TfrmChat::btnNewGameClick);
@@ -214,6 +217,10 @@ void TfrmChat::createBoardPanel() {
     lblDiscard->adjustSize();
     imgRule = new ImageControl(QStringLiteral("imgRule"), pnlTop);
     imgRule->hide();
+    connect(imgRule, &ImageControl::pressed, this,
+            [this](QPoint at, Qt::MouseButton) { imgRuleMouseDown(at.x()); });
+    connect(imgRule, &ImageControl::clicked, this, &TfrmChat::imgRuleClick);
+    connect(imgRule, &ImageControl::doubleClicked, this, &TfrmChat::imgRuleDblClick);
     imgDouble = new ImageControl(QStringLiteral("imgDouble"), pnlTop);
     imgDouble->resize(kDiscardSize);
     imgDouble->setHelpContext(8);
@@ -258,11 +265,14 @@ void TfrmChat::createCardPanel() {
         card->setTag(-1);            // nothing loaded yet
         imgCard[i] = card;
         connect(card, &ImageControl::contextMenuAt, this, [this, card](QPoint at) {
+            // The pointer is over this place: it is the one last entered.
             imgSelected = card;
-            imgPopUp = card;
             mnuPUCards->popup(at);
         });
         connect(card, &ImageControl::doubleClicked, this, [this, card] { imgCard1DblClick(card); });
+        // The place under the pointer is the one the card menu's send items act on.
+        card->setMouseTracking(true);
+        connect(card, &ImageControl::moved, this, [this, card] { imgSelected = card; });
     }
     pnlCards->raise();
 }
@@ -270,15 +280,73 @@ void TfrmChat::createCardPanel() {
 void TfrmChat::createMenus() {
     mnuPUCards = new QMenu(this);
     mnuPUCards->setObjectName("mnuPUCards");
-    mnuVoice = mnuPUCards->addAction(QStringLiteral("Voice"));
-    mnuVoice->setObjectName("mnuVoice");
+    connect(mnuPUCards, &QMenu::aboutToShow, this, &TfrmChat::mnuPUCardsPopup);
+    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+
+    mnuPlayThisCard = item(mnuPUCards, "mnuPlayThisCard", QStringLiteral("Play This Card"));
+    // The item shows no card: playing "it" only refills the hand.
+    connect(mnuPlayThisCard, &QAction::triggered, this, [this] { imgCard1DblClick(nullptr); });
+    mnuDrawACard = item(mnuPUCards, "mnuDrawACard", QStringLiteral("Draw a Card"));
+    connect(mnuDrawACard, &QAction::triggered, this, &TfrmChat::mnuDrawACardClick);
+    mnuDrawNewHand = item(mnuPUCards, "mnuDrawNewHand", QStringLiteral("Draw a New Hand"));
+    connect(mnuDrawNewHand, &QAction::triggered, this, &TfrmChat::mnuDrawNewHandClick);
+    mnuViewMyHand = item(mnuPUCards, "mnuViewMyHand", QStringLiteral("View My Hand"));
+    connect(mnuViewMyHand, &QAction::triggered, this, &TfrmChat::mnuViewMyHandClick);
+    separator(mnuPUCards, "N1");
+    const char *const sendNames[4] = {"mnuYellow", "mnuBlue", "mnuRed", "mnuGreen"};
+    for (int t = 0; t < 4; ++t) {
+        mnuSendTo[t] =
+            item(mnuPUCards, sendNames[t], QStringLiteral("Send To ") + seatColourName(t));
+        mnuSendTo[t]->setData(t);
+        connect(mnuSendTo[t], &QAction::triggered, this, [this, t] { mnuYellowClick(t); });
+    }
+    separator(mnuPUCards, "N3");
+    // Checkable items toggle themselves when clicked; the switches act on the change.
+    mnuVoice = item(mnuPUCards, "mnuVoice", QStringLiteral("Voice"));
     mnuVoice->setCheckable(true);
     mnuVoice->setChecked(true);
-    mnuAnimation = mnuPUCards->addAction(QStringLiteral("Animation"));
-    mnuAnimation->setObjectName("mnuAnimation");
+    mnuAnimation = item(mnuPUCards, "mnuAnimation", QStringLiteral("Animation"));
     mnuAnimation->setCheckable(true);
     mnuAnimation->setChecked(true);
-    mnuPUCards->addSeparator();
+    mnuChangeTo = item(mnuPUCards, "mnuChangeTo", QStringLiteral("Change To Button"));
+    mnuChangeTo->setCheckable(true);
+    connect(mnuChangeTo, &QAction::toggled, btnChangeTo, &QWidget::setVisible);
+    mnuSpectator = item(mnuPUCards, "mnuSpectator", QStringLiteral("Be a Spectator"));
+    mnuSpectator->setCheckable(true);
+    connect(mnuSpectator, &QAction::toggled, this, &TfrmChat::spectatorToggled);
+    separator(mnuPUCards, "N2");
+
+    mnuRules = mnuPUCards->addMenu(QStringLiteral("Rules"));
+    mnuRules->setObjectName("mnuRules");
+    const char *const ruleNames[12] = {"Cover1",    "mnuRules1", "mnuRules2", "mnuRules3",
+                                       "mnuRules4", "mnuRules5", "mnuRules6", "mnuRules7",
+                                       "Page81",    "Page91",    "Page101",   "BackCover1"};
+    const char *const ruleCaptions[12] = {"Front Cover",
+                                          "Objective - Setup",
+                                          "Cards",
+                                          "Turns",
+                                          "Moving - Bridges",
+                                          "Interactions",
+                                          "Tips && Tricks",
+                                          "2 - 4 Co-op Modes",
+                                          "FAQ",
+                                          "Zeus - Hephaestus",
+                                          "Athena - Demeter",
+                                          "Hermes - Dionysus"};
+    for (int page = 0; page < 12; ++page) {
+        QAction *entry = item(mnuRules, ruleNames[page], QString::fromLatin1(ruleCaptions[page]));
+        entry->setData(page);
+        connect(entry, &QAction::triggered, this, [this, page] { mnuRules1Click(page); });
+        mnuRulesEntries[page] = entry;
+    }
+
     mnuRefresh = mnuPUCards->addMenu(QStringLiteral("Refresh"));
     mnuRefresh->setObjectName("mnuRefresh");
     const char *const refreshNames[3] = {"mnuCurrentCards", "mnuPriorCards", "mnuPriorPriorCards"};
@@ -292,11 +360,24 @@ void TfrmChat::createMenus() {
         connect(entry, &QAction::triggered, this, [this, n] { mnuCurrentCardsClick(n); });
         mnuRefreshEntries[n - 1] = entry;
     }
+
+    // The card choosers: any card into the own sixth place, whatever the deck holds.
+    mnuDrawOmen = mnuPUCards->addMenu(QStringLiteral("Draw a Omen"));
+    mnuDrawOmen->setObjectName("mnuDrawOmen");
+    mnuDrawGrace = mnuPUCards->addMenu(QStringLiteral("Draw a Grace"));
+    mnuDrawGrace->setObjectName("mnuDrawGrace");
+    for (int card = 1; card <= kLastGrace; ++card) {
+        QMenu *menu = card < kFirstGrace ? mnuDrawOmen : mnuDrawGrace;
+        QAction *entry = menu->addAction(cardName(card));
+        if (card < kFirstGrace) entry->setObjectName(QStringLiteral("mnuOmen%1").arg(card));
+        entry->setData(card);
+        connect(entry, &QAction::triggered, this, [this, card] { mnuOmen1Click(card); });
+        mnuChooser[card] = entry;
+    }
+
     // Test layouts for developers: shown only while a debugger is attached.
-    mnuEndGameYR = mnuPUCards->addAction(QStringLiteral("End Game YR"));
-    mnuEndGameYR->setObjectName("mnuEndGameYR");
-    mnuEndGameBG = mnuPUCards->addAction(QStringLiteral("End Game BG"));
-    mnuEndGameBG->setObjectName("mnuEndGameBG");
+    mnuEndGameYR = item(mnuPUCards, "mnuEndGameYR", QStringLiteral("End Game YR"));
+    mnuEndGameBG = item(mnuPUCards, "mnuEndGameBG", QStringLiteral("End Game BG"));
     const bool debugging = underDebugger();
     mnuEndGameYR->setVisible(debugging);
     mnuEndGameBG->setVisible(debugging);
@@ -372,9 +453,7 @@ void TfrmChat::pnlTopResize() {
     const int H = roundHalfEven(S * 223.68 / 1000.0);
     const int W = scaled(S, 160);
 
-    const int ruleHeight = imgBoard->height();
-    const int ruleWidth = roundHalfEven(ruleHeight * 0.714);
-    imgRule->setGeometry((imgBoard->height() - ruleWidth) / 2, 0, ruleWidth, ruleHeight);
+    placeRulePage();
 
     imgSkip->resize(W, H);
     Loadcard(7, 21);

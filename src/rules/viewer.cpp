@@ -1,0 +1,88 @@
+// The rule book over the board: twelve page pictures beside the program.
+#include "shell/frmchat.h"
+
+#include "shell/imagecontrol.h"
+#include "util/text.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPushButton>
+
+namespace omens {
+
+namespace {
+
+constexpr int kLastRulePage = 11;
+
+// What stands in for a page whose picture cannot be read: a plain page that says so.
+QPixmap missingPage(int page, const QString &file) {
+    QPixmap picture(500, 700);
+    picture.fill(QColor(0xf3, 0xe7, 0xc9));
+    QPainter p(&picture);
+    p.setPen(QPen(QColor(0x7a, 0x5a, 0x2b), 6));
+    p.drawRect(picture.rect().adjusted(12, 12, -12, -12));
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(26);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0x3b, 0x2a, 0x14));
+    const QRect text = picture.rect().adjusted(50, 60, -50, -60);
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("Page %1 of the rule book is missing.").arg(page));
+    font.setBold(false);
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.drawText(text, Qt::AlignCenter | Qt::TextWrapAnywhere, file);
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+               QStringLiteral("Click to turn the page.  Double click to close the book."));
+    return picture;
+}
+
+} // namespace
+
+void TfrmChat::placeRulePage() {
+    const int height = imgBoard->height();
+    const int width = roundHalfEven(height * 0.714);
+    imgRule->setGeometry((height - width) / 2, 0, width, height);
+}
+
+void TfrmChat::mnuRules1Click(int page) {
+    if (page < 0 || page > kLastRulePage) return;
+    for (QPushButton *button : btnPlayerBoard)
+        button->hide(); // they would stand above the page
+    SayIt(QStringLiteral("Click on the right side of the page to show the next page.  Click on "
+                         "the left side to show the previous page.  Double click on a page to "
+                         "close the form."));
+    iRulePage = page;
+    placeRulePage();
+    const QString file = state.sBaseDir + QStringLiteral("Rules/%1.png").arg(page);
+    if (!imgRule->loadPicture(file)) {
+        LogException(QStringLiteral("TfrmChat.mnuRules1Click Exception: cannot read ") + file);
+        imgRule->setPicture(missingPage(page, QFileInfo(file).absoluteFilePath()));
+    }
+    imgRule->raise();
+    pnlCards->raise(); // the page covers the board, never the hand
+    imgRule->show();
+}
+
+void TfrmChat::imgRuleMouseDown(int x) {
+    iX = x;
+}
+
+void TfrmChat::imgRuleClick() {
+    const int half = imgRule->width() / 2;
+    const int page = iX < half ? iRulePage - 1 : iRulePage + 1;
+    if (page < 0 || page > kLastRulePage) {
+        imgRuleDblClick();
+        return;
+    }
+    mnuRules1Click(page);
+}
+
+void TfrmChat::imgRuleDblClick() {
+    imgRule->hide();
+    for (QPushButton *button : btnPlayerBoard)
+        button->show();
+}
+
+} // namespace omens

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace omens {
+
+class TfrmChat;
+
+// The setup dialog: the four player names and the shape of the next game. A small tool window
+// that stays on top; there is no OK or Cancel: closing it applies everything and broadcasts the
+// names and the mode, then the dialog frees itself.
+class TfrmChatProp : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmChatProp(TfrmChat *frmChat);
+
+    QGroupBox *grpProperties = nullptr;
+    std::array<QLineEdit *, 4> edtName{}; // edtName1..edtName4: Yellow, Blue, Red, Green
+    QSlider *trkPlayers = nullptr;
+    QSlider *trkOmens = nullptr;
+    QSlider *trkGraces = nullptr;
+    QCheckBox *chkHeroes = nullptr;
+    QRadioButton *radRivalry = nullptr;
+    QRadioButton *radCooperation = nullptr;
+    // btn4Player, btn3Player, btn2Player, btnCooperation, btnSolitaire
+    std::array<QPushButton *, 5> btnPreset{};
+
+    void FormCreate();
+    // A name box changed or lost the focus: its text, cut to 15 characters, is the seat's name.
+    void edtName2Exit(int seat);
+    void btn4PlayerClick(int preset);
+    void FormClose();
+
+    // "Omens & Graces Setup", 28 blanks, "version " and the build date as mm-dd-yy.
+    static QString captionFor(const QDate &build);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void showPositionTip(QSlider *bar);
+    QPointer<TfrmChat> frmChat;
+};
+
+} // namespace omens
