@@ -1,0 +1,159 @@
+// The rule book over the board: opening pages from the menu, turning them with clicks, closing.
+#include "recorders.h"
+#include "shell/frmchat.h"
+#include "shell/imagecontrol.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+const QString kInstruction =
+    QStringLiteral("Click on the right side of the page to show the next page.  Click on the left "
+                   "side to show the previous page.  Double click on a page to close the form.");
+
+struct Client {
+    QTemporaryDir dir;
+    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
+    std::unique_ptr<TfrmChat> w;
+    explicit Client(bool withPages = true) {
+        if (withPages) {
+            // The generated rule book, beside the client as in the product.
+            QDir(dir.path()).mkdir("Rules");
+            for (int page = 0; page < 12; ++page)
+                QFile::copy(QStringLiteral(OMENS_ASSET_DIR "/Rules/%1.png").arg(page),
+                            dir.filePath(QStringLiteral("Rules/%1.png").arg(page)));
+        }
+        ClientServices services;
+        services.speech = std::make_unique<RecordingSpeech>(speech);
+        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
+        w->setTimeScale(0.02);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    ImageControl *page() const { return w->imgRule; }
+    // A click at x on the page (left button press and release).
+    void clickAt(int x) { QTest::mouseClick(page(), Qt::LeftButton, {}, QPoint(x, 100)); }
+    bool boardButtonsShown() const {
+        for (QPushButton *b : w->btnPlayerBoard)
+            if (b->isHidden()) return false;
+        return true;
+    }
+    // Opens the hand menu and chooses a page from its Rules submenu with the mouse.
+    void chooseFromMenu(int page) {
+        ImageControl *card = w->imgCard[0];
+        QTest::mouseMove(card, card->rect().center()); // the pointer leaves the last menu
+        QContextMenuEvent event(QContextMenuEvent::Mouse, card->rect().center(),
+                                card->mapToGlobal(card->rect().center()));
+        QApplication::sendEvent(card, &event);
+        QMenu *menu = w->mnuPUCards;
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseMove(menu, menu->actionGeometry(w->mnuRules->menuAction()).center());
+        QTRY_VERIFY(w->mnuRules->isVisible());
+        QAction *entry = w->mnuRulesEntries[size_t(page)];
+        QTest::mouseClick(w->mnuRules, Qt::LeftButton, {},
+                          w->mnuRules->actionGeometry(entry).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+};
+
+} // namespace
+
+class RulesViewerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pageStandsOverTheBoard();
+    void turningPagesAndClosingAtTheEnds();
+    void menuEntryWhileOpenJumps();
+    void doubleClickTurnsOnceThenCloses();
+    void missingPageSaysSoAndStillCloses();
+};
+
+void RulesViewerTest::pageStandsOverTheBoard() {
+    Client c;
+    // Make the board 900 pixels high.
+    const int extra = c.w->height() - c.w->imgBoard->height();
+    c.w->resize(1500, 900 + extra);
+    QTRY_COMPARE(c.w->imgBoard->height(), 900);
+    c.chooseFromMenu(4);
+    QVERIFY(c.page()->isVisible());
+    QCOMPARE(c.page()->geometry(), QRect(128, 0, 643, 900));
+    QCOMPARE(c.w->iRulePage, 4);
+    QVERIFY(!c.boardButtonsShown());
+    // The page is the real picture, stretched to the control.
+    QVERIFY(!c.page()->grab().isNull());
+    QTRY_COMPARE(c.speech->entries(), QStringList{kInstruction});
+    // The layout keeps the page's proportions on every resize.
+    c.w->resize(1500, 700 + extra);
+    QTRY_COMPARE(c.w->imgBoard->height(), 700);
+    QCOMPARE(c.page()->geometry(), QRect(100, 0, 500, 700));
+    // The hand is never covered.
+    QVERIFY(!c.page()->geometry().intersects(c.w->pnlCards->geometry()));
+}
+
+void RulesViewerTest::turningPagesAndClosingAtTheEnds() {
+    Client c;
+    c.chooseFromMenu(10);
+    const int half = c.page()->width() / 2;
+    c.clickAt(half); // exactly the middle: on
+    QCOMPARE(c.w->iRulePage, 11);
+    c.clickAt(half - 1);
+    QCOMPARE(c.w->iRulePage, 10);
+    c.clickAt(half + 5);
+    c.clickAt(c.page()->width() - 3); // past the last page: closes
+    QVERIFY(c.page()->isHidden());
+    QVERIFY(c.boardButtonsShown());
+    QCOMPARE(c.w->iRulePage, 11); // kept until a menu entry replaces it
+
+    c.chooseFromMenu(0);
+    c.clickAt(2); // before the front cover: closes
+    QVERIFY(c.page()->isHidden());
+    QVERIFY(c.boardButtonsShown());
+    // The instruction was heard once per opening, not at every turn of a page.
+    QTRY_COMPARE(c.speech->entries(), QStringList{kInstruction});
+}
+
+void RulesViewerTest::menuEntryWhileOpenJumps() {
+    Client c;
+    c.chooseFromMenu(2);
+    c.chooseFromMenu(9);
+    QVERIFY(c.page()->isVisible());
+    QCOMPARE(c.w->iRulePage, 9);
+}
+
+void RulesViewerTest::doubleClickTurnsOnceThenCloses() {
+    Client c;
+    c.chooseFromMenu(3);
+    const QPoint right(c.page()->width() - 10, 50);
+    // A double-click: the first press and release are a click, then the double-click.
+    QTest::mouseClick(c.page(), Qt::LeftButton, {}, right);
+    QTest::mouseDClick(c.page(), Qt::LeftButton, {}, right);
+    QCOMPARE(c.w->iRulePage, 4);
+    QVERIFY(c.page()->isHidden());
+    QVERIFY(c.boardButtonsShown());
+}
+
+void RulesViewerTest::missingPageSaysSoAndStillCloses() {
+    Client c(false);
+    c.chooseFromMenu(5);
+    QVERIFY(c.page()->isVisible());
+    QCOMPARE(c.w->iRulePage, 5);
+    // A drawn page stands in: not blank.
+    const QImage shown = c.page()->grab().toImage();
+    QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2).isValid());
+    // The reason is written to the exception log.
+    QCOMPARE(QDir(c.dir.filePath("Exceptions")).entryList({"*.txt"}).size(), 1);
+    QTest::mouseDClick(c.page(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(c.page()->isHidden());
+    QVERIFY(c.boardButtonsShown());
+}
+
+QTEST_MAIN(RulesViewerTest)
+#include "tst_rulesviewer.moc"

@@ -1,0 +1,250 @@
+// The setup dialog, used through its controls: names, presets, track bars, closing.
+#include "queue.h"
+#include "recorders.h"
+#include "setup/frmchatprop.h"
+#include "shell/frmchat.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+struct Client {
+    QTemporaryDir dir;
+    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
+    std::unique_ptr<TfrmChat> w;
+    Client() {
+        ClientServices services;
+        services.speech = std::make_unique<RecordingSpeech>(speech);
+        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
+        w->setTimeScale(0.02);
+        w->show();
+    }
+    QStringList commands() const { return queuedCommands(w->link.sOUT); }
+    TfrmChatProp *open() {
+        QTest::mouseClick(w->btnSetup, Qt::LeftButton);
+        return w->frmChatProp;
+    }
+    // Closes the dialog with its close box and waits until it is gone.
+    void close() {
+        QVERIFY(w->frmChatProp);
+        w->frmChatProp->close();
+        QTRY_VERIFY(!w->frmChatProp);
+    }
+    std::array<int, 4> buttonSeats(const std::array<QPushButton *, 4> &buttons) const {
+        std::array<int, 4> seats{};
+        for (int i = 0; i < 4; ++i)
+            seats[size_t(i)] = buttons[size_t(i)]->property("tag").toInt();
+        return seats;
+    }
+};
+
+} // namespace
+
+class SetupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnceFilledFromTheState();
+    void namesAreStoredWhileTyping();
+    void enterMovesToTheNextControl();
+    void presetsSetTheControlsOnly_data();
+    void presetsSetTheControlsOnly();
+    void closingSharesSeats_data();
+    void closingSharesSeats();
+    void cooperationAndEmptyName();
+    void aPresetThenATrackBar();
+};
+
+void SetupTest::opensOnceFilledFromTheState() {
+    Client c;
+    c.w->state.iPlayers = 3;
+    c.w->state.iGraces = 0;
+    c.w->state.bRivalry = false;
+    c.w->state.sNames[7] = QStringLiteral("Bea");
+    QVERIFY(c.w->btnSetup->isVisible()); // Yellow sees it
+    TfrmChatProp *dialog = c.open();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog->windowTitle(),
+             QStringLiteral("Omens & Graces Setup                            "
+                            "version 10-15-21"));
+    QCOMPARE(dialog->grpProperties->title(), QStringLiteral("Properties"));
+    QCOMPARE(dialog->edtName[1]->text(), QStringLiteral("Bea"));
+    QCOMPARE(dialog->trkPlayers->value(), 3);
+    QCOMPARE(dialog->trkGraces->value(), 0);
+    QCOMPARE(dialog->trkGraces->minimum(), 0);
+    QCOMPARE(dialog->trkOmens->minimum(), 1);
+    QVERIFY(dialog->radCooperation->isChecked());
+    // All three bars end at the same right edge.
+    for (QSlider *bar : {dialog->trkPlayers, dialog->trkOmens, dialog->trkGraces})
+        QCOMPARE(bar->geometry().right() + 1, 328);
+
+    QTest::mouseClick(c.w->btnSetup, Qt::LeftButton); // a second press does nothing
+    QCOMPARE(c.w->frmChatProp.data(), dialog);
+    int dialogs = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        dialogs += qobject_cast<TfrmChatProp *>(top) != nullptr;
+    QCOMPARE(dialogs, 1);
+    c.close();
+}
+
+void SetupTest::namesAreStoredWhileTyping() {
+    Client c;
+    TfrmChatProp *dialog = c.open();
+    QLineEdit *red = dialog->edtName[2];
+    red->clear();
+    QTest::keyClicks(red, QStringLiteral("Persephone of Hades"));
+    // Stored at every change, cut to 15; the box keeps the whole text.
+    QCOMPARE(c.w->state.sNames[8], QStringLiteral("Persephone of H"));
+    QCOMPARE(red->text(), QStringLiteral("Persephone of Hades"));
+    QCOMPARE(c.w->state.sNames[2], QStringLiteral("Player 3")); // shown only after closing
+    c.close();
+    QCOMPARE(c.w->state.sNames[2], QStringLiteral("Persephone of H"));
+    QCOMPARE(c.w->btnPlayer[2]->text(), QStringLiteral("Persephone of H"));
+}
+
+void SetupTest::enterMovesToTheNextControl() {
+    Client c;
+    TfrmChatProp *dialog = c.open();
+    QApplication::setActiveWindow(dialog);
+    dialog->edtName[1]->setFocus();
+    QTRY_VERIFY(dialog->edtName[1]->hasFocus());
+    // Tab order: Blue, Red, Green, Yellow, then the bars.
+    const QList<QWidget *> order = {dialog->edtName[2], dialog->edtName[3], dialog->edtName[0],
+                                    dialog->trkOmens};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QVERIFY(c.w->frmChatProp); // the key did not close anything
+    c.close();
+}
+
+void SetupTest::presetsSetTheControlsOnly_data() {
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("omens");
+    QTest::addColumn<int>("graces");
+    QTest::addColumn<bool>("rivalry");
+    QTest::newRow("4 rivalry") << 0 << "4 Player Rivalry" << 4 << 2 << 1 << true;
+    QTest::newRow("3 rivalry") << 1 << "3 Player Rivalry" << 3 << 2 << 1 << true;
+    QTest::newRow("2 rivalry") << 2 << "2 Player Rivalry" << 2 << 2 << 1 << true;
+    QTest::newRow("cooperation") << 3 << "2 Player Cooperation" << 2 << 1 << 0 << false;
+    QTest::newRow("solitaire") << 4 << "Solitaire" << 1 << 1 << 0 << false;
+}
+
+void SetupTest::presetsSetTheControlsOnly() {
+    QFETCH(int, preset);
+    QFETCH(QString, caption);
+    QFETCH(int, players);
+    QFETCH(int, omens);
+    QFETCH(int, graces);
+    QFETCH(bool, rivalry);
+    Client c;
+    c.w->state.iPlayers = 2;
+    c.w->state.iOmens = 4;
+    c.w->state.iGraces = 3;
+    c.w->state.bHeroes = false;
+    c.w->state.bRivalry = !rivalry;
+    TfrmChatProp *dialog = c.open();
+    QPushButton *button = dialog->btnPreset[size_t(preset)];
+    QCOMPARE(button->text(), caption);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(c.w->state.iOmens, 4); // nothing applied before closing
+    QCOMPARE(dialog->radRivalry->isChecked(), rivalry);
+    QCOMPARE(dialog->radCooperation->isChecked(), !rivalry);
+    c.close();
+    QCOMPARE(c.w->state.iPlayers, players);
+    QCOMPARE(c.w->state.iOmens, omens);
+    QCOMPARE(c.w->state.iGraces, graces);
+    QCOMPARE(c.w->state.bHeroes, true);
+    QCOMPARE(c.w->state.bRivalry, rivalry);
+}
+
+void SetupTest::closingSharesSeats_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<int>>("seats");
+    QTest::newRow("4") << 4 << QStringList{"Ann", "Bea", "Cy", "Di"} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("3") << 3 << QStringList{"Ann", "Bea", "Ann", "Di"} << QList<int>{0, 1, 0, 3};
+    QTest::newRow("2") << 2 << QStringList{"Ann", "Bea", "Ann", "Bea"} << QList<int>{0, 1, 0, 1};
+    QTest::newRow("1") << 1 << QStringList{"Ann", "Ann", "Ann", "Ann"} << QList<int>{0, 0, 0, 1};
+}
+
+void SetupTest::closingSharesSeats() {
+    QFETCH(int, players);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, seats);
+    Client c;
+    TfrmChatProp *dialog = c.open();
+    const QStringList typed{"Ann", "Bea", "Cy", "Di"};
+    for (int i = 0; i < 4; ++i) {
+        dialog->edtName[size_t(i)]->clear();
+        QTest::keyClicks(dialog->edtName[size_t(i)], typed[i]);
+    }
+    dialog->trkPlayers->setValue(players);
+    c.w->link.sOUT.clear();
+    c.close();
+    QStringList commands;
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(c.w->state.sNames[size_t(i)], shown[i]);
+        QCOMPARE(c.w->btnPlayer[size_t(i)]->text(), shown[i]);
+        QCOMPARE(c.w->btnPlayerBoard[size_t(i)]->text(), shown[i]);
+        QCOMPARE(c.w->state.sNames[size_t(6 + i)], typed[i]); // what was typed is kept
+        commands << QStringLiteral("[name=%1,%2]").arg(i).arg(shown[i]);
+    }
+    commands << QStringLiteral("[cards=42=%1,]").arg(players) << "[cards=43=1,]";
+    QCOMPARE(c.commands(), commands);
+    const std::array<int, 4> expected{seats[0], seats[1], seats[2], seats[3]};
+    QCOMPARE(c.buttonSeats(c.w->btnPlayer), expected);
+    QCOMPARE(c.buttonSeats(c.w->btnPlayerBoard), expected);
+    QCOMPARE(c.w->hands[42], players);
+
+    // The redirected buttons act for their seat: Green picks seat 1 when only two play.
+    if (players == 2) {
+        QTest::mouseClick(c.w->btnPlayerBoard[3], Qt::LeftButton);
+        QCOMPARE(c.w->state.iSeat, 1);
+    }
+}
+
+void SetupTest::cooperationAndEmptyName() {
+    Client c;
+    TfrmChatProp *dialog = c.open();
+    dialog->edtName[2]->clear();
+    QTest::mouseClick(dialog->radCooperation, Qt::LeftButton);
+    c.w->link.sOUT.clear();
+    c.close();
+    QVERIFY(!c.w->state.bRivalry);
+    QCOMPARE(c.w->hands[43], 0);
+    const QStringList commands = c.commands();
+    QVERIFY(commands.contains("[name=2,]"));
+    QCOMPARE(commands.last(), QStringLiteral("[cards=43=0,]"));
+}
+
+void SetupTest::aPresetThenATrackBar() {
+    Client c;
+    TfrmChatProp *dialog = c.open();
+    QTest::mouseClick(dialog->btnPreset[3], Qt::LeftButton); // cooperation: 1 Omen deck
+    dialog->trkOmens->setFocus();
+    QTest::keyClick(dialog->trkOmens, Qt::Key_Right);
+    QTest::keyClick(dialog->trkOmens, Qt::Key_Right);
+    QCOMPARE(dialog->trkOmens->value(), 3);
+    dialog->chkHeroes->setChecked(false);
+    c.close();
+    QCOMPARE(c.w->state.iOmens, 3);
+    QCOMPARE(c.w->state.iPlayers, 2);
+    QVERIFY(!c.w->state.bHeroes);
+}
+
+QTEST_MAIN(SetupTest)
+#include "tst_setup.moc"
