@@ -61,7 +61,14 @@ TfrmChatProp::TfrmChatProp(TfrmChat *main)
     resize(402, 473);
     // Where the dialog first stands, relative to the main window's corner.
     if (main) move(main->mapToGlobal(QPoint(513, 273)));
+    // The dialog's small fixed layout needs a small face: labels stop short of their bars.
+    // (Set on every control: the desktop theme may give some classes fonts of their own.)
+    QFont face(QStringLiteral("DejaVu Sans Condensed"));
+    face.setPixelSize(11);
+    setFont(face);
     createControls();
+    for (QWidget *control : findChildren<QWidget *>())
+        if (!control->property("credit").toBool()) control->setFont(face);
     FormCreate();
 }
 
@@ -73,6 +80,7 @@ void TfrmChatProp::createControls() {
     auto label = [this](const QString &text, int x, int y) {
         auto *l = new QLabel(text, grpProperties);
         l->move(x, y);
+        l->adjustSize();
         return l;
     };
 
@@ -151,10 +159,11 @@ void TfrmChatProp::createControls() {
     }
 
     QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPixelSize(10);
     QLabel *credit1 = label(QStringLiteral("Board, cards and rule book drawn in code."), 58, 414);
     QLabel *credit2 = label(QStringLiteral("Voice by espeak-ng.  Built with Qt 6."), 69, 433);
     for (QLabel *credit : {credit1, credit2}) {
+        credit->setProperty("credit", true);
         credit->setFont(small);
         credit->adjustSize();
     }
