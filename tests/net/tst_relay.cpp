@@ -1,5 +1,6 @@
 // The real relay program and real client protocol units on real UDP sockets, on 127.0.0.1 only.
 #include "harness.h"
+#include "lossyproxy.h"
 #include "relay/link.h"
 #include "relay/tagged.h"
 #include "socketclient.h"
@@ -15,6 +16,7 @@
 #include <random>
 
 using namespace omens;
+using omens::test::LossyProxy;
 using omens::test::RelayProcess;
 
 namespace {
@@ -28,51 +30,6 @@ public:
         onMessage = [this](const QString &command) { received << command; };
     }
     QStringList received;
-};
-
-// Stands between one client and the relay and loses a share of the datagrams each way, chosen
-// by a seeded generator so a run can be repeated.
-class LossyProxy : public QObject {
-public:
-    LossyProxy(quint16 relayPort, double loss, quint32 seed)
-        : relayPort(relayPort), loss(loss), random(seed) {
-        front.bind(kLoopback, 0);
-        back.bind(kLoopback, 0);
-        connect(&front, &QUdpSocket::readyRead, this, [this] { pump(front, true); });
-        connect(&back, &QUdpSocket::readyRead, this, [this] { pump(back, false); });
-    }
-    quint16 port() const { return front.localPort(); }
-
-private:
-    bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
-    void pump(QUdpSocket &from, bool up) {
-        // A few at a time; a pending socket error also shows as a pending datagram.
-        for (int i = 0; i < 64 && from.hasPendingDatagrams(); ++i) {
-            QByteArray data(65536, Qt::Uninitialized);
-            QHostAddress sender;
-            quint16 senderPort = 0;
-            const qint64 n = from.readDatagram(data.data(), data.size(), &sender, &senderPort);
-            if (n < 0) continue;
-            if (up) {
-                clientAddress = sender;
-                clientPort = senderPort;
-            }
-            if (lose()) continue;
-            if (up)
-                back.writeDatagram(data.left(n), kLoopback, relayPort);
-            else if (clientPort != 0)
-                front.writeDatagram(data.left(n), clientAddress, clientPort);
-        }
-        if (from.hasPendingDatagrams())
-            QTimer::singleShot(0, this, [this, &from, up] { pump(from, up); });
-    }
-    QUdpSocket front;
-    QUdpSocket back;
-    quint16 relayPort;
-    QHostAddress clientAddress;
-    quint16 clientPort = 0;
-    double loss;
-    std::mt19937 random;
 };
 
 } // namespace

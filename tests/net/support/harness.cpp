@@ -17,11 +17,12 @@ RelayProcess::~RelayProcess() {
     }
 }
 
-bool RelayProcess::start(int holdMs) {
+bool RelayProcess::start(int holdMs, quint16 onPort) {
+    port = 0;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(OMENS_RELAY_EXE),
-                    {"--port", "0", "--bind", "127.0.0.1", "--hold", QString::number(holdMs),
-                     "--status-interval", "0"});
+                    {"--port", QString::number(onPort), "--bind", "127.0.0.1", "--hold",
+                     QString::number(holdMs), "--status-interval", "0"});
     if (!m_process.waitForStarted(10000)) return false;
     static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
     for (int i = 0; i < 200 && port == 0; ++i) {
@@ -58,6 +59,12 @@ bool Harness::startRelay(int holdMs) {
     return m_relay.start(holdMs);
 }
 
+bool Harness::restartRelay(int holdMs) {
+    const quint16 port = m_relay.port;
+    if (m_relay.stop() != 0) return false;
+    return m_relay.start(holdMs, port);
+}
+
 TfrmChat &Harness::addClient(const ClientOptions &options) {
     auto entry = std::make_unique<Entry>();
     QFile settings(entry->dir.filePath(QStringLiteral("Inifile.ini")));
@@ -68,7 +75,12 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
             text += QByteArray(nickKeys[i]) + '=' + options.names[i].toUtf8() + '\n';
         text += "Icon=" + QByteArray::number(options.seat) + '\n';
         text += "Room=" + QByteArray::number(options.room) + '\n';
-        text += "Relay=127.0.0.1:" + QByteArray::number(m_relay.port) + '\n';
+        quint16 port = m_relay.port;
+        if (options.loss > 0) {
+            entry->proxy = std::make_unique<LossyProxy>(m_relay.port, options.loss, options.seed);
+            port = entry->proxy->port();
+        }
+        text += "Relay=127.0.0.1:" + QByteArray::number(port) + '\n';
         settings.write(text);
         settings.close();
     }

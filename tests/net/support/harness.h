@@ -3,6 +3,7 @@
 // Several real clients playing through a real relay on 127.0.0.1, in one process.
 #include "shell/frmchat.h"
 
+#include "lossyproxy.h"
 #include "recorders.h"
 
 #include <QProcess>
@@ -18,7 +19,8 @@ namespace omens::test {
 class RelayProcess {
 public:
     ~RelayProcess();
-    bool start(int holdMs = 200);
+    // On a free port, or on the given one (a restart where clients expect it).
+    bool start(int holdMs = 200, quint16 onPort = 0);
     // Stops it as a user would; its exit code, or -1.
     int stop();
     // Everything it has logged so far.
@@ -35,6 +37,9 @@ struct ClientOptions {
     std::array<QString, 4> names{QStringLiteral("Player 1"), QStringLiteral("Player 2"),
                                  QStringLiteral("Player 3"), QStringLiteral("Player 4")};
     int room = 50;
+    // Share of datagrams lost each way between this client and the relay (0: direct).
+    double loss = 0;
+    quint32 seed = 1;
 };
 
 class Harness {
@@ -45,6 +50,8 @@ public:
     Harness &operator=(const Harness &) = delete;
 
     bool startRelay(int holdMs = 200);
+    // Stops the relay and starts a new one on the same port (its memory of clients is lost).
+    bool restartRelay(int holdMs = 200);
     RelayProcess &relay() { return m_relay; }
 
     // A client with its own base folder and settings (seat, names, room, this relay), shown.
@@ -75,6 +82,7 @@ private:
         std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
         QStringList submitted;
         QStringList received;
+        std::unique_ptr<LossyProxy> proxy;
         std::unique_ptr<TfrmChat> window;
     };
     RelayProcess m_relay;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <random>
+
+namespace omens::test {
+
+// Stands between one client and the relay and loses a share of the datagrams each way, chosen
+// by a seeded generator so a run can be repeated.
+class LossyProxy : public QObject {
+public:
+    LossyProxy(quint16 relayPort, double loss, quint32 seed)
+        : relayPort(relayPort), loss(loss), random(seed) {
+        front.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        back.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        connect(&front, &QUdpSocket::readyRead, this, [this] { pump(front, true); });
+        connect(&back, &QUdpSocket::readyRead, this, [this] { pump(back, false); });
+    }
+    quint16 port() const { return front.localPort(); }
+
+private:
+    bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
+    void pump(QUdpSocket &from, bool up) {
+        // A few at a time; a pending socket error also shows as a pending datagram.
+        for (int i = 0; i < 64 && from.hasPendingDatagrams(); ++i) {
+            QByteArray data(65536, Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            const qint64 n = from.readDatagram(data.data(), data.size(), &sender, &senderPort);
+            if (n < 0) continue;
+            if (up) {
+                clientAddress = sender;
+                clientPort = senderPort;
+            }
+            if (lose()) continue;
+            if (up)
+                back.writeDatagram(data.left(n), QHostAddress(QHostAddress::LocalHost), relayPort);
+            else if (clientPort != 0)
+                front.writeDatagram(data.left(n), clientAddress, clientPort);
+        }
+        if (from.hasPendingDatagrams())
+            QTimer::singleShot(0, this, [this, &from, up] { pump(from, up); });
+    }
+
+public:
+    quint16 relayPort; // where datagrams go on; a restarted relay may listen elsewhere
+
+private:
+    QUdpSocket front;
+    QUdpSocket back;
+    QHostAddress clientAddress;
+    quint16 clientPort = 0;
+    double loss;
+    std::mt19937 random;
+};
+
+} // namespace omens::test
