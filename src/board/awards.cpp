@@ -3,6 +3,9 @@
 #include "board/cells.h"
 #include "shell/inifile.h"
 
+#include <algorithm>
+#include <map>
+
 namespace omens {
 
 namespace {
@@ -95,14 +98,23 @@ bool writeAwards(const QString &path, const std::array<QString, 4> &names,
                  const AwardCounts &counts) {
     IniFile ini(path);
     ini.load();
+    // Seats that share a name share its key: the name keeps the highest count any of its seats
+    // has, so an award given to one of them is not overwritten by another's old count.
+    auto write = [&ini](const QString &section, const QString &key, int count,
+                        std::map<QString, int> &written) {
+        int &best = written.try_emplace(key, count).first->second;
+        best = std::max(best, count);
+        ini.writeInteger(section, key, best);
+    };
+    std::map<QString, int> victories, bonuses, pairVictories, pairBonuses;
     for (int s = 0; s < 4; ++s) {
-        ini.writeInteger(kIndividualVictory, names[s], counts.victory[s]);
-        ini.writeInteger(kIndividualBonus, names[s], counts.bonus[s]);
+        write(kIndividualVictory, names[s], counts.victory[s], victories);
+        write(kIndividualBonus, names[s], counts.bonus[s], bonuses);
     }
     for (int i = 0; i < 2; ++i) {
         const QString key = pairKey(names[i], names[i + 2]);
-        ini.writeInteger(kPartnerVictory, key, counts.victory[4 + i]);
-        ini.writeInteger(kPartnerBonus, key, counts.bonus[4 + i]);
+        write(kPartnerVictory, key, counts.victory[4 + i], pairVictories);
+        write(kPartnerBonus, key, counts.bonus[4 + i], pairBonuses);
     }
     return ini.save();
 }

@@ -34,6 +34,7 @@ private slots:
     void winners();
     void pairKeys();
     void countsFollowTheNames();
+    void sharedNamesKeepTheirAward();
     void damagedFileReadsItsGoodKeys();
 };
 
@@ -132,6 +133,31 @@ void AwardsTest::countsFollowTheNames() {
     QVERIFY(ini.load());
     QCOMPARE(ini.readString("Partner Victory", "Ann and Cy", {}), QStringLiteral("1"));
     QCOMPARE(ini.readString("Partner Bonus", "Bob and Dee", {}), QStringLiteral("0"));
+}
+
+void AwardsTest::sharedNamesKeepTheirAward() {
+    // Solitaire: every seat carries Yellow's name; three players: Red carries it too.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Awards.ini");
+    const std::array<QString, 4> alone{"Ann", "Ann", "Ann", "Ann"};
+    AwardCounts counts = readAwards(path, alone);
+    for (int index : {0, 2, 4}) {
+        counts.victory[size_t(index)] += 1;
+        counts.bonus[size_t(index)] += 3;
+    }
+    QVERIFY(writeAwards(path, alone, counts));
+    const AwardCounts read = readAwards(path, alone);
+    QCOMPARE(read.victory, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+    QCOMPARE(read.bonus[3], 3);
+
+    const std::array<QString, 4> three{"Ann", "Bob", "Ann", "Dee"};
+    counts = readAwards(path, three);
+    counts.victory[1] += 1; // Blue and Green win
+    counts.victory[3] += 1;
+    counts.victory[5] += 1;
+    QVERIFY(writeAwards(path, three, counts));
+    const AwardCounts after = readAwards(path, three);
+    QCOMPARE(after.victory, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
 }
 
 void AwardsTest::damagedFileReadsItsGoodKeys() {

@@ -95,6 +95,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
     QObject::connect(window, &TfrmChat::commandReceived, window,
                      [raw](const QString &command) { raw->received << command; });
     window->setTimeScale(0.1);
+    window->tmrChat->setInterval(options.tickMs);
     window->move(20 + 30 * count(), 20 + 30 * count());
     window->show();
     m_clients.push_back(std::move(entry));

@@ -40,6 +40,8 @@ struct ClientOptions {
     // Share of datagrams lost each way between this client and the relay (0: direct).
     double loss = 0;
     quint32 seed = 1;
+    // The client's relay tick; the product's is 250 ms, long games run faster.
+    int tickMs = 250;
 };
 
 class Harness {

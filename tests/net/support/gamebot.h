@@ -1,0 +1,76 @@
+#pragma once
+
+// Plays whole games through the clients of a harness, by the rules and with the clients' own
+// operations: a double-click on a hand card plays it, a click on a piece drops it on itself
+// (the automatic move), a click on the next seat's button passes the turn. It picks the card
+// and the piece that bring its team furthest, looking ahead with the same rules the clients
+// use; when its hand holds nothing useful it takes a card from the card chooser, as a player
+// may. After every turn the tables of all clients must agree.
+#include "harness.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace omens::test {
+
+// Sets up a game at client 0 (Yellow) with a preset of the setup dialog (0 four-player
+// rivalry .. 4 solitaire) and starts it with New Game; true once every client has the game.
+bool startPresetGame(Harness &net, int preset);
+
+class GameBot {
+public:
+    // clientOfSeat[s]: the harness client that plays seat s (-1 for a seat nobody plays);
+    // turnOrder: the seats in the order they play.
+    GameBot(Harness &net, std::vector<int> clientOfSeat, std::vector<int> turnOrder);
+
+    // Grace cards (11..24) to play once each along the way, in this order when possible.
+    void playGraces(std::vector<int> cards) { m_graces = std::move(cards); }
+    // Called after every turn with its number (from 1); a test may use a client operation there.
+    std::function<void(int turn)> afterTurn;
+
+    // Plays turns until the victory announcement has been heard on every client; false (and
+    // failure() says why) when a turn went wrong, the tables disagreed, or maxTurns passed.
+    bool playToVictory(int maxTurns);
+    QString failure() const { return m_failure; }
+    int turns() const { return m_turn; }
+    std::vector<int> gracesPlayed() const { return m_gracesPlayed; }
+    int chooserUses() const { return m_chooserUses; }
+
+    // Waits until nothing is in flight and all tables agree.
+    bool settle(int timeoutMs = 40000);
+
+private:
+    struct Plan {
+        int place = 0; // hand place 1..6 holding the card (6 after the chooser)
+        int card = 0;
+        int ball = 0; // piece to click after playing, 0 for none
+        int gain = 0;
+    };
+    TfrmChat &clientFor(int seat) { return m_net.client(m_clientOfSeat[size_t(seat)]); }
+    bool playTurn(int seat, int next);
+    bool playOmenTurn(int seat);
+    bool playGrace(int seat, int next, int card);
+    Plan bestPlan(int seat, const std::vector<std::pair<int, int>> &cards) const;
+    int bestPiece(int seat, int card, int *gain) const;
+    int score(const BallTable &balls, int seat) const;
+    bool putCardInHand(int seat, int card, int *place);
+    bool playCard(int seat, int place);
+    bool clickPiece(int seat, int ball);
+    bool passTurn(int seat, int next);
+    bool fail(const QString &why);
+    bool victoryHeard() const;
+    bool graceReady(int seat, int card) const;
+
+    Harness &m_net;
+    std::vector<int> m_clientOfSeat;
+    std::vector<int> m_turnOrder;
+    std::vector<int> m_graces;
+    std::vector<int> m_gracesPlayed;
+    QString m_failure;
+    int m_turn = 0;
+    int m_chooserUses = 0;
+};
+
+} // namespace omens::test
