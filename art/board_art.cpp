@@ -328,6 +328,38 @@ void drawCentreStar(QPainter &painter) {
     painter.strokePath(star, QPen(colour(kGoldDeep), 1.0));
 }
 
+// One cell's circle, rim and marks (ring, temple sign), without its arrow.
+void drawCell(QPainter &painter, int cell) {
+    const QPointF c = centreOf(cell);
+    const qreal r = cellRadius(cell);
+    const int seat = cellSeat(cell);
+    const CellKind kind = cellKind(cell);
+    painter.setPen(QPen(colour(outlineOf(cell)), kind == CellKind::Hearth ? 2.6 : 1.8));
+    painter.setBrush(colour(fillOf(cell)));
+    painter.drawEllipse(c, r, r);
+    drawDish(painter, c, r - 0.9);
+    switch (kind) {
+    case CellKind::Entry:
+        painter.setPen(QPen(colour(kSeatColour[seat]), 7.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(c, r - 1.0, r - 1.0);
+        painter.setPen(QPen(colour(kSeatDeep[seat]), 1.6));
+        painter.drawEllipse(c, r + 3.0, r + 3.0);
+        painter.drawEllipse(c, r - 4.9, r - 4.9);
+        break;
+    case CellKind::Hearth:
+        painter.setPen(QPen(colour(kSeatColour[seat]), 2.4));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(c, r - 5, r - 5);
+        break;
+    case CellKind::Temple:
+        drawTempleSign(painter, c, r);
+        break;
+    default:
+        break;
+    }
+}
+
 void drawCellsAndBars(QPainter &painter) {
     // One shadow for everything that stands on the parchment.
     QPainterPath solid = allBars(20);
@@ -351,34 +383,7 @@ void drawCellsAndBars(QPainter &painter) {
     drawCentreStar(painter);
 
     for (int cell = 1; cell <= kCellCount; ++cell) {
-        const QPointF c = centreOf(cell);
-        const qreal r = cellRadius(cell);
-        const int seat = cellSeat(cell);
-        const CellKind kind = cellKind(cell);
-        painter.setPen(QPen(colour(outlineOf(cell)), kind == CellKind::Hearth ? 2.6 : 1.8));
-        painter.setBrush(colour(fillOf(cell)));
-        painter.drawEllipse(c, r, r);
-        drawDish(painter, c, r - 0.9);
-        switch (kind) {
-        case CellKind::Entry:
-            painter.setPen(QPen(colour(kSeatColour[seat]), 7.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(c, r - 1.0, r - 1.0);
-            painter.setPen(QPen(colour(kSeatDeep[seat]), 1.6));
-            painter.drawEllipse(c, r + 3.0, r + 3.0);
-            painter.drawEllipse(c, r - 4.9, r - 4.9);
-            break;
-        case CellKind::Hearth:
-            painter.setPen(QPen(colour(kSeatColour[seat]), 2.4));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(c, r - 5, r - 5);
-            break;
-        case CellKind::Temple:
-            drawTempleSign(painter, c, r);
-            break;
-        default:
-            break;
-        }
+        drawCell(painter, cell);
         if (hasArrow(cell)) drawArrow(painter, cell);
     }
 }
@@ -436,6 +441,17 @@ bool hasArrow(int cell) {
             if (cell == laneEntrance(seat)) return true;
         return false;
     }
+}
+
+void drawCellLook(QPainter &painter, int cell, QPointF centre, qreal radius) {
+    if (cell < 1 || cell > kCellCount) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(centre);
+    painter.scale(radius / cellRadius(cell), radius / cellRadius(cell));
+    painter.translate(-centreOf(cell));
+    drawCell(painter, cell);
+    painter.restore();
 }
 
 QImage renderBoard(int pixels) {

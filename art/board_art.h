@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
+
+class QPainter;
 
 // The board, the pieces and the program's icons.
 namespace omens::art {
@@ -17,6 +20,10 @@ double cellRadius(int cell);
 
 // Cells whose arrow shows the direction of travel.
 bool hasArrow(int cell);
+
+// Draws board cell `cell` as it looks on the board (fill, rim, ring or temple sign; no arrow) as a
+// circle of the given radius round centre, in the painter's units: for diagrams of the board.
+void drawCellLook(QPainter &painter, int cell, QPointF centre, qreal radius);
 
 // The board picture, square, drawn from the cell-centre table at any pixel size.
 QImage renderBoard(int pixels);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -7,10 +8,19 @@
 //
 // A page's text: the first line is the page title; then paragraphs separated by blank lines.
 // Inside a paragraph, **double asterisks** set words in bold. A line starting with "## " is a
-// heading, a line starting with "- " begins a bullet item. A line holding only
-// "[figure: board]" shows a piece of the board with a bridge and the central cross;
-// "[figure: card N]" shows card N, and several card figures in a row stand side by side.
-// Page 0 is the front cover: the game's title and emblem, with the page's paragraphs below.
+// heading, a line starting with "- " begins a bullet item. A paragraph starting with "[card N]"
+// shows card N small at its left, with the paragraph's text in a column beside it.
+// A line holding only a figure shows a drawing:
+//   "[figure: board]"   a piece of the board with a bridge and the central cross, and on it a
+//                       move of six steps from a bridge end (one over the bridge, five along);
+//   "[figure: home]"    one colour's cells in the order a column meets them: start cells,
+//                       entry cell, track, hearth cell, home lane and temple, each named;
+//   "[figure: card N]"  card N; several card figures in a row stand side by side.
+// "[figure: board left]", "[figure: card N right]" and the like stand the figure at that side of
+// the text, which runs beside it (card figures in a row then stand one above the other); the
+// next figure across the page or card paragraph starts below it.
+// Page 0 is the front cover: the game's title, its emblem and a row of the gods, with the page's
+// paragraphs in italics below.
 namespace omens::art {
 
 inline constexpr int kPageWidth = 1000;
@@ -23,6 +33,7 @@ inline constexpr int kBodyPixelsSmallest = 25;
 
 // Renders page number (0..11) from its text. On failure (no title, text too long for the page
 // even at the smallest type, an unknown figure) returns a null image and says why in error.
-QImage renderRulePage(int page, const QString &text, QString *error);
+// bodyFont, when given, receives the font the page's running text was set in.
+QImage renderRulePage(int page, const QString &text, QString *error, QFont *bodyFont = nullptr);
 
 } // namespace omens::art
