@@ -51,7 +51,7 @@ void TfrmChat::CheckWinner() {
     Delay(2);
     bonus = std::min(bonus, 5);
 
-    const QString awardsPath = state.sBaseDir + QStringLiteral("Awards.ini");
+    const QString awardsPath = state.sDataDir + QStringLiteral("Awards.ini");
     AwardCounts awards = readAwards(awardsPath, seatNames);
     if (bAwardPending && state.sNames[0] != QStringLiteral("Yellow")) {
         bAwardPending = false;

@@ -22,8 +22,11 @@ struct AppState {
     bool bDealer = false;
     bool bOnline = true;
     bool bGameOn = false;
-    QString sBaseDir; // ends with a separator
-    QString sWinDir;  // where system sounds are looked for; ends with a separator
+    QString sBaseDir; // pictures and sounds; ends with a separator
+    // Settings, awards and exception log: sBaseDir unless that cannot be written; ends with a
+    // separator
+    QString sDataDir;
+    QString sWinDir; // where system sounds are looked for; ends with a separator
     QDate dtBuild{2021, 10, 15};
     int iClientCode = 1400;
     // Setup values; every start uses these defaults.

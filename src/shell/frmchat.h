@@ -53,8 +53,11 @@ using HandTable = std::array<int, 44>;
 class TfrmChat : public QWidget {
     Q_OBJECT
 public:
-    // baseDir: the folder of the settings, awards, pictures and logs (with or without a
-    // trailing separator; it is created when missing).
+    // baseDir: the folder of the pictures and sounds; dataDir: the folder of the settings,
+    // awards and logs (each with or without a trailing separator; created when missing).
+    TfrmChat(const QString &baseDir, const QString &dataDir, ClientServices services = {},
+             QWidget *parent = nullptr);
+    // Keeps the settings, awards and logs in the base folder too.
     explicit TfrmChat(const QString &baseDir, ClientServices services = {},
                       QWidget *parent = nullptr);
     ~TfrmChat() override;

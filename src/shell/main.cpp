@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -42,14 +43,22 @@ void closeOnSignals(QWidget *window) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Omens & Graces"));
+    // The name names the per-user data folder (~/.local/share/omens-and-graces) and, with the
+    // desktop file name, lets the desktop match the window to its launcher and icon.
+    QApplication::setApplicationName(QStringLiteral("omens-and-graces"));
     QApplication::setApplicationDisplayName(QStringLiteral("Omens & Graces"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("omens-and-graces"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     QApplication::setQuitOnLastWindowClosed(true);
 
     const QString baseDir =
         omens::chooseBaseDir(omens::executableFolder(), omens::underDebugger(), QDir::homePath());
-    auto *frmChat = new omens::TfrmChat(baseDir);
+    // Pictures and sounds are read from the base folder; the settings, awards and logs stay
+    // there too unless this user cannot write it (an installed client).
+    const QString dataDir =
+        omens::chooseDataDir(baseDir, omens::folderWritable(baseDir),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    auto *frmChat = new omens::TfrmChat(baseDir, dataDir);
     frmChat->setAttribute(Qt::WA_DeleteOnClose);
     closeOnSignals(frmChat);
     frmChat->show();

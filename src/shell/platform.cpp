@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace omens {
 
@@ -29,6 +32,21 @@ bool underDebugger() {
 QString chooseBaseDir(const QString &exeFolder, bool debugging, const QString &homeFolder) {
     if (debugging) return withSeparator(homeFolder) + QStringLiteral("Omens/");
     return withSeparator(exeFolder);
+}
+
+bool folderWritable(const QString &folder) {
+    QFileInfo info(QDir::cleanPath(folder));
+    while (!info.exists()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath()) return false;
+        info.setFile(parent);
+    }
+    return info.isDir() &&
+           ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) == 0;
+}
+
+QString chooseDataDir(const QString &baseFolder, bool writable, const QString &userDataFolder) {
+    return withSeparator(writable ? baseFolder : userDataFolder);
 }
 
 QString systemSoundFolder() {

@@ -12,6 +12,13 @@ bool underDebugger();
 // The base folder: the executable's folder, or the folder Omens in the user's home while a
 // debugger is attached (so a debug session never writes beside a build).
 QString chooseBaseDir(const QString &executableFolder, bool debugging, const QString &homeFolder);
+// True when this user may create files in the folder; a folder not made yet counts as its
+// nearest existing parent, since the client makes it at start.
+bool folderWritable(const QString &folder);
+// The data folder, for the files the client writes and reads back (settings, awards, exception
+// log): the base folder when it is writable, otherwise the per-user data folder (an installed
+// client cannot write beside itself). With a trailing separator.
+QString chooseDataDir(const QString &baseFolder, bool writable, const QString &userDataFolder);
 // Where system sounds are looked for, with a trailing separator.
 QString systemSoundFolder();
 

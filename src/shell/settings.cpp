@@ -11,7 +11,7 @@
 namespace omens {
 
 QString TfrmChat::settingsPath() const {
-    return state.sBaseDir + QString::fromLatin1(kSettingsFile);
+    return state.sDataDir + QString::fromLatin1(kSettingsFile);
 }
 
 void TfrmChat::ReadIniFile() {

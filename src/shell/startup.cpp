@@ -26,8 +26,13 @@ Q_LOGGING_CATEGORY(lcShell, "omens.shell")
 namespace omens {
 
 TfrmChat::TfrmChat(const QString &baseDir, ClientServices services, QWidget *parent)
+    : TfrmChat(baseDir, baseDir, std::move(services), parent) {}
+
+TfrmChat::TfrmChat(const QString &baseDir, const QString &dataDir, ClientServices services,
+                   QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
     state.sBaseDir = baseDir.endsWith(u'/') ? baseDir : baseDir + u'/';
+    state.sDataDir = dataDir.endsWith(u'/') ? dataDir : dataDir + u'/';
     setObjectName(QStringLiteral("frmChat"));
     setWindowTitle(QStringLiteral("Omens & Graces"));
     // Sizable, with no system caption: the window draws its own title strip.
@@ -47,6 +52,7 @@ void TfrmChat::FormCreate() {
     setLabelCaption(lblCaption, QStringLiteral("Omens && Graces  v. ") +
                                     state.dtBuild.toString(QStringLiteral("MM-dd")));
     QDir().mkpath(state.sBaseDir);
+    QDir().mkpath(state.sDataDir);
     iExchange = 0;
     bUnderworld = false;
     state.bGameOn = false;
@@ -147,7 +153,7 @@ void TfrmChat::Delay(float seconds) {
 }
 
 void TfrmChat::LogException(const QString &message) const {
-    omens::LogException(state.sBaseDir, message);
+    omens::LogException(state.sDataDir, message);
 }
 
 } // namespace omens

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <unistd.h>
+
 using namespace omens;
 
 namespace {
@@ -35,6 +37,7 @@ class ShellTest : public QObject {
     Q_OBJECT
 private slots:
     void baseFolderChoice();
+    void readOnlyBaseFolderKeepsFilesInTheDataFolder();
     void firstStartWithoutSettings();
     void spectatorFromSettings();
     void seatFromSettings_data();
@@ -63,6 +66,48 @@ void ShellTest::baseFolderChoice() {
     TfrmChat w(dir.path() + QStringLiteral("/new/base"));
     QVERIFY(QFileInfo(dir.path() + QStringLiteral("/new/base")).isDir());
     QCOMPARE(w.state.sBaseDir, dir.path() + QStringLiteral("/new/base/"));
+}
+
+void ShellTest::readOnlyBaseFolderKeepsFilesInTheDataFolder() {
+    // An installed client: pictures beside it in a folder it cannot write.
+    QTemporaryDir dir;
+    const QString base = dir.filePath("install/");
+    const QString data = dir.filePath("home/.local/share/omens-and-graces/"); // not made yet
+    QVERIFY(QDir().mkpath(base + "Cards"));
+    QVERIFY(QFile::copy(QStringLiteral(OMENS_ASSET_DIR "/Cards/0.png"), base + "Cards/0.png"));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(base, readOnly));
+    auto restore = qScopeGuard([&] { QFile::setPermissions(base, readOnly | QFile::WriteOwner); });
+    // Root may write there all the same; the client then chooses as an ordinary user would.
+    const bool writable = ::geteuid() != 0 && folderWritable(base);
+    QVERIFY(!writable);
+    const QString dataDir = chooseDataDir(base, writable, data);
+    {
+        TfrmChat w(base, dataDir);
+        w.setTimeScale(0.01);
+        QCOMPARE(w.state.sBaseDir, base);
+        QCOMPARE(w.state.sDataDir, data);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The empty card place is the picture from beside the executable, not the stand-in.
+        QCOMPARE(w.imgCard[0]->picture().size(), QSize(286, 400));
+        w.state.sNames[6] = QStringLiteral("Ann");
+        w.LogException(QStringLiteral("noted"));
+        w.bAwardPending = true;
+        w.PlaceBalls(QStringLiteral("1=69,2=70,3=71,4=72,9=89,10=90,11=91,12=92,"));
+        QTRY_VERIFY(!w.bAwardPending);
+        w.close();
+    }
+    QVERIFY(QFile::exists(data + "Inifile.ini"));
+    QVERIFY(QFile::exists(data + "Awards.ini"));
+    QVERIFY(
+        QFile::exists(data + "Exceptions/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+    // Nothing was written beside the executable.
+    QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Cards"});
+    // The next start reads its settings back from the data folder.
+    TfrmChat again(base, dataDir);
+    QCOMPARE(again.state.sNames[0], QStringLiteral("Ann"));
 }
 
 void ShellTest::firstStartWithoutSettings() {
