@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,9 +43,52 @@ void closeOnSignals(QWidget *window) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Milliseconds since the kernel created this process, so the loader's work counts too; the
+// clock since main began when /proc cannot tell.
+qint64 msSinceProcessStart(const QElapsedTimer &sinceMain) {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        // The fields after the command name, which ends at the last ')': state is field 3 and
+        // starttime (clock ticks after boot) field 22.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        bool ok = false;
+        const qint64 startTicks = fields.size() > 19 ? fields[19].toLongLong(&ok) : 0;
+        timespec now{};
+        if (ok && ::clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+            const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+            return nowMs - startTicks * 1000 / ::sysconf(_SC_CLK_TCK);
+        }
+    }
+    return sinceMain.elapsed();
+}
+
+// With OMENS_REPORT_FIRST_PAINT set, the window's first paint prints "first-paint-ms <N>" to
+// stderr, N counted from the start of the process (start-up time measurements read it).
+class FirstPaintReport : public QObject {
+public:
+    FirstPaintReport(const QElapsedTimer &sinceMain, QObject *parent)
+        : QObject(parent), m_sinceMain(sinceMain) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            std::fprintf(stderr, "first-paint-ms %lld\n", msSinceProcessStart(m_sinceMain));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_sinceMain;
+};
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     QApplication app(argc, argv);
     // The name names the per-user data folder (~/.local/share/omens-and-graces) and, with the
     // desktop file name, lets the desktop match the window to its launcher and icon.
@@ -61,6 +108,8 @@ int main(int argc, char *argv[]) {
     auto *frmChat = new omens::TfrmChat(baseDir, dataDir);
     frmChat->setAttribute(Qt::WA_DeleteOnClose);
     closeOnSignals(frmChat);
+    if (qEnvironmentVariableIsSet("OMENS_REPORT_FIRST_PAINT"))
+        frmChat->installEventFilter(new FirstPaintReport(sinceMain, frmChat));
     frmChat->show();
     return app.exec();
 }
