@@ -1,0 +1,270 @@
+// A game that goes on through trouble: a player who arrives in the middle of it and catches up
+// with the Refresh menu, and a relay that is restarted under a running game.
+#include "harness.h"
+#include "shell/imagecontrol.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace omens;
+using namespace omens::test;
+
+namespace {
+
+// Four clients in room 50, a game started at Yellow (the dealer), every table equal.
+bool startGame(Harness &net) {
+    if (!net.startRelay()) return false;
+    for (int seat = 0; seat < 4; ++seat)
+        net.addClient({seat});
+    if (!net.waitJoined()) return false;
+    net.client(0).btnNewGame->click();
+    return net.waitUntil(
+        [&] {
+            for (int i = 0; i < net.count(); ++i)
+                if (net.client(i).hands[39] != 1) return false;
+            return net.tablesEqual();
+        },
+        20000);
+}
+
+// The seat puts an Omen into its first place, plays it with a double-click, moves its first
+// piece with it (a click drops the piece on itself) and passes the turn to the next seat.
+void playTurn(Harness &net, int seat, int omen) {
+    TfrmChat &player = net.client(seat);
+    player.hands[6 * seat + 1] = omen;
+    player.SendMyHand(seat);
+    QTest::mouseDClick(player.imgCard[0], Qt::LeftButton);
+    ImageControl *piece = player.imgBall[size_t(4 * seat)];
+    QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
+    QTest::mouseClick(player.btnPlayer[(seat + 1) % 4], Qt::LeftButton);
+}
+
+// Every table agrees and nothing waits for the relay any more.
+bool settled(Harness &net) {
+    return net.waitUntil([&] { return net.tablesEqual(); }, 15000) && net.waitQuiet() &&
+           net.tablesEqual();
+}
+
+// Right-clicks hand place 1 and chooses an entry of the menu's Refresh submenu with the mouse.
+bool chooseRefresh(TfrmChat &w, QAction *entry) {
+    ImageControl *card = w.imgCard[0];
+    const QPoint at = card->rect().center();
+    QTest::mouseMove(card, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+    QApplication::sendEvent(card, &event);
+    QMenu *menu = w.mnuPUCards;
+    if (!QTest::qWaitForWindowExposed(menu)) return false;
+    QTest::mouseMove(menu, menu->actionGeometry(w.mnuRefresh->menuAction()).center());
+    if (!Harness::waitUntil([&] { return w.mnuRefresh->isVisible(); }, 5000)) return false;
+    QTest::mouseClick(w.mnuRefresh, Qt::LeftButton, {},
+                      w.mnuRefresh->actionGeometry(entry).center());
+    return Harness::waitUntil([&] { return !menu->isVisible(); }, 5000);
+}
+
+// Which of the seats' hands the six places show, or -1 when they match none of them.
+int seatShown(const TfrmChat &w) {
+    for (int seat = 0; seat < 4; ++seat) {
+        bool same = true;
+        for (int place = 1; place <= 6; ++place)
+            same = same && w.imgCard[size_t(place - 1)]->tag() == w.hands[6 * seat + place];
+        if (same) return seat;
+    }
+    return -1;
+}
+
+int joins(Harness &net) {
+    return int(net.relay().readLog().count("joined room 50"));
+}
+
+// The distinctive commands each client queued, by client.
+using Queued = QMap<int, QStringList>;
+
+Queued queueASentenceEach(Harness &net, const QString &when) {
+    Queued queued;
+    for (int i = 0; i < net.count(); ++i) {
+        const QString line = QStringLiteral("[speak=Queued by player %1 %2.]").arg(i + 1).arg(when);
+        net.client(i).Submit(line);
+        queued[i] << line;
+    }
+    return queued;
+}
+
+// Waits a little for the queued commands to arrive, then returns what came more than once to
+// any client (its own come back to none); what never came is told, for that is the transport's
+// limit across a relay that forgot its clients: a queued line reaches only the clients that
+// announced themselves to the new relay before it, and a queue that goes unacknowledged for six
+// polls is dropped.
+QString checkAtMostOnce(Harness &net, const Queued &queued, const QString &what) {
+    auto copies = [&](int receiver, const QString &command) {
+        return int(net.received(receiver).count(command));
+    };
+    net.waitUntil(
+        [&] {
+            for (auto it = queued.cbegin(); it != queued.cend(); ++it)
+                for (int i = 0; i < net.count(); ++i)
+                    for (const QString &command : it.value())
+                        if (i != it.key() && copies(i, command) == 0) return false;
+            return true;
+        },
+        3000);
+    QStringList twice, lost;
+    for (auto it = queued.cbegin(); it != queued.cend(); ++it)
+        for (int i = 0; i < net.count(); ++i)
+            for (const QString &command : it.value()) {
+                const int n = copies(i, command);
+                if (n > (i == it.key() ? 0 : 1))
+                    twice << QStringLiteral("client %1 received %2 %3 times")
+                                 .arg(i)
+                                 .arg(command)
+                                 .arg(n);
+                else if (i != it.key() && n == 0)
+                    lost << QStringLiteral("%1 to client %2").arg(command).arg(i);
+            }
+    if (!lost.isEmpty())
+        qInfo("lost across %s: %s", qPrintable(what), qPrintable(lost.join(QStringLiteral("; "))));
+    return twice.join(u'\n');
+}
+
+// A command sent now by one client reaches each of the others exactly once.
+void expectExactlyOnce(Harness &net, int sender, const QString &command) {
+    net.client(sender).Submit(command);
+    for (int i = 0; i < net.count(); ++i) {
+        if (i == sender) continue;
+        QVERIFY2(net.waitUntil([&] { return net.received(i).contains(command); }),
+                 qPrintable(QStringLiteral("client %1 never received %2").arg(i).arg(command)));
+    }
+    QVERIFY(net.waitQuiet());
+    QTest::qWait(500);
+    for (int i = 0; i < net.count(); ++i)
+        QCOMPARE(net.received(i).count(command), i == sender ? 0 : 1);
+}
+
+} // namespace
+
+class ResilienceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lateJoinersCatchUpWithRefresh();
+    void relayRestartedUnderARunningGame();
+};
+
+void ResilienceTest::lateJoinersCatchUpWithRefresh() {
+    Harness net;
+    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    playTurn(net, 0, 3);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    playTurn(net, 1, 5);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    // A piece put on a cell by hand, as a drop publishes it.
+    net.client(2).balls[9] = 40;
+    net.client(2).SendABall(9);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    const HandTable handsBefore = net.client(0).hands;
+
+    // A second player for Blue starts up in the other room, with names of its own, and moves
+    // into the game's room with its room selector.
+    TfrmChat &late = net.addClient({1, {"Ann", "Bob", "Cy", "Di"}, 51});
+    QVERIFY(net.waitJoined());
+    QCOMPARE(late.cmbRoom->currentIndex(), 1);
+    QTest::keyClick(late.cmbRoom, Qt::Key_Up);
+    QCOMPARE(late.cmbRoom->currentIndex(), 0);
+    QCOMPARE(late.link.iChatRoom, 50);
+    QVERIFY(net.waitJoined());
+    QVERIFY(!late.state.bGameOn);
+    QVERIFY(!net.tablesEqual());
+
+    // It asks for the current board and cards; the dealer sends them to the whole room.
+    QVERIFY(chooseRefresh(late, late.mnuRefreshEntries[0]));
+    QCOMPARE(net.submitted(4), QStringList({"[ask=1]"}));
+    QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }, 15000), qPrintable(net.tablesDiff()));
+    QVERIFY(net.waitQuiet());
+    QVERIFY2(net.tablesEqual(), qPrintable(net.tablesDiff()));
+    QCOMPARE(net.client(0).hands, handsBefore); // the old hands took no harm
+    QVERIFY(late.state.bGameOn);
+    QCOMPARE(late.state.iSeat, 1);
+    QCOMPARE(seatShown(late), 1);
+    QCOMPARE(late.state.sNames[0], QStringLiteral("Player 1"));
+    QCOMPARE(late.btnPlayer[3]->text(), net.client(0).btnPlayer[3]->text());
+
+    // A spectator arrives straight in the game's room and uses the same entry.
+    TfrmChat &watcher = net.addClient({kSpectatorSeat});
+    QVERIFY(net.waitJoined());
+    QVERIFY(!net.tablesEqual());
+    watcher.mnuRefreshEntries[0]->trigger();
+    QCOMPARE(net.submitted(5), QStringList({"[ask=1]"}));
+    QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }, 15000), qPrintable(net.tablesDiff()));
+    QVERIFY(watcher.state.bGameOn);
+    QCOMPARE(watcher.state.iSeat, kSpectatorSeat);
+    QCOMPARE(seatShown(watcher), 0); // it watches Yellow until it picks a seat
+
+    // Both follow the game from here on.
+    playTurn(net, 2, 2);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    QCOMPARE(seatShown(late), 1);
+    QCOMPARE(seatShown(watcher), 0);
+}
+
+void ResilienceTest::relayRestartedUnderARunningGame() {
+    Harness net;
+    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    playTurn(net, 0, 3);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+
+    // Every client has something queued that no relay has taken when the relay goes: a
+    // sentence each, and Red a piece moved by hand. The restart happens between two ticks.
+    Queued queued = queueASentenceEach(net, QStringLiteral("before the restart"));
+    TfrmChat &red = net.client(2);
+    red.balls[10] = 52;
+    red.SendABall(10);
+    queued[2] << QStringLiteral("[balls=10=52,]");
+    QCOMPARE(net.submitted(2).last(), queued[2].last());
+    int joined = joins(net);
+    QVERIFY(net.restartRelay());
+
+    // The new relay does not know them; each announces itself again and its queue goes out.
+    QVERIFY2(net.waitUntil([&] { return joins(net) == joined + 4; }, 15000),
+             net.relay().log.constData());
+    QVERIFY(net.waitQuiet());
+    QString fault = checkAtMostOnce(net, queued, QStringLiteral("the restart"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // A lost piece move leaves the tables apart; a player heals that with the Refresh menu.
+    if (!net.tablesEqual()) {
+        qInfo("tables apart after the restart:\n%s", qPrintable(net.tablesDiff()));
+        net.client(3).mnuRefreshEntries[0]->trigger();
+    }
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+
+    // The game goes on, and a line sent now reaches every other client exactly once.
+    playTurn(net, 1, 5);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    expectExactlyOnce(net, 3, QStringLiteral("[speak=Sent after the restart.]"));
+    if (QTest::currentTestFailed()) return;
+
+    // The relay stays away for three seconds while the clients go on polling into nothing:
+    // their sends fail and their queues go unacknowledged.
+    queued = queueASentenceEach(net, QStringLiteral("before the outage"));
+    joined = joins(net);
+    const quint16 port = net.relay().port;
+    QCOMPARE(net.relay().stop(), 0);
+    QTest::qWait(3000);
+    QVERIFY2(net.relay().start(200, port), net.relay().log.constData());
+    QVERIFY2(net.waitUntil([&] { return joins(net) == joined + 4; }, 15000),
+             net.relay().log.constData());
+    QVERIFY(net.waitQuiet());
+    fault = checkAtMostOnce(net, queued, QStringLiteral("the outage"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(net.tablesEqual(), qPrintable(net.tablesDiff()));
+
+    playTurn(net, 2, 4);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    QVERIFY(net.waitUntil([&] { return net.said(0).contains("Your turn Player 4"); }));
+    expectExactlyOnce(net, 1, QStringLiteral("[speak=Sent after the outage.]"));
+}
+
+QTEST_MAIN(ResilienceTest)
+#include "tst_resilience.moc"
