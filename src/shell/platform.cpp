@@ -20,12 +20,12 @@ QString executableFolder() {
 }
 
 bool underDebugger() {
+    // Files under /proc report no size, so the whole text is read at once rather than by lines
+    // (a line-by-line read would take the file for empty).
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("TracerPid:")) return line.mid(10).trimmed().toInt() != 0;
-    }
     return false;
 }
 

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace omens;
@@ -60,6 +63,21 @@ void ShellTest::baseFolderChoice() {
     // Under a debugger the game keeps its files in the user's home, never beside a build.
     QCOMPARE(chooseBaseDir("/opt/omens/", true, "/home/ann"), QStringLiteral("/home/ann/Omens/"));
     QVERIFY(!underDebugger());
+    // A traced process knows it: a child that asks to be traced by this test.
+    const pid_t child = fork();
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP); // the tracer sees the stop and lets the child go on
+        _exit(underDebugger() ? 0 : 1);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSTOPPED(status));
+    ptrace(PTRACE_CONT, child, nullptr, nullptr);
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(executableFolder().endsWith(u'/'));
     // The base folder is made when it is missing.
     QTemporaryDir dir;
