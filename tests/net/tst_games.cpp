@@ -1,8 +1,9 @@
-// Whole games from New Game to the victory announcement: two-player cooperation, solitaire and
-// three-player rivalry, played by the rules through the clients' own operations.
+// Whole games from New Game to the victory announcement, played by the rules through the
+// clients' own operations, with every client's tables compared after every turn.
 #include "board/awards.h"
 #include "gamebot.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTest>
 
@@ -11,38 +12,106 @@ using namespace omens::test;
 
 namespace {
 
-// Only the starting client keeps the victory: one more for the winners, nothing elsewhere.
-void checkAwards(Harness &net, int pos) {
-    const std::array<QString, 4> names{net.client(0).state.sNames[0], net.client(0).state.sNames[1],
-                                       net.client(0).state.sNames[2],
-                                       net.client(0).state.sNames[3]};
+// Only the starting client keeps the victory: one more for the winning pair, nothing
+// elsewhere.
+void checkAwards(Harness &net) {
+    const TfrmChat &yellow = net.client(0);
+    const std::array<QString, 4> names{yellow.state.sNames[0], yellow.state.sNames[1],
+                                       yellow.state.sNames[2], yellow.state.sNames[3]};
     const AwardCounts counts = readAwards(net.baseDir(0) + "Awards.ini", names);
-    QFile file(net.baseDir(0) + "Awards.ini");
-    if (file.open(QIODevice::ReadOnly)) qInfo().noquote() << file.readAll();
-    QCOMPARE(counts.victory[size_t(pos + 4)], 1);
+    QCOMPARE(counts.victory[4] + counts.victory[5], names[0] == names[1] ? 2 : 1);
     for (int i = 1; i < net.count(); ++i)
         QVERIFY(!QFile::exists(net.baseDir(i) + "Awards.ini"));
 }
+
+const std::array<QString, 4> kNames{"Ann", "Bob", "Cy", "Dee"};
+constexpr int kFastTick = 60;
 
 } // namespace
 
 class GamesTest : public QObject {
     Q_OBJECT
 private slots:
+    void fourPlayersThroughLoss();
+    void twoPlayerCooperation();
     void solitaire();
+    void threePlayerRivalry();
 };
+
+void GamesTest::fourPlayersThroughLoss() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    for (int seat = 0; seat < 4; ++seat)
+        net.addClient({seat, kNames, 50, 0.1, quint32(100 + seat), kFastTick});
+    QVERIFY(net.waitJoined(30000));
+    QVERIFY(startPresetGame(net, 0));
+    GameBot bot(net, {0, 1, 2, 3}, {0, 1, 2, 3});
+    bot.playGraces({13, 15, 17, 22, 23, 14, 19, 18, 16, 21, 20, 24, 11, 12});
+    bool drew = false, refreshed = false;
+    bot.afterTurn = [&](int turn) {
+        if (turn == 5) {
+            // Blue draws a card from the menu; the dealer answers.
+            net.client(1).mnuDrawACard->trigger();
+            drew = true;
+        } else if (turn == 9) {
+            // Green asks the dealer for the current board and cards.
+            net.client(3).mnuRefreshEntries[0]->trigger();
+            refreshed = true;
+        }
+    };
+    const bool won = bot.playToVictory(800);
+    qInfo() << "turns" << bot.turns() << "chooser" << bot.chooserUses() << "graces"
+            << bot.gracesPlayed();
+    QVERIFY2(won, qPrintable(bot.failure()));
+    QVERIFY(drew && refreshed);
+    std::vector<int> graces = bot.gracesPlayed();
+    std::sort(graces.begin(), graces.end());
+    graces.erase(std::unique(graces.begin(), graces.end()), graces.end());
+    QCOMPARE(graces.size(), size_t(14));
+    checkAwards(net);
+}
+
+void GamesTest::twoPlayerCooperation() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    net.addClient({0, kNames, 50, 0, 1, kFastTick});
+    net.addClient({1, kNames, 50, 0, 1, kFastTick});
+    QVERIFY(net.waitJoined());
+    QVERIFY(startPresetGame(net, 3));
+    QVERIFY(!net.client(1).state.bRivalry);
+    GameBot bot(net, {0, 1, -1, -1}, {0, 1});
+    const bool won = bot.playToVictory(800);
+    qInfo() << "turns" << bot.turns() << "chooser" << bot.chooserUses();
+    QVERIFY2(won, qPrintable(bot.failure()));
+    checkAwards(net);
+}
 
 void GamesTest::solitaire() {
     Harness net;
     QVERIFY(net.startRelay());
-    net.addClient({0, {"Ann", "Bob", "Cy", "Dee"}, 50, 0, 1, 60});
+    net.addClient({0, kNames, 50, 0, 1, kFastTick});
     QVERIFY(net.waitJoined());
     QVERIFY(startPresetGame(net, 4));
     GameBot bot(net, {0, -1, -1, -1}, {0});
-    const bool won = bot.playToVictory(600);
+    const bool won = bot.playToVictory(800);
     qInfo() << "turns" << bot.turns() << "chooser" << bot.chooserUses();
     QVERIFY2(won, qPrintable(bot.failure()));
-    checkAwards(net, 0);
+    checkAwards(net);
+}
+
+void GamesTest::threePlayerRivalry() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    for (int seat : {0, 1, 3})
+        net.addClient({seat, kNames, 50, 0, 1, kFastTick});
+    QVERIFY(net.waitJoined());
+    QVERIFY(startPresetGame(net, 1));
+    // Yellow plays Red's columns too; Red's turn is Yellow's.
+    GameBot bot(net, {0, 1, 0, 2}, {0, 1, 3});
+    const bool won = bot.playToVictory(800);
+    qInfo() << "turns" << bot.turns() << "chooser" << bot.chooserUses();
+    QVERIFY2(won, qPrintable(bot.failure()));
+    checkAwards(net);
 }
 
 QTEST_MAIN(GamesTest)

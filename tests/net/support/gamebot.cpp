@@ -330,11 +330,24 @@ bool GameBot::playGrace(int seat, int next, int card) {
                 QStringLiteral("Apollo's Chariot did not swap %1 and %2").arg(own).arg(other));
         break;
     }
-    case AphroditesKiss:
-        // A card of the hand goes to the partner.
+    case AphroditesKiss: {
+        // A card of the hand goes to the partner, and the partner sends one back.
         QTest::mouseDClick(w.imgCard[size_t(firstCardPlace(seat) - 1)], Qt::LeftButton);
         if (w.iMode != 0) return fail("Aphrodite's Kiss did not end");
+        const int partner = (seat + 2) % 4;
+        if (m_clientOfSeat[size_t(partner)] < 0) break;
+        TfrmChat &p = clientFor(partner);
+        if (!m_net.waitUntil([&] { return p.iMode == 36 + seat; }, 20000))
+            return fail("the partner never heard of Aphrodite's Kiss");
+        int place = 0;
+        for (int q = 1; q <= 6 && !place; ++q)
+            if (p.hands[size_t(6 * partner + q)] >= 1 && p.hands[size_t(6 * partner + q)] <= 24)
+                place = q;
+        if (!place) return fail("the partner has no card to send back");
+        QTest::mouseDClick(p.imgCard[size_t(place - 1)], Qt::LeftButton);
+        if (p.iMode != 0) return fail("the partner's answer to Aphrodite's Kiss did not end");
         break;
+    }
     case DemetersHarvest: {
         // One card to each seat, from the four the dealer gives out.
         const bool shown = m_net.waitUntil(
