@@ -24,8 +24,16 @@ void checkAwards(Harness &net) {
         QVERIFY(!QFile::exists(net.baseDir(i) + "Awards.ini"));
 }
 
-const std::array<QString, 4> kNames{"Ann", "Bob", "Cy", "Dee"};
-constexpr int kFastTick = 60;
+// A player of these games: named, in room 50, on a quick relay tick, maybe behind a lossy line.
+ClientOptions player(int seat, double loss = 0, quint32 seed = 1) {
+    ClientOptions options;
+    options.seat = seat;
+    options.names = {"Ann", "Bob", "Cy", "Dee"};
+    options.loss = loss;
+    options.seed = seed;
+    options.tickMs = 60;
+    return options;
+}
 
 } // namespace
 
@@ -42,7 +50,7 @@ void GamesTest::fourPlayersThroughLoss() {
     Harness net;
     QVERIFY(net.startRelay());
     for (int seat = 0; seat < 4; ++seat)
-        net.addClient({seat, kNames, 50, 0.1, quint32(100 + seat), kFastTick});
+        net.addClient(player(seat, 0.1, quint32(100 + seat)));
     QVERIFY(net.waitJoined(30000));
     QVERIFY(startPresetGame(net, 0));
     GameBot bot(net, {0, 1, 2, 3}, {0, 1, 2, 3});
@@ -74,8 +82,8 @@ void GamesTest::fourPlayersThroughLoss() {
 void GamesTest::twoPlayerCooperation() {
     Harness net;
     QVERIFY(net.startRelay());
-    net.addClient({0, kNames, 50, 0, 1, kFastTick});
-    net.addClient({1, kNames, 50, 0, 1, kFastTick});
+    net.addClient(player(0));
+    net.addClient(player(1));
     QVERIFY(net.waitJoined());
     QVERIFY(startPresetGame(net, 3));
     QVERIFY(!net.client(1).state.bRivalry);
@@ -89,7 +97,7 @@ void GamesTest::twoPlayerCooperation() {
 void GamesTest::solitaire() {
     Harness net;
     QVERIFY(net.startRelay());
-    net.addClient({0, kNames, 50, 0, 1, kFastTick});
+    net.addClient(player(0));
     QVERIFY(net.waitJoined());
     QVERIFY(startPresetGame(net, 4));
     GameBot bot(net, {0, -1, -1, -1}, {0});
@@ -103,7 +111,7 @@ void GamesTest::threePlayerRivalry() {
     Harness net;
     QVERIFY(net.startRelay());
     for (int seat : {0, 1, 3})
-        net.addClient({seat, kNames, 50, 0, 1, kFastTick});
+        net.addClient(player(seat));
     QVERIFY(net.waitJoined());
     QVERIFY(startPresetGame(net, 1));
     // Yellow plays Red's columns too; Red's turn is Yellow's.

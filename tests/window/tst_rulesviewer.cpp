@@ -94,6 +94,13 @@ void RulesViewerTest::pageStandsOverTheBoard() {
     c.w->resize(1500, 700 + extra);
     QTRY_COMPARE(c.w->imgBoard->height(), 700);
     QCOMPARE(c.page()->geometry(), QRect(100, 0, 500, 700));
+    // The page stands above the hero cards at the board's edges.
+    c.w->PlaceCards(QStringLiteral("34=25,35=26,36=27,37=28,"));
+    c.chooseFromMenu(4);
+    QVERIFY(c.w->imgHeroB->isVisible());
+    const QRect overlap = c.w->imgHeroB->geometry().intersected(c.page()->geometry());
+    QVERIFY(!overlap.isEmpty());
+    QCOMPARE(c.w->pnlTop->childAt(overlap.center()), c.page());
     // The hand is never covered.
     QVERIFY(!c.page()->geometry().intersects(c.w->pnlCards->geometry()));
 }

@@ -433,20 +433,27 @@ bool GameBot::playTurn(int seat, int next) {
     return passTurn(seat, next);
 }
 
-bool GameBot::playToVictory(int maxTurns) {
-    if (!settle()) return fail(QStringLiteral("not settled at the start:\n") + m_net.tablesDiff());
-    size_t index = 0;
-    while (!victoryHeard()) {
-        if (m_turn >= maxTurns) return fail(QStringLiteral("no victory"));
+bool GameBot::playTurns(int count) {
+    if (m_turn == 0 && !settle())
+        return fail(QStringLiteral("not settled at the start:\n") + m_net.tablesDiff());
+    for (int played = 0; played < count && !victoryHeard(); ++played) {
         ++m_turn;
-        const int seat = m_turnOrder[index];
-        index = (index + 1) % m_turnOrder.size();
-        if (!playTurn(seat, m_turnOrder[index])) return false;
+        const int seat = m_turnOrder[m_nextTurn];
+        m_nextTurn = (m_nextTurn + 1) % m_turnOrder.size();
+        if (!playTurn(seat, m_turnOrder[m_nextTurn])) return false;
         if (!settle())
             return fail(QStringLiteral("tables differ after the turn:\n") + m_net.tablesDiff());
         if (afterTurn) afterTurn(m_turn);
         if (clientFor(seat).bBlockSpeak && !m_net.waitUntil([&] { return victoryHeard(); }, 30000))
             return fail("the victory was not announced everywhere");
+    }
+    return true;
+}
+
+bool GameBot::playToVictory(int maxTurns) {
+    while (!victoryHeard()) {
+        if (m_turn >= maxTurns) return fail(QStringLiteral("no victory"));
+        if (!playTurns(1)) return false;
     }
     // The announcement ends with the coins in every hand.
     const bool coins = m_net.waitUntil(

@@ -33,6 +33,8 @@ public:
     // Plays turns until the victory announcement has been heard on every client; false (and
     // failure() says why) when a turn went wrong, the tables disagreed, or maxTurns passed.
     bool playToVictory(int maxTurns);
+    // Plays this many turns (fewer when the game is won first); false as above.
+    bool playTurns(int count);
     QString failure() const { return m_failure; }
     int turns() const { return m_turn; }
     std::vector<int> gracesPlayed() const { return m_gracesPlayed; }
@@ -70,6 +72,7 @@ private:
     std::vector<int> m_gracesPlayed;
     QString m_failure;
     int m_turn = 0;
+    size_t m_nextTurn = 0; // index into m_turnOrder of the seat that plays next
     int m_chooserUses = 0;
 };
 

@@ -84,6 +84,10 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
         settings.write(text);
         settings.close();
     }
+    if (!options.assetDir.isEmpty())
+        for (const char *folder : {"Cards", "Rules", "Wav"})
+            QFile::link(options.assetDir + u'/' + QLatin1String(folder),
+                        entry->dir.filePath(QLatin1String(folder)));
     ClientServices services;
     services.speech = std::make_unique<RecordingSpeech>(entry->speech);
     services.sound = std::make_unique<RecordingSoundPlayer>(std::make_shared<RecordLog>());

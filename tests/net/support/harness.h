@@ -42,6 +42,9 @@ struct ClientOptions {
     quint32 seed = 1;
     // The client's relay tick; the product's is 250 ms, long games run faster.
     int tickMs = 250;
+    // A folder whose Cards/, Rules/ and Wav/ the client sees beside itself (none: drawn
+    // stand-ins for the pictures).
+    QString assetDir{};
 };
 
 class Harness {

@@ -1,0 +1,121 @@
+// Takes the README's pictures from real windows: four clients play a game through a real relay
+// (the same players the whole-game tests use), and the windows are photographed mid-game.
+//
+//   omens_shots --out DIR [--turns N]
+//
+// Run it on a display (scripts/screenshots.sh starts Xvfb when there is none).
+#include "gamebot.h"
+#include "harness.h"
+#include "setup/frmchatprop.h"
+#include "shell/imagecontrol.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using namespace omens;
+using namespace omens::test;
+
+namespace {
+
+bool save(const QPixmap &picture, const QString &file) {
+    if (picture.isNull() || !picture.save(file)) {
+        qCritical().noquote() << "cannot write" << file;
+        return false;
+    }
+    qInfo().noquote() << "wrote" << file << picture.width() << "x" << picture.height();
+    return true;
+}
+
+// The whole screen area a window and its pop-ups cover, as a user sees it.
+QPixmap screenArea(const QRect &area) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                        area.height());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addHelpOption();
+    options.addOption({"out", "Folder for the pictures.", "dir", "docs"});
+    options.addOption({"turns", "Turns to play before the pictures.", "n", "36"});
+    options.process(app);
+    const QString out = options.value("out");
+    QDir().mkpath(out);
+
+    Harness net;
+    if (!net.startRelay()) {
+        qCritical() << "the relay did not start";
+        return 1;
+    }
+    const std::array<QString, 4> names{"Athena", "Hermes", "Ares", "Demeter"};
+    for (int seat = 0; seat < 4; ++seat) {
+        ClientOptions client;
+        client.seat = seat;
+        client.names = names;
+        client.assetDir = QCoreApplication::applicationDirPath();
+        net.addClient(client);
+    }
+    if (!net.waitJoined(30000) || !startPresetGame(net, 0)) {
+        qCritical() << "the game did not start";
+        return 1;
+    }
+    GameBot bot(net, {0, 1, 2, 3}, {0, 1, 2, 3});
+    bot.playGraces({21, 22});
+    if (!bot.playTurns(options.value("turns").toInt())) {
+        qCritical().noquote() << bot.failure();
+        return 1;
+    }
+
+    // Blue's window, a game in progress, in front at the product's first size.
+    TfrmChat &blue = net.client(1);
+    for (int i = 0; i < net.count(); ++i)
+        if (i != 1) net.client(i).hide();
+    blue.move(0, 0);
+    blue.resize(1460, 930);
+    blue.raise();
+    blue.activateWindow();
+    QTest::qWait(800);
+    bool ok = save(screenArea(blue.frameGeometry()), out + "/screenshot.png");
+
+    // The hand's menu over the cards.
+    ImageControl *card = blue.imgCard[2];
+    const QPoint at = card->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+    QApplication::sendEvent(card, &event);
+    QTest::qWait(300);
+    QTest::mouseMove(blue.mnuPUCards,
+                     blue.mnuPUCards->actionGeometry(blue.mnuRules->menuAction()).center());
+    QTest::qWait(800);
+    ok = save(screenArea(blue.frameGeometry()), out + "/menu.png") && ok;
+    blue.mnuRules->close();
+    blue.mnuPUCards->close();
+
+    // A page of the rule book over the board.
+    blue.mnuRules1Click(4);
+    QTest::qWait(500);
+    ok = save(screenArea(blue.frameGeometry()), out + "/rules.png") && ok;
+    blue.imgRuleDblClick();
+
+    // The setup dialog at Yellow.
+    TfrmChat &yellow = net.client(0);
+    yellow.show();
+    yellow.move(0, 0);
+    yellow.resize(1460, 930);
+    QTest::mouseClick(yellow.btnSetup, Qt::LeftButton);
+    if (TfrmChatProp *dialog = yellow.frmChatProp) {
+        dialog->move(40, 40);
+        QTest::qWait(600);
+        ok = save(screenArea(dialog->frameGeometry()), out + "/setup.png") && ok;
+        dialog->close();
+    }
+    return ok ? 0 : 1;
+}
