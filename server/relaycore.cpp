@@ -162,6 +162,8 @@ std::optional<qint64> RelayCore::nextDeadline() const {
 std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const QString &peer,
                                              qint64 nowMs) {
     std::vector<RelayDatagram> out;
+    m_nowMs = nowMs;
+    if (m_firstMs < 0) m_firstMs = nowMs;
     ++m_stats.datagramsIn;
     m_stats.bytesIn += quint64(datagram.size());
     if (datagram.size() > m_limits.maxDatagram) {
@@ -270,6 +272,8 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
 
 std::vector<RelayDatagram> RelayCore::service(qint64 nowMs) {
     std::vector<RelayDatagram> out;
+    m_nowMs = nowMs;
+    if (!inRejoinWindow()) m_earlyLines.clear();
     QStringList silent;
     for (const auto &c : m_clients) {
         if (nowMs - c->lastHeard >= m_limits.expiryMs)
@@ -379,10 +383,20 @@ void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Clien
     }
 }
 
+bool RelayCore::inRejoinWindow() const {
+    return m_firstMs >= 0 && m_nowMs - m_firstMs < m_limits.rejoinWindowMs;
+}
+
 void RelayCore::forward(const Client &from, int room, const QByteArray &line,
                         std::vector<Client *> &released) {
+    EarlyLine *early = nullptr;
+    if (inRejoinWindow() && int(m_earlyLines.size()) < m_limits.maxPendingLines) {
+        m_earlyLines.push_back({room, line, {from.peer}});
+        early = &m_earlyLines.back();
+    }
     for (const auto &c : m_clients) {
         if (c.get() == &from || c->room != room) continue;
+        if (early) early->had << c->peer;
         enqueue(*c, line);
         ++m_stats.linesForwarded;
         if ((c->holding || c->lingering) && !c->releaseDue) {
@@ -489,6 +503,17 @@ void RelayCore::setRoom(Client &c, int room) {
                         .arg(c.ident, c.name));
     }
     c.room = room;
+    // Early after a start, the room's lines so far that this client has not had.
+    if (!inRejoinWindow()) {
+        m_earlyLines.clear();
+        return;
+    }
+    for (EarlyLine &early : m_earlyLines) {
+        if (early.room != room || early.had.contains(c.peer)) continue;
+        early.had << c.peer;
+        enqueue(c, early.line);
+        ++m_stats.linesForwarded;
+    }
 }
 
 } // namespace omens

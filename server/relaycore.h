@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,6 +33,11 @@ struct RelayLimits {
     int unknownRepliesPerSecond = 1000;
     // Seeds the markers' starting points; 0 takes a random seed.
     quint32 seed = 0;
+    // For this long after its first datagram the relay keeps what it passes on, for clients
+    // that announce themselves in that room a little later: after a restart every client
+    // announces itself again, in no fixed order, and a line one of them still had queued must
+    // reach the others that had not yet come back.
+    qint64 rejoinWindowMs = 3000;
 };
 
 struct RelayStats {
@@ -152,6 +158,16 @@ private:
     RelayStats m_stats;
     QHash<QString, std::shared_ptr<Client>> m_clients;
     QRandomGenerator m_random;
+    // Lines passed on in the rejoin window, with the clients that have had them.
+    struct EarlyLine {
+        int room = 0;
+        QByteArray line;
+        QStringList had; // the sender and every client it was given to
+    };
+    bool inRejoinWindow() const;
+    std::vector<EarlyLine> m_earlyLines;
+    qint64 m_firstMs = -1;
+    qint64 m_nowMs = 0;
     qint64 m_unknownWindowStart = 0;
     int m_unknownInWindow = 0;
 };

@@ -98,7 +98,8 @@ Queued queueASentenceEach(Harness &net, const QString &when) {
 // limit across a relay that forgot its clients: a queued line reaches only the clients that
 // announced themselves to the new relay before it, and a queue that goes unacknowledged for six
 // polls is dropped.
-QString checkAtMostOnce(Harness &net, const Queued &queued, const QString &what) {
+QString checkAtMostOnce(Harness &net, const Queued &queued, const QString &what,
+                        bool lossIsAFault = false) {
     auto copies = [&](int receiver, const QString &command) {
         return int(net.received(receiver).count(command));
     };
@@ -126,6 +127,7 @@ QString checkAtMostOnce(Harness &net, const Queued &queued, const QString &what)
             }
     if (!lost.isEmpty())
         qInfo("lost across %s: %s", qPrintable(what), qPrintable(lost.join(QStringLiteral("; "))));
+    if (lossIsAFault) twice << lost;
     return twice.join(u'\n');
 }
 
@@ -229,15 +231,11 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     QVERIFY2(net.waitUntil([&] { return joins(net) == joined + 4; }, 15000),
              net.relay().log.constData());
     QVERIFY(net.waitQuiet());
-    QString fault = checkAtMostOnce(net, queued, QStringLiteral("the restart"));
+    // The new relay passes on what a client brought back to those that come back after it.
+    QString fault = checkAtMostOnce(net, queued, QStringLiteral("the restart"), true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-
-    // A lost piece move leaves the tables apart; a player heals that with the Refresh menu.
-    if (!net.tablesEqual()) {
-        qInfo("tables apart after the restart:\n%s", qPrintable(net.tablesDiff()));
-        net.client(3).mnuRefreshEntries[0]->trigger();
-    }
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    QCOMPARE(net.client(0).balls[10], 52);
 
     // The game goes on, and a line sent now reaches every other client exactly once.
     playTurn(net, 1, 5);

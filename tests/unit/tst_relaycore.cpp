@@ -199,6 +199,7 @@ class RelayCoreTest : public QObject {
 private slots:
     void unknownClientIsAskedToAnnounce();
     void forwardsToTheOtherClientsOfTheRoom();
+    void linesOfARestartReachLateRejoiners();
     void lostReplyIsResentOnce();
     void lateReplyIsNotResent();
     void batches_data();
@@ -266,6 +267,33 @@ void RelayCoreTest::forwardsToTheOtherClientsOfTheRoom() {
     QCOMPARE(commands(toB[0]), QStringList({"[speak=one]", "[speak=two]"}));
     QVERIFY(toB[0].contains(message("[speak=one]"))); // unchanged, code 1
     QCOMPARE(commands(c.send({}, 2, 40).value(0)), QStringList({"[speak=other]"}));
+    QCOMPARE(core.client(kA)->pendingLines, 0);
+}
+
+void RelayCoreTest::linesOfARestartReachLateRejoiners() {
+    // A relay that has just started: A comes back first with a line it still had queued, B and
+    // C come back a few ticks later; D arrives after the first seconds.
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB}, c{core, kC}, d{core, QStringLiteral("127.0.0.1:40004")};
+    const QList<QByteArray> first =
+        a.send(message("[speak=queued]") + userLine(50) + "<R>25</R><#>50</#>\n", 3, 0);
+    QCOMPARE(first.size(), 1);
+    const QList<QByteArray> back = b.send(userLine(50) + "<R>25</R><#>50</#>\n", 1, 500);
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(commands(back[0]), QStringList({"[speak=queued]"}));
+    b.read(back[0]);
+    c.join(700, 51); // another room: not for it
+    QVERIFY(c.send({}, 2, 800).isEmpty() || commands(c.mine().value(0)).isEmpty());
+    // Away and back again within the window: had it once, never again.
+    b.send("<R>25</R><#>51</#>\n", 3, 900);
+    b.send("<R>25</R><#>50</#>\n", 4, 1000);
+    for (qint64 t = 1100; t < 1500; t += 100)
+        for (const QByteArray &reply : b.send({}, 4, t))
+            QVERIFY(commands(reply).isEmpty());
+    // After the window a newcomer gets only what is said from then on.
+    d.join(4000);
+    for (const QByteArray &reply : d.send({}, 2, 4100))
+        QVERIFY(commands(reply).isEmpty());
     QCOMPARE(core.client(kA)->pendingLines, 0);
 }
 
