@@ -20,6 +20,7 @@
 #include "board/moves.h"
 #include "cards/catalogue.h"
 #include "cards/deck.h"
+#include "lossyproxy.h"
 #include "relay/tagged.h"
 #include "socketclient.h"
 
@@ -44,6 +45,7 @@
 #include <unistd.h>
 
 using namespace omens;
+using omens::test::LossyProxy;
 
 namespace {
 
@@ -162,56 +164,6 @@ public:
 
 private:
     QProcess m_process;
-};
-
-// Stands between one client and the relay and loses a share of the datagrams each way, chosen
-// by a seeded generator so a run can be repeated.
-class LossyProxy : public QObject {
-public:
-    LossyProxy(quint16 relayPort, double loss, quint32 seed)
-        : m_relayPort(relayPort), m_loss(loss), m_random(seed) {
-        m_front.bind(kLoopback, 0);
-        m_back.bind(kLoopback, 0);
-        connect(&m_front, &QUdpSocket::readyRead, this, [this] { pump(m_front, true); });
-        connect(&m_back, &QUdpSocket::readyRead, this, [this] { pump(m_back, false); });
-    }
-    quint16 port() const { return m_front.localPort(); }
-    int passed = 0;
-    int lost = 0;
-
-private:
-    void pump(QUdpSocket &from, bool up) {
-        // A few at a time; a pending socket error also shows as a pending datagram.
-        for (int i = 0; i < 64 && from.hasPendingDatagrams(); ++i) {
-            QByteArray data(65536, Qt::Uninitialized);
-            QHostAddress sender;
-            quint16 senderPort = 0;
-            const qint64 n = from.readDatagram(data.data(), data.size(), &sender, &senderPort);
-            if (n < 0) continue;
-            if (up) {
-                m_clientAddress = sender;
-                m_clientPort = senderPort;
-            }
-            if (std::uniform_real_distribution<>(0, 1)(m_random) < m_loss) {
-                ++lost;
-                continue;
-            }
-            ++passed;
-            if (up)
-                m_back.writeDatagram(data.left(n), kLoopback, m_relayPort);
-            else if (m_clientPort != 0)
-                m_front.writeDatagram(data.left(n), m_clientAddress, m_clientPort);
-        }
-        if (from.hasPendingDatagrams())
-            QTimer::singleShot(0, this, [this, &from, up] { pump(from, up); });
-    }
-    QUdpSocket m_front;
-    QUdpSocket m_back;
-    quint16 m_relayPort;
-    QHostAddress m_clientAddress;
-    quint16 m_clientPort = 0;
-    double m_loss;
-    std::mt19937 m_random;
 };
 
 // --- The real client as a child process

@@ -1,9 +1,8 @@
 // The hand's pop-up menu, opened with a right-click on a hand place and used with the mouse;
 // the spectator and "Change To" switches.
-#include "queue.h"
-#include "recorders.h"
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
+#include "windowclient.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -17,28 +16,13 @@ using namespace omens;
 
 namespace {
 
-struct Client {
-    QTemporaryDir dir;
-    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
-    std::unique_ptr<TfrmChat> w;
-    explicit Client(const QString &settings = {}) {
-        if (!settings.isEmpty()) {
-            QFile ini(dir.filePath("Inifile.ini"));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(settings.toUtf8());
-        }
-        ClientServices services;
-        services.speech = std::make_unique<RecordingSpeech>(speech);
-        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
-        w->setTimeScale(0.02);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-    QStringList commands() const { return queuedCommands(w->link.sOUT); }
-    QString lastSaid() const {
-        const QStringList said = speech->entries();
-        return said.isEmpty() ? QString() : said.last();
-    }
+struct Client : WindowClient {
+    explicit Client(const QByteArray &settings = {})
+        : WindowClient([&](const QTemporaryDir &dir) {
+              if (settings.isEmpty()) return;
+              QFile ini(dir.filePath("Inifile.ini"));
+              if (ini.open(QIODevice::WriteOnly)) ini.write(settings);
+          }) {}
 
     // A right-click on hand place 1..6 opens the menu over it.
     QMenu *openMenuOn(int place) {
@@ -306,7 +290,7 @@ void CardMenuTest::spectatorPicksASeatWhileTheEntryStaysMarked() {
 }
 
 void CardMenuTest::startedAsSpectatorFromTheSettings() {
-    Client c(QStringLiteral("[Omens]\nIcon=5\n"));
+    Client c("[Omens]\nIcon=5\n");
     QCOMPARE(c.w->state.iSeat, kSpectatorSeat);
     QVERIFY(!c.w->mnuSpectator->isChecked());
     c.openAndChoose(1, c.w->mnuSpectator);

@@ -1,7 +1,7 @@
 // The rule book over the board: opening pages from the menu, turning them with clicks, closing.
-#include "recorders.h"
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
+#include "windowclient.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,25 +19,16 @@ const QString kInstruction =
     QStringLiteral("Click on the right side of the page to show the next page.  Click on the left "
                    "side to show the previous page.  Double click on a page to close the form.");
 
-struct Client {
-    QTemporaryDir dir;
-    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
-    std::unique_ptr<TfrmChat> w;
-    explicit Client(bool withPages = true) {
-        if (withPages) {
-            // The generated rule book, beside the client as in the product.
-            QDir(dir.path()).mkdir("Rules");
-            for (int page = 0; page < 12; ++page)
-                QFile::copy(QStringLiteral(OMENS_ASSET_DIR "/Rules/%1.png").arg(page),
-                            dir.filePath(QStringLiteral("Rules/%1.png").arg(page)));
-        }
-        ClientServices services;
-        services.speech = std::make_unique<RecordingSpeech>(speech);
-        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
-        w->setTimeScale(0.02);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
+struct Client : WindowClient {
+    // The generated rule book beside the client, as in the product, or no pages at all.
+    explicit Client(bool withPages = true)
+        : WindowClient([withPages](const QTemporaryDir &dir) {
+              if (!withPages) return;
+              QDir(dir.path()).mkdir("Rules");
+              for (int page = 0; page < 12; ++page)
+                  QFile::copy(QStringLiteral(OMENS_ASSET_DIR "/Rules/%1.png").arg(page),
+                              dir.filePath(QStringLiteral("Rules/%1.png").arg(page)));
+          }) {}
     ImageControl *page() const { return w->imgRule; }
     // A click at x on the page (left button press and release).
     void clickAt(int x) { QTest::mouseClick(page(), Qt::LeftButton, {}, QPoint(x, 100)); }

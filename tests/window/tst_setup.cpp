@@ -1,8 +1,7 @@
 // The setup dialog, used through its controls: names, presets, track bars, closing.
-#include "queue.h"
-#include "recorders.h"
 #include "setup/frmchatprop.h"
 #include "shell/frmchat.h"
+#include "windowclient.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,18 +16,7 @@ using namespace omens;
 
 namespace {
 
-struct Client {
-    QTemporaryDir dir;
-    std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
-    std::unique_ptr<TfrmChat> w;
-    Client() {
-        ClientServices services;
-        services.speech = std::make_unique<RecordingSpeech>(speech);
-        w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
-        w->setTimeScale(0.02);
-        w->show();
-    }
-    QStringList commands() const { return queuedCommands(w->link.sOUT); }
+struct Client : WindowClient {
     TfrmChatProp *open() {
         QTest::mouseClick(w->btnSetup, Qt::LeftButton);
         return w->frmChatProp;

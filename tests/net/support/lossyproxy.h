@@ -21,6 +21,8 @@ public:
         connect(&back, &QUdpSocket::readyRead, this, [this] { pump(back, false); });
     }
     quint16 port() const { return front.localPort(); }
+    int passed = 0; // datagrams passed on, both ways
+    int lost = 0;   // datagrams dropped, both ways
 
 private:
     bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
@@ -36,7 +38,11 @@ private:
                 clientAddress = sender;
                 clientPort = senderPort;
             }
-            if (lose()) continue;
+            if (lose()) {
+                ++lost;
+                continue;
+            }
+            ++passed;
             if (up)
                 back.writeDatagram(data.left(n), QHostAddress(QHostAddress::LocalHost), relayPort);
             else if (clientPort != 0)
