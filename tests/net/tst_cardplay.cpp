@@ -10,22 +10,6 @@ using namespace omens::test;
 
 namespace {
 
-// Four clients in room 50, a game started at Yellow (the dealer), every table equal.
-bool startGame(Harness &net) {
-    if (!net.startRelay()) return false;
-    for (int seat = 0; seat < 4; ++seat)
-        net.addClient({seat});
-    if (!net.waitJoined()) return false;
-    net.client(0).btnNewGame->click();
-    return net.waitUntil(
-        [&] {
-            for (int i = 0; i < 4; ++i)
-                if (net.client(i).hands[39] != 1) return false;
-            return net.tablesEqual();
-        },
-        20000);
-}
-
 // Puts a card into a seat's first place and publishes that hand from its own client.
 void giveCard(TfrmChat &w, int card) {
     w.hands[6 * w.state.iSeat + 1] = card;
@@ -45,7 +29,7 @@ private slots:
 
 void CardPlayTest::spiteMakesRedSkipEverywhere() {
     Harness net;
-    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     TfrmChat &yellow = net.client(0);
     giveCard(yellow, 21);
     QTest::mouseDClick(yellow.imgCard[0], Qt::LeftButton);
@@ -61,7 +45,7 @@ void CardPlayTest::spiteMakesRedSkipEverywhere() {
 
 void CardPlayTest::passingTheTurnRefillsFromTheDealer() {
     Harness net;
-    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     TfrmChat &blue = net.client(1);
     QTest::mouseDClick(blue.imgCard[0], Qt::LeftButton); // plays its first card
     QVERIFY(net.waitUntil([&] { return net.client(0).hands[32] == 1; }));
@@ -78,7 +62,7 @@ void CardPlayTest::passingTheTurnRefillsFromTheDealer() {
 
 void CardPlayTest::harvestByANonDealer() {
     Harness net;
-    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     TfrmChat &blue = net.client(1);
     giveCard(blue, 16);
     blue.setTimeScale(1); // the wait for the dealer's answer is a real network wait here
@@ -100,7 +84,7 @@ void CardPlayTest::harvestByANonDealer() {
 
 void CardPlayTest::hermesExchangeBetweenYellowAndBlue() {
     Harness net;
-    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     TfrmChat &yellow = net.client(0);
     TfrmChat &blue = net.client(1);
     giveCard(yellow, 19);

@@ -15,22 +15,6 @@ using namespace omens::test;
 
 namespace {
 
-// Four clients in room 50, a game started at Yellow (the dealer), every table equal.
-bool startGame(Harness &net) {
-    if (!net.startRelay()) return false;
-    for (int seat = 0; seat < 4; ++seat)
-        net.addClient({seat});
-    if (!net.waitJoined()) return false;
-    net.client(0).btnNewGame->click();
-    return net.waitUntil(
-        [&] {
-            for (int i = 0; i < net.count(); ++i)
-                if (net.client(i).hands[39] != 1) return false;
-            return net.tablesEqual();
-        },
-        20000);
-}
-
 // The seat puts an Omen into its first place, plays it with a double-click, moves its first
 // piece with it (a click drops the piece on itself) and passes the turn to the next seat.
 void playTurn(Harness &net, int seat, int omen) {
@@ -156,7 +140,7 @@ private slots:
 
 void ResilienceTest::lateJoinersCatchUpWithRefresh() {
     Harness net;
-    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     playTurn(net, 0, 3);
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
     playTurn(net, 1, 5);
@@ -212,7 +196,7 @@ void ResilienceTest::lateJoinersCatchUpWithRefresh() {
 
 void ResilienceTest::relayRestartedUnderARunningGame() {
     Harness net;
-    QVERIFY2(startGame(net), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     playTurn(net, 0, 3);
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -157,6 +158,21 @@ QString Harness::tablesDiff() const {
                             .arg(b.hands[s]);
     }
     return diff.join(u'\n');
+}
+
+bool startFourPlayerGame(Harness &net) {
+    if (!net.startRelay()) return false;
+    for (int seat = 0; seat < 4; ++seat)
+        net.addClient({seat});
+    if (!net.waitJoined()) return false;
+    net.client(0).btnNewGame->click();
+    return net.waitUntil(
+        [&] {
+            for (int i = 0; i < net.count(); ++i)
+                if (net.client(i).hands[39] != 1) return false;
+            return net.tablesEqual();
+        },
+        20000);
 }
 
 } // namespace omens::test

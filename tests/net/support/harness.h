@@ -94,4 +94,8 @@ private:
     std::vector<std::unique_ptr<Entry>> m_clients;
 };
 
+// A relay, four clients in room 50 (one a seat) and a game started at Yellow, the dealer; true
+// once every table agrees.
+bool startFourPlayerGame(Harness &net);
+
 } // namespace omens::test
