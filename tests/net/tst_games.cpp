@@ -32,6 +32,8 @@ ClientOptions player(int seat, double loss = 0, quint32 seed = 1) {
     options.loss = loss;
     options.seed = seed;
     options.tickMs = 60;
+    // The same deal at every run, so a game that once went to its end always does.
+    options.deckSeed = 2026;
     return options;
 }
 

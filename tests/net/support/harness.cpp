@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <random>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -92,6 +94,12 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
     ClientServices services;
     services.speech = std::make_unique<RecordingSpeech>(entry->speech);
     services.sound = std::make_unique<RecordingSoundPlayer>(std::make_shared<RecordLog>());
+    if (options.deckSeed != 0) {
+        auto generator = std::make_shared<std::mt19937>(options.deckSeed);
+        services.random = [generator](int n) {
+            return std::uniform_int_distribution<int>(0, n - 1)(*generator);
+        };
+    }
     entry->window = std::make_unique<TfrmChat>(entry->dir.path(), std::move(services));
     TfrmChat *window = entry->window.get();
     Entry *raw = entry.get();

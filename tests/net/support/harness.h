@@ -45,6 +45,9 @@ struct ClientOptions {
     // A folder whose Cards/, Rules/ and Wav/ the client sees beside itself (none: drawn
     // stand-ins for the pictures).
     QString assetDir{};
+    // Shuffles with a generator of this seed (0: seeded from the clock, as the product does), so
+    // a dealer deals the same cards at every run.
+    quint32 deckSeed = 0;
 };
 
 class Harness {
