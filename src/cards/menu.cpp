@@ -3,6 +3,7 @@
 
 #include "shell/imagecontrol.h"
 #include "shell/platform.h"
+#include "util/text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,12 +21,8 @@ bool ownsAHand(int seat) {
 
 void TfrmChat::mnuPUCardsPopup() {
     imgPopUp = imgSelected;
-    for (int t = 0; t < 4; ++t) {
-        // Names are shown as typed: an ampersand in one is no accelerator.
-        QString name = state.sNames[t];
-        name.replace(u'&', QStringLiteral("&&"));
-        mnuSendTo[t]->setText(QStringLiteral("Send to ") + name);
-    }
+    for (int t = 0; t < 4; ++t)
+        mnuSendTo[t]->setText(QStringLiteral("Send to ") + captionAsTyped(state.sNames[t]));
     const bool debugging = underDebugger();
     mnuEndGameYR->setVisible(debugging);
     mnuEndGameBG->setVisible(debugging);

@@ -53,6 +53,13 @@ void TfrmChat::ShowMySeat() {
     }
 }
 
+void TfrmChat::seatTaken() {
+    btnNewGame->setVisible(state.iSeat == 0);
+    btnSetup->setVisible(state.iSeat == 0);
+    state.sIdent = cutChars(QStringLiteral("Omens%1").arg(state.iSeat), 16);
+    SayIt(QStringLiteral("Playing ") + state.sNames[state.iSeat] + u'.');
+}
+
 void TfrmChat::btnPlayer1Click(int t) {
     if (state.iSeat == kSpectatorSeat && state.bGameOn) {
         if (t >= 0 && t < 4) {
@@ -128,11 +135,8 @@ void TfrmChat::btnPlayer1Click(int t) {
             state.bGameOn = false;
         }
         if (state.iSeat < 4) state.iMySeat = state.iSeat;
-        btnNewGame->setVisible(state.iSeat == 0);
-        btnSetup->setVisible(state.iSeat == 0);
-        state.sIdent = cutChars(QStringLiteral("Omens%1").arg(state.iSeat), 16);
         ShowMySeat();
-        SayIt(QStringLiteral("Playing ") + state.sNames[state.iSeat] + u'.');
+        seatTaken();
         if (state.bGameOn) {
             if (iHarvest == state.iSeat) state.iSeat = kHarvestSeat;
             showHand(state.iSeat);

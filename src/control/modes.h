@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 
 // The shapes a game can take: number of players, decks, Grace sets, heroes, rivalry.
@@ -22,5 +23,28 @@ inline constexpr std::array<GameMode, 5> kPresets{{
     {"2 Player Cooperation", 2, 1, 0, true, false},
     {"Solitaire", 1, 1, 0, true, false},
 }};
+
+// Who plays for whom with fewer than four players: the names each seat shows and the seat each
+// colour's buttons pick (a seat nobody plays is played by Yellow, or Blue for Green).
+struct SeatSharing {
+    std::array<QString, 4> names;
+    std::array<int, 4> seatOf{0, 1, 2, 3};
+};
+inline SeatSharing shareSeats(int players, const std::array<QString, 4> &own) {
+    SeatSharing s{own, {0, 1, 2, 3}};
+    if (players < 2) {
+        s.names[1] = s.names[0];
+        s.seatOf[1] = 0;
+    }
+    if (players < 3) {
+        s.names[3] = s.names[1];
+        s.seatOf[3] = 1;
+    }
+    if (players < 4) {
+        s.names[2] = s.names[0];
+        s.seatOf[2] = 0;
+    }
+    return s;
+}
 
 } // namespace omens

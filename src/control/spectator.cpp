@@ -1,8 +1,6 @@
 // Watching instead of playing, and the "Change To" switch that lets a click pick a seat.
 #include "shell/frmchat.h"
 
-#include "util/text.h"
-
 #include <QAction>
 #include <QPushButton>
 
@@ -32,10 +30,7 @@ void TfrmChat::spectatorToggled(bool marked) {
     }
     state.iSeat = state.iMySeat;
     if (state.bGameOn && state.iSeat < 4) showHand(state.iSeat);
-    btnNewGame->setVisible(state.iSeat == 0);
-    btnSetup->setVisible(state.iSeat == 0);
-    state.sIdent = cutChars(QStringLiteral("Omens%1").arg(state.iSeat), 16);
-    SayIt(QStringLiteral("Playing ") + state.sNames[state.iSeat] + u'.');
+    seatTaken();
 }
 
 } // namespace omens

@@ -241,8 +241,6 @@ void TfrmChatProp::FormClose() {
     if (!frmChat) return;
     TfrmChat &w = *frmChat;
     AppState &state = w.state;
-    for (int i = 0; i < 4; ++i)
-        state.sNames[i] = state.sNames[6 + i];
     state.iPlayers = trkPlayers->value();
     state.iOmens = trkOmens->value();
     state.iGraces = trkGraces->value();
@@ -250,22 +248,12 @@ void TfrmChatProp::FormClose() {
     state.bRivalry = radRivalry->isChecked();
 
     // Shared seats: the buttons of a seat nobody plays pick the seat that plays for it.
-    std::array<int, 4> seatOf{0, 1, 2, 3};
-    if (state.iPlayers < 2) {
-        state.sNames[1] = state.sNames[0];
-        seatOf[1] = 0;
-    }
-    if (state.iPlayers < 3) {
-        state.sNames[3] = state.sNames[1];
-        seatOf[3] = 1;
-    }
-    if (state.iPlayers < 4) {
-        state.sNames[2] = state.sNames[0];
-        seatOf[2] = 0;
-    }
+    const SeatSharing shared = shareSeats(
+        state.iPlayers, {state.sNames[6], state.sNames[7], state.sNames[8], state.sNames[9]});
     for (int i = 0; i < 4; ++i) {
-        w.btnPlayer[i]->setProperty("tag", seatOf[i]);
-        w.btnPlayerBoard[i]->setProperty("tag", seatOf[i]);
+        state.sNames[i] = shared.names[i];
+        w.btnPlayer[i]->setProperty("tag", shared.seatOf[i]);
+        w.btnPlayerBoard[i]->setProperty("tag", shared.seatOf[i]);
     }
 
     for (int i = 0; i < 4; ++i)

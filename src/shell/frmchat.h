@@ -345,6 +345,8 @@ private:
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     void endGameLayout(const char *cells);
     bool playCard(ImageControl *sender); // false when the play was refused
+    // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.
+    void seatTaken();
     // The spectator switch after its check mark changed.
     void spectatorToggled(bool marked);
     // The page geometry over the board, kept on every board resize.

@@ -76,9 +76,7 @@ void TfrmChat::SetNames() {
     btnNewGame->setVisible(state.iSeat == 0);
     btnSetup->setVisible(state.iSeat == 0);
     for (int i = 0; i < 4; ++i) {
-        // A name is shown as typed: an ampersand in it is no keyboard accelerator.
-        QString shown = state.sNames[i];
-        shown.replace(u'&', QStringLiteral("&&"));
+        const QString shown = captionAsTyped(state.sNames[i]);
         btnPlayer[i]->setText(shown);
         btnPlayerBoard[i]->setText(shown);
     }

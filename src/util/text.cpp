@@ -62,4 +62,9 @@ int roundHalfEven(double value) {
     return static_cast<int>(std::nearbyint(value));
 }
 
+QString captionAsTyped(const QString &text) {
+    QString shown = text;
+    return shown.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace omens

@@ -23,5 +23,7 @@ QString cutChars(const QString &text, int n);
 
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int roundHalfEven(double value);
+// A name as a button or menu caption shows it as typed: an ampersand is no accelerator mark.
+QString captionAsTyped(const QString &text);
 
 } // namespace omens
