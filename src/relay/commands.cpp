@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
 namespace omens {
 
@@ -105,6 +106,11 @@ void TfrmChat::RefreshBoard(int n) {
         if (!sHands[n - 1].isEmpty()) PlaceCards(sHands[n - 1]);
         if (!sBalls[n - 1].isEmpty()) PlaceBalls(sBalls[n - 1]);
     }
+    // The turn slot is emptied once a turn has been shown, so the tables alone do not tell a
+    // player who arrives whose turn it is: the current board and cards carry it again.
+    if (n == 1 && state.bGameOn && hands[33] == 0)
+        for (int seat = 0; seat < 4; ++seat)
+            if (btnPlayer[seat]->font().bold()) hands[33] = seat + 1;
     SendCards();
     SendBalls();
 }
@@ -114,6 +120,24 @@ void TfrmChat::mnuCurrentCardsClick(int n) {
         RefreshBoard(n);
     else
         Submit(QStringLiteral("[ask=%1]").arg(n));
+}
+
+void TfrmChat::catchUp() {
+    if (state.bDealer) {
+        if (state.bGameOn) RefreshBoard(1);
+    } else {
+        Submit(QStringLiteral("[ask=1]"));
+    }
+}
+
+void TfrmChat::queueRefused(const QString &line) {
+    LogException(QStringLiteral("TfrmChat.Send Exception: the queue for the relay is full; not "
+                                "sent: ") +
+                 line);
+    if (bQueueFullTold) return;
+    bQueueFullTold = true;
+    SayIt(QStringLiteral("The relay is not taking your moves; they are not reaching the other "
+                         "players."));
 }
 
 QColor TfrmChat::sendModeColour(int seat) const {

@@ -3,6 +3,7 @@
 #include "relay/tagged.h"
 #include "util/text.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace omens {
@@ -28,23 +29,44 @@ void RelayLink::Send(int code, const QString &text) {
 
 void RelayLink::queue(int code, const QString &text) {
     iPing = 1;
-    sOUT += (AddI(code, u'R') + text).toUtf8() + '\n';
+    const QByteArray line = (AddI(code, u'R') + text).toUtf8() + '\n';
+    if (sOUT.size() + line.size() > kMaxBacklog) {
+        // Nothing is thrown away without a word: the line is refused and the window says so.
+        if (queueFull) queueFull(QString::fromUtf8(line.left(line.size() - 1)));
+        return;
+    }
+    sOUT += line;
+}
+
+// The batch the next poll carries: as many whole lines as fit one datagram. While the relay
+// has not acknowledged anything for nine batches, the batch stops growing: a tenth K would
+// come round to the one the relay took last, and it would take the grown batch for a repeat.
+qsizetype RelayLink::nextBatchLength() const {
+    const qsizetype sent = std::min<qsizetype>(iSent, sOUT.size());
+    const int nextK = iKCount == 9 ? 0 : iKCount + 1;
+    if (sent > 0 && nextK == m_ackedK) return sent;
+    if (sOUT.size() <= kMaxQueue) return sOUT.size();
+    const qsizetype lastLf = sOUT.lastIndexOf('\n', kMaxQueue - 1);
+    return lastLf < 0 ? 0 : lastLf + 1;
 }
 
 void RelayLink::poll() {
     iPing = 1;
-    qsizetype n = sOUT.size();
-    if (n > kMaxQueue) {
-        sOUT.truncate(kMaxQueue);
-        if (sOUT.at(kMaxQueue - 1) != '\n') sOUT += '\n';
-        n = sOUT.size();
+    if (!sOUT.isEmpty() && sOUT.indexOf('\n') >= kMaxQueue) {
+        // A line longer than any datagram can never be sent; it would hold up all behind it.
+        const qsizetype lf = sOUT.indexOf('\n');
+        if (logException)
+            logException(QStringLiteral("RelayLink: a line of %1 bytes is too long to send and "
+                                        "was dropped")
+                             .arg(lf));
+        sOUT.remove(0, lf + 1);
+        iSent = 0;
     }
+    const qsizetype n = nextBatchLength();
     if (n == 0 || n == iSent) {
-        if (++iKPing > 5) {
-            sOUT.clear();
-            n = 0;
-            iKPing = 0;
-        }
+        // Unacknowledged lines are resent under the same K until the relay takes them; they
+        // are never given up.
+        ++iKPing;
     } else {
         iKPing = 0;
         iKCount = iKCount == 9 ? 0 : iKCount + 1;
@@ -52,30 +74,47 @@ void RelayLink::poll() {
     iSent = int(n);
     const QString pollLine = AddS(QStringLiteral("0"), u'R') + AddI(iKCount, u'K') +
                              AddS(sServer, u'L') + QStringLiteral("\r\n");
-    if (transmit) transmit(sOUT + pollLine.toUtf8());
+    if (transmit) transmit(sOUT.left(n) + pollLine.toUtf8());
+}
+
+QByteArray RelayLink::buildUserLine(int code) const {
+    const Client c = who();
+    const int room = code == 51 ? -1 : iChatRoom;
+    const QString eTag = cutChars(AddS(c.ident, u'E'), 16);
+    const QString nTag = cutChars(AddS(c.seatName, u'N'), 27);
+    return (eTag + nTag + QStringLiteral("<I>") + QString::number(c.seat) +
+            QStringLiteral("|0</I>") + AddI(room, u'#') + AddI(-1, u'W') + AddI(c.clientCode, u'T'))
+        .toUtf8();
 }
 
 void RelayLink::userLine(int code) {
     const Client c = who();
-    const int room = code == 51 ? -1 : iChatRoom;
     sETag = cutChars(AddS(c.ident, u'E'), 16);
     sNTag = cutChars(AddS(c.seatName, u'N'), 27);
-    const QString line = sETag + sNTag + QStringLiteral("<I>") + QString::number(c.seat) +
-                         QStringLiteral("|0</I>") + AddI(room, u'#') + AddI(-1, u'W') +
-                         AddI(c.clientCode, u'T');
+    const QString line = QString::fromUtf8(buildUserLine(code));
     DoUser(line);
     queue(5, line);
+}
+
+// A user line and a room line, unless the queue already holds them unsent to anybody who
+// acknowledged them: a relay that keeps asking must not fill the queue with copies.
+void RelayLink::announce() {
+    const QByteArray user = "<R>5</R>" + buildUserLine(5) + '\n';
+    const QByteArray room = "<R>25</R>" + AddI(iChatRoom, u'#').toUtf8() + '\n';
+    if (sOUT.contains(user + room)) return;
+    Send(5);
+    Send(25, AddI(iChatRoom, u'#'));
 }
 
 void RelayLink::tick(const std::optional<QByteArray> &datagram, const QString &receiveError) {
     --iPing;
     udpChatReceive(datagram, receiveError);
     if (iReTry > 60) {
-        // A relay silent for about 15 s: forget its marker and what waits for it.
+        // About 15 s without a line. Nothing is dropped and the marker stays: it names the last
+        // reply read, and a relay that still knows us would otherwise send its last lines again.
+        // A relay that has forgotten us says so (K 10) at its first answer, and we announce
+        // ourselves and catch up then.
         iReTry = 0;
-        sServer = QStringLiteral("10");
-        sOUT.clear();
-        iSent = 0;
     } else {
         ++iReTry;
     }
@@ -134,28 +173,34 @@ void RelayLink::Parse(const QString &line) {
 }
 
 void RelayLink::countMismatch() {
-    if (++iKPong > 3) {
-        iSent = 0;
-        sOUT.clear();
-        iKPong = 0;
-    }
+    // A late reply to an earlier batch; the batch stays queued until its own acknowledgement.
+    ++iKPong;
 }
 
 void RelayLink::replyLine(const QString &line) {
     const int k = GetI(line, u'K');
     if (k == iKCount) {
-        if (iSent > 0) sOUT.remove(0, iSent);
+        if (iSent > 0) sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
         iSent = 0;
         iKPong = 0;
+        m_ackedK = k;
         if (!sOUT.isEmpty()) iPing = 1;
     } else {
         countMismatch();
     }
     if (k == 10) {
-        // The relay does not know us (any more): announce ourselves again.
+        // The relay does not know us (any more): it holds no batch of ours, so any K is new to
+        // it. Announce ourselves again; what waits goes out with the announcement, and what the
+        // room said meanwhile is caught up.
         countMismatch();
-        Send(5);
-        Send(25, AddI(iChatRoom, u'#'));
+        m_ackedK = iKCount;
+        announce();
+        // Once for each time it forgot us, not for each reply until it has taken the
+        // announcement.
+        if (!m_unknownToRelay && rejoined) rejoined();
+        m_unknownToRelay = true;
+    } else {
+        m_unknownToRelay = false;
     }
     const int q = GetI(line, u'Q');
     const QString marker = GetS(line, u'L');
@@ -194,6 +239,7 @@ void RelayLink::cmbRoomClick() {
     sRoomTag = cutChars(AddI(room, u'#'), 10);
     Send(5);
     Send(25, sRoomTag);
+    if (rejoined) rejoined();
 }
 
 void RelayLink::leave() {

@@ -29,9 +29,17 @@ public:
     // The room selector must show this entry (0 for room 50, 1 for room 51).
     std::function<void(int index)> showRoomEntry;
     std::function<void(const QString &message)> logException;
+    // The relay did not know this client (it asked it to announce itself) or the client moved
+    // to another room: what the room did meanwhile never reached it, and it should catch up.
+    std::function<void()> rejoined;
+    // A line could not be queued: the queue is full (the relay has taken nothing for long).
+    std::function<void(const QString &line)> queueFull;
 
-    // Largest queue sent in one datagram; with the poll line the datagram stays within 8192 bytes.
+    // Largest batch sent in one datagram; with the poll line the datagram stays within 8192
+    // bytes. Lines beyond it wait for the next batch.
     static constexpr int kMaxQueue = 8162;
+    // Most text waiting for the relay; a line that does not fit is refused and reported.
+    static constexpr int kMaxBacklog = 256 * 1024;
     // Most unparsed text kept between datagrams.
     static constexpr int kMaxBuffer = 4 * 8192;
 
@@ -56,8 +64,8 @@ public:
     QByteArray sOUT; // lines waiting for acknowledgement, each ended by a line feed
     int iSent = 0;   // length of sOUT when last sent
     int iKCount = 0;
-    int iKPing = 0;
-    int iKPong = 0;
+    int iKPing = 0; // polls in a row that carried nothing new
+    int iKPong = 0; // replies in a row whose K did not match
     int iPing = 0;
     int iReTry = 0;
     int iQCount = 0;
@@ -70,14 +78,24 @@ public:
     bool roomSelectorArmed = false;
     int roomEntry = 0; // the selector's current entry
 
+    // The K of the last batch the relay acknowledged; the relay holds no batch of ours older
+    // than the ones sent after it.
+    int ackedK() const { return m_ackedK; }
+
 private:
     void queue(int code, const QString &text);
+    void announce();
+    qsizetype nextBatchLength() const;
     void poll();
     void userLine(int code);
     void replyLine(const QString &line);
     void countMismatch();
     void parseGuarded(const QByteArray &line);
     Client who() const;
+    QByteArray buildUserLine(int code) const;
+
+    int m_ackedK = 0;
+    bool m_unknownToRelay = false; // the last reply asked us to announce ourselves
 };
 
 } // namespace omens

@@ -26,6 +26,8 @@ void TfrmChat::connectRelay() {
     link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
     link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
     link.logException = [this](const QString &message) { LogException(message); };
+    link.rejoined = [this] { catchUp(); };
+    link.queueFull = [this](const QString &line) { queueRefused(line); };
 
     udpChat = new QUdpSocket(this);
     connect(udpChat, &QUdpSocket::errorOccurred, this,

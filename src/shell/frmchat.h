@@ -105,6 +105,12 @@ public:
     void DoMessage(const QString &line);
     void RefreshBoard(int n);
     void mnuCurrentCardsClick(int n);
+    // The relay forgot this client, or it changed rooms: a game of the room went on without it.
+    // It asks the dealer for the current board and cards; a dealer with a game on sends them.
+    void catchUp();
+    // A line the relay queue had no room for: logged and told once until the queue drains.
+    void queueRefused(const QString &line);
+    bool bQueueFullTold = false;
     QString sPrior1;
     std::array<QString, 4> sHands; // card slot lists: 0 the last applied, 1..3 turn starts
     std::array<QString, 4> sBalls; // ball lists, likewise

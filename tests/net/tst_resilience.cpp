@@ -1,11 +1,14 @@
 // A game that goes on through trouble: a player who arrives in the middle of it and catches up
-// with the Refresh menu, and a relay that is restarted under a running game.
+// by itself, a relay that is restarted under a running game, and a player whose link goes down
+// for a while.
 #include "harness.h"
 #include "shell/imagecontrol.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -129,16 +132,40 @@ void expectExactlyOnce(Harness &net, int sender, const QString &command) {
         QCOMPARE(net.received(i).count(command), i == sender ? 0 : 1);
 }
 
+// A relay and four clients, each behind a line that loses some datagrams, and a game started at
+// Yellow; true once every table agrees.
+bool startLossyGame(Harness &net, double loss) {
+    if (!net.startRelay()) return false;
+    for (int seat = 0; seat < 4; ++seat) {
+        ClientOptions options;
+        options.seat = seat;
+        options.loss = loss;
+        options.seed = quint32(11 + seat);
+        net.addClient(options);
+    }
+    if (!net.waitJoined(20000)) return false;
+    net.client(0).btnNewGame->click();
+    return net.waitUntil(
+        [&] {
+            for (int i = 0; i < net.count(); ++i)
+                if (net.client(i).hands[39] != 1) return false;
+            return net.tablesEqual();
+        },
+        30000);
+}
+
 } // namespace
 
 class ResilienceTest : public QObject {
     Q_OBJECT
 private slots:
-    void lateJoinersCatchUpWithRefresh();
+    void lateJoinersCatchUpByThemselves();
     void relayRestartedUnderARunningGame();
+    void linkDownWhileMovesAreMade_data();
+    void linkDownWhileMovesAreMade();
 };
 
-void ResilienceTest::lateJoinersCatchUpWithRefresh() {
+void ResilienceTest::lateJoinersCatchUpByThemselves() {
     Harness net;
     QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
     playTurn(net, 0, 3);
@@ -159,13 +186,9 @@ void ResilienceTest::lateJoinersCatchUpWithRefresh() {
     QTest::keyClick(late.cmbRoom, Qt::Key_Up);
     QCOMPARE(late.cmbRoom->currentIndex(), 0);
     QCOMPARE(late.link.iChatRoom, 50);
-    QVERIFY(net.waitJoined());
-    QVERIFY(!late.state.bGameOn);
-    QVERIFY(!net.tablesEqual());
-
-    // It asks for the current board and cards; the dealer sends them to the whole room.
-    QVERIFY(chooseRefresh(late, late.mnuRefreshEntries[0]));
-    QCOMPARE(net.submitted(4), QStringList({"[ask=1]"}));
+    // Moving into the room, it asks for the current board and cards by itself; the dealer sends
+    // them to the whole room.
+    QVERIFY(net.submitted(4).contains("[ask=1]"));
     QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }, 15000), qPrintable(net.tablesDiff()));
     QVERIFY(net.waitQuiet());
     QVERIFY2(net.tablesEqual(), qPrintable(net.tablesDiff()));
@@ -175,17 +198,23 @@ void ResilienceTest::lateJoinersCatchUpWithRefresh() {
     QCOMPARE(seatShown(late), 1);
     QCOMPARE(late.state.sNames[0], QStringLiteral("Player 1"));
     QCOMPARE(late.btnPlayer[3]->text(), net.client(0).btnPlayer[3]->text());
+    QVERIFY(late.btnPlayer[2]->font().bold()); // Red's turn, shown at once
 
-    // A spectator arrives straight in the game's room and uses the same entry.
+    // A spectator arrives straight in the game's room and catches up the same way.
     TfrmChat &watcher = net.addClient({kSpectatorSeat});
-    QVERIFY(net.waitJoined());
-    QVERIFY(!net.tablesEqual());
-    watcher.mnuRefreshEntries[0]->trigger();
-    QCOMPARE(net.submitted(5), QStringList({"[ask=1]"}));
     QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }, 15000), qPrintable(net.tablesDiff()));
+    QCOMPARE(net.submitted(5), QStringList({"[ask=1]"}));
+    // The Refresh menu still asks on demand, and changes nothing in a room that agrees.
+    QVERIFY(net.waitQuiet());
+    const qsizetype asks = net.received(0).count("[ask=1]");
+    QVERIFY(chooseRefresh(watcher, watcher.mnuRefreshEntries[0]));
+    QCOMPARE(net.submitted(5), QStringList({"[ask=1]", "[ask=1]"}));
+    QVERIFY(net.waitUntil([&] { return net.received(0).count("[ask=1]") == asks + 1; }));
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
     QVERIFY(watcher.state.bGameOn);
     QCOMPARE(watcher.state.iSeat, kSpectatorSeat);
     QCOMPARE(seatShown(watcher), 0); // it watches Yellow until it picks a seat
+    QVERIFY(watcher.btnPlayer[2]->font().bold());
 
     // Both follow the game from here on.
     playTurn(net, 2, 2);
@@ -246,6 +275,71 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
     QVERIFY(net.waitUntil([&] { return net.said(0).contains("Your turn Player 4"); }));
     expectExactlyOnce(net, 1, QStringLiteral("[speak=Sent after the outage.]"));
+}
+
+void ResilienceTest::linkDownWhileMovesAreMade_data() {
+    QTest::addColumn<int>("outageMs");
+    QTest::newRow("2 s") << 2000;
+    QTest::newRow("10 s") << 10000;
+    // Longer than the relay keeps a silent client: what the room said meanwhile is gone at the
+    // relay, and the client catches up with the dealer's tables.
+    QTest::newRow("60 s") << 60000;
+}
+
+void ResilienceTest::linkDownWhileMovesAreMade() {
+    QFETCH(int, outageMs);
+    Harness net;
+    QVERIFY2(startLossyGame(net, 0.1), qPrintable(net.tablesDiff()));
+    playTurn(net, 0, 3);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+
+    // Green's link goes down both ways. Blue and Red play their turns and hand the turn to
+    // Green; Green, offline, moves a piece by hand; everybody says something.
+    QElapsedTimer outage;
+    outage.start();
+    net.proxy(3)->cut = true;
+    TfrmChat &green = net.client(3);
+    // The others keep in step among themselves while Green is away.
+    auto othersAgree = [&] {
+        return net.waitUntil([&] {
+            for (int i = 1; i < 3; ++i)
+                if (net.client(i).balls != net.client(0).balls ||
+                    net.client(i).hands != net.client(0).hands)
+                    return false;
+            return true;
+        });
+    };
+    playTurn(net, 1, 5);
+    QVERIFY(othersAgree());
+    playTurn(net, 2, 2);
+    QVERIFY(othersAgree());
+    green.balls[14] = 60;
+    green.SendABall(14);
+    const Queued queued = queueASentenceEach(net, QStringLiteral("while Green is away"));
+    QTest::qWait(int(std::max<qint64>(0, outageMs - outage.elapsed())));
+    QVERIFY(!net.tablesEqual());
+    net.proxy(3)->cut = false;
+
+    // Back, Green ends with everybody's tables and everybody with Green's move; it is Green's
+    // turn everywhere.
+    QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }, 60000), qPrintable(net.tablesDiff()));
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    QCOMPARE(net.client(0).balls[14], 60);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(net.waitUntil([&] { return net.client(i).btnPlayer[3]->font().bold(); }));
+    QVERIFY(net.said(3).contains("Your turn Player 4"));
+    // Nothing was applied twice; while the relay kept Green, nothing was lost either. What
+    // Green sent always arrives.
+    const bool relayKeptGreen = outageMs < 30000;
+    QString fault = checkAtMostOnce(net, queued, QStringLiteral("the outage"), relayKeptGreen);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(net.received(i).count(queued[3].first()), 1);
+
+    // The game goes on from Green.
+    playTurn(net, 3, 4);
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    expectExactlyOnce(net, 2, QStringLiteral("[speak=Sent after the outage.]"));
 }
 
 QTEST_MAIN(ResilienceTest)

@@ -16,6 +16,8 @@ struct Fixture {
     QStringList applied;
     QStringList logged;
     QList<int> shownEntries;
+    int rejoins = 0;
+    QStringList refused;
 
     Fixture() {
         link.client = [this] { return me; };
@@ -27,6 +29,8 @@ struct Fixture {
         };
         link.showRoomEntry = [this](int index) { shownEntries << index; };
         link.logException = [this](const QString &m) { logged << m; };
+        link.rejoined = [this] { ++rejoins; };
+        link.queueFull = [this](const QString &line) { refused << line; };
     }
     void tick(const QByteArray &datagram = {}) {
         link.tick(datagram.isNull() ? std::nullopt : std::optional<QByteArray>(datagram));
@@ -50,12 +54,14 @@ private slots:
     void silentRelay();
     void replyAcknowledgesOnlyWhatWasSent();
     void relayAsksUsToAnnounceAgain();
-    void mismatchesDropTheQueue();
+    void mismatchesKeepTheQueue();
+    void growingQueueNeverReusesAnUnacknowledgedK();
+    void fullQueueRefusesAndTells();
     void linesAcrossDatagrams();
     void roomSelectorArmsAtTheFirstTick();
     void userLinesAboutOthersChangeNothing();
     void userLineAboutUsMovesTheSelector();
-    void queueIsCutToOneDatagram();
+    void batchIsCutToOneDatagram();
     void markerAndCount();
     void failingLineIsLoggedAndTheRestApplied();
     void leaveDropsQueueAndAnnounces();
@@ -75,26 +81,26 @@ void LinkTest::silentRelay() {
     f.link.Send(1, QStringLiteral("<M>a</M>"));
     f.tick();
     QCOMPARE(f.sent.size(), 1);
-    QCOMPARE(f.lastSent(), QByteArray("<R>1</R><M>a</M>\n<R>0</R><K>1</K><L>10</L>\r\n"));
-    // Resent unchanged with K 1 five times, then dropped at the sixth unchanged poll.
-    for (int i = 0; i < 5; ++i) {
+    const QByteArray batch = "<R>1</R><M>a</M>\n<R>0</R><K>1</K><L>10</L>\r\n";
+    QCOMPARE(f.lastSent(), batch);
+    // Resent unchanged with K 1 at every poll for as long as the relay stays silent: a line is
+    // never given up.
+    for (int i = 0; i < 40; ++i) {
         f.tick();
-        QCOMPARE(f.lastSent(), QByteArray("<R>1</R><M>a</M>\n<R>0</R><K>1</K><L>10</L>\r\n"));
+        QCOMPARE(f.lastSent(), batch);
     }
-    f.tick();
-    QCOMPARE(f.lastSent(), QByteArray("<R>0</R><K>1</K><L>10</L>\r\n"));
-    QVERIFY(f.link.sOUT.isEmpty());
-    QCOMPARE(f.sent.size(), 7); // a poll at every tick
+    QCOMPARE(f.sent.size(), 41); // a poll at every tick
 
-    // A marker handed out earlier is forgotten at the 61st tick in a row without a line.
+    // A long silence changes nothing: the marker of the last reply read stays, and so do the
+    // waiting lines; a relay that forgot us asks us to announce ourselves when it answers.
     Fixture g;
     g.tick(Fixture::reply(0, "ab"));
-    QCOMPARE(g.link.sServer, QStringLiteral("ab"));
-    for (int i = 0; i < 60; ++i)
+    g.link.Send(1, QStringLiteral("<M>b</M>"));
+    for (int i = 0; i < 130; ++i)
         g.tick();
     QCOMPARE(g.link.sServer, QStringLiteral("ab"));
-    g.tick();
-    QCOMPARE(g.link.sServer, QStringLiteral("10"));
+    QCOMPARE(g.link.sOUT, QByteArray("<R>1</R><M>b</M>\n"));
+    QCOMPARE(g.lastSent(), QByteArray("<R>1</R><M>b</M>\n<R>0</R><K>1</K><L>ab</L>\r\n"));
 }
 
 void LinkTest::replyAcknowledgesOnlyWhatWasSent() {
@@ -117,20 +123,77 @@ void LinkTest::relayAsksUsToAnnounceAgain() {
     f.tick(Fixture::reply(10));
     QCOMPARE(f.link.sOUT, kUserLine + "<R>25</R><#>50</#>\n");
     QCOMPARE(f.link.iKPong, 2);
+    QCOMPARE(f.rejoins, 1);
     f.tick();
     QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>1</K>"));
+    // Asked again before it has taken the announcement: no second copy, no second catch-up.
+    f.tick(Fixture::reply(10));
+    QCOMPARE(f.link.sOUT, kUserLine + "<R>25</R><#>50</#>\n");
+    QCOMPARE(f.rejoins, 1);
+    f.tick(Fixture::reply(1));
+    QVERIFY(f.link.sOUT.isEmpty());
+    // Forgotten again later (a restarted relay): lines that waited go first, then the
+    // announcement, under a new K, and the client catches up once more.
+    f.link.Send(1, QStringLiteral("<M>x</M>"));
+    f.tick();
+    QVERIFY(f.lastSent().contains("<K>2</K>"));
+    f.tick(Fixture::reply(10));
+    QCOMPARE(f.rejoins, 2);
+    f.tick();
+    QVERIFY(f.lastSent().startsWith("<R>1</R><M>x</M>\n" + kUserLine));
+    QVERIFY(f.lastSent().contains("<K>3</K>"));
 }
 
-void LinkTest::mismatchesDropTheQueue() {
+void LinkTest::mismatchesKeepTheQueue() {
     Fixture f;
     f.link.Send(1, QStringLiteral("A"));
     f.tick();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 10; ++i)
         f.tick(Fixture::reply(7));
-    QVERIFY(!f.link.sOUT.isEmpty());
-    f.tick(Fixture::reply(7));
+    QCOMPARE(f.link.sOUT, QByteArray("<R>1</R>A\n"));
+    QVERIFY(f.lastSent().startsWith("<R>1</R>A\n<R>0</R><K>1</K>"));
+    f.tick(Fixture::reply(1));
     QVERIFY(f.link.sOUT.isEmpty());
     QCOMPARE(f.link.iSent, 0);
+    QCOMPARE(f.link.iKPong, 0);
+}
+
+void LinkTest::growingQueueNeverReusesAnUnacknowledgedK() {
+    // The relay acknowledged K 0 (its first reply); then nothing comes back while a line is
+    // queued before every tick. Each grown queue takes the next K, up to K 9: a tenth would be
+    // K 0 again, which a relay that took the first batch would take for a repeat. The batch
+    // stops growing until an acknowledgement comes.
+    Fixture f;
+    f.tick(Fixture::reply(0));
+    QList<int> ks;
+    for (int i = 0; i < 12; ++i) {
+        f.link.Send(1, QStringLiteral("<M>%1</M>").arg(i));
+        f.tick();
+        ks << f.link.iKCount;
+    }
+    QCOMPARE(ks, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9}));
+    QVERIFY(f.lastSent().startsWith("<R>1</R><M>0</M>\n"));
+    QVERIFY(f.lastSent().contains("<M>8</M>\n<R>0</R>")); // the ninth line is the last sent
+    QVERIFY(f.link.sOUT.endsWith("<M>11</M>\n"));
+    // The acknowledgement of K 9 frees the next K; the rest goes out with it.
+    f.tick(Fixture::reply(9));
+    f.tick();
+    QCOMPARE(f.link.iKCount, 0);
+    QVERIFY(f.lastSent().startsWith("<R>1</R><M>9</M>\n<R>1</R><M>10</M>\n<R>1</R><M>11</M>\n"));
+}
+
+void LinkTest::fullQueueRefusesAndTells() {
+    Fixture f;
+    const QString text(1000, u'q');
+    int n = 0;
+    while (f.refused.isEmpty() && n < 1000) {
+        f.link.Send(1, text + QString::number(n));
+        ++n;
+    }
+    QCOMPARE(f.refused.size(), 1);
+    QVERIFY(f.refused.first().endsWith(QString::number(n - 1)));
+    QVERIFY(f.link.sOUT.size() <= RelayLink::kMaxBacklog);
+    QVERIFY(f.link.sOUT.endsWith(QString::number(n - 2).toUtf8() + '\n'));
 }
 
 void LinkTest::linesAcrossDatagrams() {
@@ -186,15 +249,24 @@ void LinkTest::userLineAboutUsMovesTheSelector() {
     QVERIFY(f.link.sOUT.endsWith("<R>25</R><#>51</#>\n"));
 }
 
-void LinkTest::queueIsCutToOneDatagram() {
+void LinkTest::batchIsCutToOneDatagram() {
     Fixture f;
     const QString text(100, u'x');
     for (int i = 0; i < 100; ++i)
-        f.link.Send(1, text);
+        f.link.Send(1, text + QStringLiteral("%1.").arg(i, 2, 10, QChar(u'0')));
     f.tick();
-    QCOMPARE(f.link.sOUT.size(), RelayLink::kMaxQueue + 1);
-    QVERIFY(f.link.sOUT.endsWith("x\n"));
+    // Whole lines only, within one datagram; the rest waits for the next batch.
     QVERIFY(f.lastSent().size() <= 8192);
+    const qsizetype batch = f.link.iSent;
+    QVERIFY(batch <= RelayLink::kMaxQueue && batch > RelayLink::kMaxQueue - 120);
+    QCOMPARE(f.link.sOUT.at(batch - 1), '\n');
+    QCOMPARE(f.link.sOUT.count('\n'), 100);
+    f.tick(Fixture::reply(1));
+    f.tick();
+    QVERIFY(f.lastSent().contains("<K>2</K>"));
+    QVERIFY(f.lastSent().endsWith("99.\n<R>0</R><K>2</K><L>t1</L>\r\n"));
+    f.tick(Fixture::reply(2));
+    QVERIFY(f.link.sOUT.isEmpty());
 }
 
 void LinkTest::markerAndCount() {

@@ -66,6 +66,8 @@ public:
     TfrmChat &addClient(const ClientOptions &options = {});
     TfrmChat &client(int i) { return *m_clients.at(size_t(i))->window; }
     int count() const { return int(m_clients.size()); }
+    // The lossy line in front of client i, or none.
+    LossyProxy *proxy(int i) const { return m_clients.at(size_t(i))->proxy.get(); }
     QString baseDir(int i) const { return m_clients.at(size_t(i))->dir.path() + u'/'; }
 
     // Lets the clocks run until the condition holds or the time is up.

@@ -23,6 +23,8 @@ public:
     quint16 port() const { return front.localPort(); }
     int passed = 0; // datagrams passed on, both ways
     int lost = 0;   // datagrams dropped, both ways
+    // While set, nothing passes either way: the link is down (Wi-Fi gone, cable out).
+    bool cut = false;
 
 private:
     bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
@@ -38,7 +40,7 @@ private:
                 clientAddress = sender;
                 clientPort = senderPort;
             }
-            if (lose()) {
+            if (cut || lose()) {
                 ++lost;
                 continue;
             }
