@@ -45,6 +45,7 @@ void TfrmChat::tmrChatTimer() {
     QString error;
     const std::optional<QByteArray> datagram = readDatagram(error);
     link.tick(datagram, error);
+    if (link.sOUT.isEmpty()) bQueueFullTold = false;
     if (!m_closing) tmrChat->start();
 }
 
