@@ -28,7 +28,7 @@ void ClientsTest::spokenInTheRoomOnly() {
     QTest::qWait(600); // a line for room 51 would have arrived by now
     QVERIFY(net.said(2).isEmpty());
     QVERIFY(net.said(0).isEmpty()); // the sender does not hear its own command back
-    QCOMPARE(net.submitted(0), QStringList({"[speak=The game is starting.]"}));
+    QCOMPARE(withoutCatchUp(net.submitted(0)), QStringList({"[speak=The game is starting.]"}));
 }
 
 void ClientsTest::dealerCardsReachEveryTable() {

@@ -58,7 +58,7 @@ void NewGameTest::startReachesTheRoomInOrder() {
     QCOMPARE(green.iStepBase, 0);
     QCOMPARE(elsewhere.balls, initialBalls());
     QCOMPARE(elsewhere.hands[39], 0);
-    QVERIFY(net.received(4).isEmpty());
+    QVERIFY(withoutCatchUp(net.received(4)).isEmpty());
 
     // What a receiver got, in the order the starting client queued it.
     QStringList expected{"[cards=32=5,]", "[cards=42=4,]", "[speak=Shuffling the Deck.]",
@@ -73,7 +73,7 @@ void NewGameTest::startReachesTheRoomInOrder() {
     for (int slot = 1; slot <= 43; ++slot)
         table += QStringLiteral("%1=%2,").arg(slot).arg(slot == 39 ? 0 : yellow.hands[slot]);
     expected << QStringLiteral("[cards=%1]").arg(table) << "[cards=39=1,]";
-    QCOMPARE(net.received(2), expected);
+    QCOMPARE(withoutCatchUp(net.received(2)), expected);
 }
 
 void NewGameTest::endThenStartAgainResendsEverything() {
@@ -82,8 +82,9 @@ void NewGameTest::endThenStartAgainResendsEverything() {
     TfrmChat &yellow = net.addClient({0});
     TfrmChat &blue = net.addClient({1});
     QVERIFY(net.waitJoined());
+    const int joinCommands = net.submitted(0).size();
     yellow.btnNewGame->click();
-    const int startCommands = net.submitted(0).size();
+    const int startCommands = net.submitted(0).size() - joinCommands;
     QVERIFY(net.waitUntil([&] { return blue.hands[39] == 1; }, 20000));
     yellow.PlaceBalls(QStringLiteral("1=20,"));
     yellow.btnNewGame->click();

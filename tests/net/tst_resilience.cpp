@@ -327,7 +327,7 @@ void ResilienceTest::linkDownWhileMovesAreMade() {
     QCOMPARE(net.client(0).balls[14], 60);
     for (int i = 0; i < 4; ++i)
         QVERIFY(net.waitUntil([&] { return net.client(i).btnPlayer[3]->font().bold(); }));
-    QVERIFY(net.said(3).contains("Your turn Player 4"));
+    QVERIFY(net.waitUntil([&] { return net.said(3).contains("Your turn Player 4"); }));
     // Nothing was applied twice; while the relay kept Green, nothing was lost either. What
     // Green sent always arrives.
     const bool relayKeptGreen = outageMs < 30000;

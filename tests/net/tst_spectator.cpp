@@ -75,7 +75,7 @@ void SpectatorTest::watchesAFourPlayerGame() {
     watcher.mnuOmen1Click(10);
     QVERIFY(net.waitQuiet());
     QVERIFY2(everyoneAgrees(), qPrintable(net.tablesDiff()));
-    QCOMPARE(net.submitted(4), QStringList());
+    QCOMPARE(withoutCatchUp(net.submitted(4)), QStringList());
 }
 
 QTEST_MAIN(SpectatorTest)

@@ -99,6 +99,13 @@ private:
     std::vector<std::unique_ptr<Entry>> m_clients;
 };
 
+// The commands without the requests for the current board and cards that a client sends by
+// itself whenever it joins a room.
+inline QStringList withoutCatchUp(QStringList commands) {
+    commands.removeAll(QStringLiteral("[ask=1]"));
+    return commands;
+}
+
 // A relay, four clients in room 50 (one a seat) and a game started at Yellow, the dealer; true
 // once every table agrees.
 bool startFourPlayerGame(Harness &net);
