@@ -45,15 +45,22 @@ void RelayServer::logStatus() const {
 }
 
 void RelayServer::readPending() {
-    for (int n = 0; n < kReadsPerTurn && m_socket.hasPendingDatagrams(); ++n) {
+    // Qt watches the socket again only once readDatagram() has been called after a readyRead, and
+    // a readyRead may come for datagrams an earlier turn already took: a turn that read nothing
+    // would leave the socket unwatched for good. So every turn reads at least once; on an empty
+    // socket that just returns -1. Past the cap the rest is read at the next turn, once the
+    // timers have had theirs: the socket is still watched and still readable.
+    for (int n = 0; n < kReadsPerTurn; ++n) {
         QHostAddress from;
         quint16 port = 0;
         const qint64 size = m_socket.readDatagram(m_buffer.data(), m_buffer.size(), &from, &port);
-        if (size < 0) continue; // an error report (such as an unreachable port), not a datagram
-        deliver(m_core.handle(QByteArray(m_buffer.constData(), size), peerKey(from, port), now()));
+        if (size >= 0)
+            deliver(
+                m_core.handle(QByteArray(m_buffer.constData(), size), peerKey(from, port), now()));
+        else if (!m_socket.hasPendingDatagrams())
+            break;
+        // Otherwise it was an error report (such as an unreachable port) in place of a datagram.
     }
-    if (m_socket.hasPendingDatagrams())
-        QMetaObject::invokeMethod(this, &RelayServer::readPending, Qt::QueuedConnection);
     armHoldTimer();
 }
 
