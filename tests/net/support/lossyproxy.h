@@ -2,7 +2,6 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <random>
@@ -29,13 +28,19 @@ public:
 private:
     bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
     void pump(QUdpSocket &from, bool up) {
-        // A few at a time; a pending socket error also shows as a pending datagram.
-        for (int i = 0; i < 64 && from.hasPendingDatagrams(); ++i) {
+        // Every turn reads at least once: Qt watches a socket again only after a read, and a
+        // readyRead may come for datagrams an earlier turn already took. What is left past the
+        // cap is read at the next turn; the socket stays readable and watched.
+        for (int i = 0; i < 64; ++i) {
             QByteArray data(65536, Qt::Uninitialized);
             QHostAddress sender;
             quint16 senderPort = 0;
             const qint64 n = from.readDatagram(data.data(), data.size(), &sender, &senderPort);
-            if (n < 0) continue;
+            if (n < 0) {
+                // Empty, or an error report in place of a datagram.
+                if (!from.hasPendingDatagrams()) break;
+                continue;
+            }
             if (up) {
                 clientAddress = sender;
                 clientPort = senderPort;
@@ -50,8 +55,6 @@ private:
             else if (clientPort != 0)
                 front.writeDatagram(data.left(n), clientAddress, clientPort);
         }
-        if (from.hasPendingDatagrams())
-            QTimer::singleShot(0, this, [this, &from, up] { pump(from, up); });
     }
 
 public:
