@@ -36,8 +36,9 @@ struct RelayLimits {
     // For this long after its first datagram the relay keeps what it passes on, for clients
     // that announce themselves in that room a little later: after a restart every client
     // announces itself again, in no fixed order, and a line one of them still had queued must
-    // reach the others that had not yet come back.
-    qint64 rejoinWindowMs = 3000;
+    // reach the others that had not yet come back. Clients come back within a second or two,
+    // but a busy machine can take several.
+    qint64 rejoinWindowMs = 10000;
 };
 
 struct RelayStats {
