@@ -3,11 +3,17 @@
 #include "util/text.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
 #include <QStringList>
 #include <SimpleIni.h>
 #include <list>
 
 namespace omens {
+
+namespace {
+Q_LOGGING_CATEGORY(lcIni, "omens.settings")
+} // namespace
 
 const char *const kSettingsFile = "Inifile.ini";
 const char *const kSettingsSection = "Omens";
@@ -34,12 +40,18 @@ bool IniFile::load() {
 
 bool IniFile::save() {
     std::string data;
-    if (m_impl->ini.Save(data) < 0) return false;
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(data.data(), static_cast<qint64>(data.size())) ==
-               static_cast<qint64>(data.size()) &&
-           file.flush();
+    if (m_impl->ini.Save(data) < 0) {
+        qCWarning(lcIni) << "cannot write" << m_path << ": the text could not be made";
+        return false;
+    }
+    // Written beside the file and renamed over it: the file is replaced whole or not at all.
+    QSaveFile file(m_path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data.data(), static_cast<qint64>(data.size()));
+        if (file.commit()) return true;
+    }
+    qCWarning(lcIni) << "cannot write" << m_path << ":" << file.errorString();
+    return false;
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const {
@@ -116,7 +128,8 @@ ClientSettings readClientSettings(const QString &path) {
 
 bool writeClientSettings(const QString &path, const ClientSettings &s) {
     IniFile ini(path);
-    ini.load();
+    // A file that is there but cannot be read is left alone: writing would lose what it holds.
+    if (!ini.load()) return false;
     for (int i = 0; i < 4; ++i)
         ini.writeString(kSection, QString::fromLatin1(kNickKeys[i]), s.nicks[i]);
     ini.writeInteger(kSection, QStringLiteral("Room"), s.room);

@@ -3,6 +3,7 @@
 
 #include "board/cells.h"
 #include "relay/tagged.h"
+#include "shell/imagecontrol.h"
 #include "shell/platform.h"
 #include "sound/soundthread.h"
 #include "sound/speech.h"
@@ -121,6 +122,7 @@ void TfrmChat::FormShow() {
 }
 
 void TfrmChat::closeEvent(QCloseEvent *event) {
+    // A second close (the close button, then a signal) finds everything done already.
     if (!m_closing) {
         m_closing = true;
         FormClose();
@@ -129,13 +131,26 @@ void TfrmChat::closeEvent(QCloseEvent *event) {
 }
 
 void TfrmChat::FormClose() {
+    m_closing = true;
+    // Every wait of the window returns once closing has begun; a glide ends where it was going.
+    tmrChat->stop();
+    if (tmrAnimate->isActive()) {
+        tmrAnimate->stop();
+        if (imgAnimate) imgAnimate->move(iXTo, iYTo);
+    }
+    // A victory announced but not yet counted is counted now.
+    if (m_awardPos >= 0) WriteAward();
     try {
         link.leave();
     } catch (...) {
         // A failed goodbye does not keep the settings from being written.
     }
-    tmrChat->stop();
+    // The goodbye is the last thing the relay hears from this window, whatever a wait that
+    // unwinds after it still hands to the link.
+    link.transmit = [](const QByteArray &) {};
     udpChat->disconnectFromHost();
+    // A harvest being handed out borrows a seat of its own; the player's seat is kept.
+    if (state.iSeat == kHarvestSeat && iHarvest >= 0 && iHarvest <= 3) state.iSeat = iHarvest;
     WriteIniFile();
 }
 
@@ -146,7 +161,7 @@ void TfrmChat::Delay(float seconds) {
     // The timer only wakes the wait below when no other event does.
     QTimer wake;
     wake.setSingleShot(true);
-    while (clock.elapsed() < ms) {
+    while (!m_closing && clock.elapsed() < ms) {
         wake.start(int(qMax<qint64>(1, ms - clock.elapsed())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
