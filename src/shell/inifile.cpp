@@ -7,7 +7,10 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <SimpleIni.h>
+#include <cerrno>
+#include <cstring>
 #include <list>
+#include <unistd.h>
 
 namespace omens {
 
@@ -45,10 +48,21 @@ bool IniFile::save() {
         return false;
     }
     // Written beside the file and renamed over it: the file is replaced whole or not at all.
+    // Each step is checked here: a write that fails while the buffer is flushed must not let
+    // the temporary file, short or empty, take the old file's place.
     QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data.data(), static_cast<qint64>(data.size()));
-        if (file.commit()) return true;
+    const qint64 size = static_cast<qint64>(data.size());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (file.write(data.data(), size) == size && file.flush() && ::fsync(file.handle()) == 0) {
+            if (file.commit()) return true;
+        } else {
+            const QString error = file.error() != QFileDevice::NoError
+                                      ? file.errorString()
+                                      : QString::fromLocal8Bit(std::strerror(errno));
+            file.cancelWriting();
+            qCWarning(lcIni) << "cannot write" << m_path << ":" << error;
+            return false;
+        }
     }
     qCWarning(lcIni) << "cannot write" << m_path << ":" << file.errorString();
     return false;
