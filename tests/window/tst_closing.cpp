@@ -143,8 +143,6 @@ void ClosingTest::waitEndsAtOnce() {
     if (wait == "harvest") {
         // What follows the wait (the dealt cards shown) no longer runs: the backs stay.
         QCOMPARE(c.w->imgCard[0]->tag(), kCardBack);
-    }
-    if (wait == "harvest") {
         // The seat the harvest borrowed is not kept: the player comes back at Yellow.
         IniFile ini(c.dir.filePath("Inifile.ini"));
         QVERIFY(ini.load());
@@ -167,6 +165,7 @@ void ClosingTest::victoryIsCountedOnce() {
     Client c(0.2);
     QVERIFY(c.polled());
     TfrmChat *w = c.w.get();
+    w->hands[32] = 5; // the pieces are set down at once: the announcement starts at once
     c.closeWhen([w, moment] {
         switch (moment) {
         case 0:

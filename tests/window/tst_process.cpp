@@ -81,9 +81,10 @@ void ProcessTest::signalDuringAWaitClosesInOrder_data() {
     QTest::newRow("glides") << QByteArrayList{
         "[cards=32=-1,]", "[balls=1=20,2=21,3=22,4=23,5=24,6=25,7=26,8=27,9=28,10=29,11=30,"
                           "12=31,13=32,14=33,15=34,16=35,]"};
-    // The pieces are set down at once, and the victory announcement takes some 16 seconds.
-    QTest::newRow("victory announcement")
-        << QByteArrayList{"[balls=1=69,2=70,3=71,4=72,9=89,10=90,11=91,12=92,]"};
+    // A game of four in rivalry (slots 42 and 43); slot 32 at 5 sets the pieces down at once.
+    // The victory announcement takes some 16 seconds.
+    QTest::newRow("victory announcement") << QByteArrayList{
+        "[cards=32=5,42=4,43=1,]", "[balls=1=69,2=70,3=71,4=72,9=89,10=90,11=91,12=92,]"};
 }
 
 void ProcessTest::signalDuringAWaitClosesInOrder() {
