@@ -15,7 +15,7 @@
 namespace omens {
 
 namespace {
-Q_LOGGING_CATEGORY(lcIni, "omens.settings")
+Q_LOGGING_CATEGORY(lcIni, "omens.shell")
 } // namespace
 
 const char *const kSettingsFile = "Inifile.ini";
@@ -36,8 +36,15 @@ bool IniFile::load() {
     m_impl->ini.Reset();
     QFile file(m_path);
     if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcIni) << "cannot read" << m_path << ":" << file.errorString();
+        return false;
+    }
     const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcIni) << "cannot read" << m_path << ":" << file.errorString();
+        return false;
+    }
     return m_impl->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) >= 0;
 }
 

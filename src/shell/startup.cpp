@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUdpSocket>
@@ -131,13 +132,14 @@ void TfrmChat::closeEvent(QCloseEvent *event) {
 }
 
 void TfrmChat::FormClose() {
+    // From here on every wait of the window returns at once, and what follows it stops.
     m_closing = true;
-    // Every wait of the window returns once closing has begun; a glide ends where it was going.
-    tmrChat->stop();
+    // A glide in progress ends where it was going.
     if (tmrAnimate->isActive()) {
         tmrAnimate->stop();
         if (imgAnimate) imgAnimate->move(iXTo, iYTo);
     }
+    if (medPlay) medPlay->stop();
     // A victory announced but not yet counted is counted now.
     if (m_awardPos >= 0) WriteAward();
     try {
@@ -148,6 +150,7 @@ void TfrmChat::FormClose() {
     // The goodbye is the last thing the relay hears from this window, whatever a wait that
     // unwinds after it still hands to the link.
     link.transmit = [](const QByteArray &) {};
+    tmrChat->stop();
     udpChat->disconnectFromHost();
     // A harvest being handed out borrows a seat of its own; the player's seat is kept.
     if (state.iSeat == kHarvestSeat && iHarvest >= 0 && iHarvest <= 3) state.iSeat = iHarvest;

@@ -181,7 +181,7 @@ void ClosingTest::victoryIsCountedOnce() {
     // The announcement stopped where the window closed: its last words and coins never came.
     QTest::qWait(200);
     QVERIFY(!c.said("And 4 bonus coins for completing the temple quickly."));
-    QCOMPARE(w->imgCard[1]->tag() == 30, false);
+    QVERIFY(w->imgCard[1]->tag() != 30);
     QVERIFY(!w->bAwardPending);
     const AwardCounts awards = c.awards();
     QCOMPARE(awards.victory, (std::array<int, 6>{1, 0, 1, 0, 1, 0}));
