@@ -14,7 +14,7 @@ namespace omens {
 
 void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int toY) {
     if (!image) return;
-    if (!mnuAnimation->isChecked() || tmrAnimate->isActive()) {
+    if (!mnuAnimation->isChecked() || tmrAnimate->isActive() || m_closing) {
         image->move(toX, toY);
         return;
     }
@@ -29,7 +29,8 @@ void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int t
     iStep = 1;
     tmrAnimate->setInterval(std::max(1, int(40 * m_timeScale)));
     tmrAnimate->start();
-    while (tmrAnimate->isActive())
+    // Closing stops the timer and sets the picture down at its end.
+    while (tmrAnimate->isActive() && !m_closing)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     MyDragMode(true);
 }

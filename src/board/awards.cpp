@@ -97,7 +97,8 @@ AwardCounts readAwards(const QString &path, const std::array<QString, 4> &names)
 bool writeAwards(const QString &path, const std::array<QString, 4> &names,
                  const AwardCounts &counts) {
     IniFile ini(path);
-    ini.load();
+    // A file that is there but cannot be read keeps its counts: nothing is written over it.
+    if (!ini.load()) return false;
     // Seats that share a name share its key: the name keeps the highest count any of its seats
     // has, so an award given to one of them is not overwritten by another's old count.
     auto write = [&ini](const QString &section, const QString &key, int count,

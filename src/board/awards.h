@@ -48,6 +48,7 @@ struct AwardCounts {
 // 0. A missing or damaged file never fails.
 AwardCounts readAwards(const QString &path, const std::array<QString, 4> &seatNames);
 // Writes the twelve counts under the names' keys; every other name's counts stay in the file.
+// The file is replaced whole or not at all; false when it cannot be read or written.
 bool writeAwards(const QString &path, const std::array<QString, 4> &seatNames,
                  const AwardCounts &counts);
 

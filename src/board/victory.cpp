@@ -33,11 +33,20 @@ void TfrmChat::CheckWinner() {
     // Set before the pauses: a payload applied meanwhile must not start a second announcement.
     bBlockSpeak = true;
     const int pos = victory.pos;
-    int bonus = victory.bonus;
+    const int bonus = std::min(victory.bonus, 5);
+    // Due until the award step below; a window closed before it counts the victory itself.
+    m_awardPos = pos;
+    m_awardBonus = bonus;
+    if (m_closing) {
+        WriteAward();
+        return;
+    }
 
     Delay(1);
+    if (m_closing) return;
     playFanfare();
     Delay(5);
+    if (m_closing) return;
     const std::array<QString, 4> seatNames{state.sNames[0], state.sNames[1], state.sNames[2],
                                            state.sNames[3]};
     const Winners winners = winnersOf(pos, state.bRivalry, state.iPlayers, seatNames);
@@ -49,20 +58,9 @@ void TfrmChat::CheckWinner() {
                                              : QStringLiteral(" are decorated Heroes")));
     lblCaption->adjustSize();
     Delay(2);
-    bonus = std::min(bonus, 5);
+    if (m_closing) return;
 
-    const QString awardsPath = state.sDataDir + QStringLiteral("Awards.ini");
-    AwardCounts awards = readAwards(awardsPath, seatNames);
-    if (bAwardPending && state.sNames[0] != QStringLiteral("Yellow")) {
-        bAwardPending = false;
-        for (int index : {pos, pos + 2, pos + 4}) {
-            awards.victory[index] += 1;
-            awards.bonus[index] += bonus;
-        }
-        if (!writeAwards(awardsPath, seatNames, awards))
-            LogException(QStringLiteral("TfrmChat.CheckWinner Exception: cannot write ") +
-                         awardsPath);
-    }
+    const AwardCounts awards = WriteAward();
     auto counter = [&](int index) {
         return QStringLiteral("V=%1 B=%2").arg(awards.victory[index]).arg(awards.bonus[index]);
     };
@@ -76,15 +74,37 @@ void TfrmChat::CheckWinner() {
     SayIt(QStringLiteral("In addition to receiving the Gods grace, ") + winners.names +
           winners.verb + QStringLiteral(" awarded a victory coin."));
     Delay(4);
+    if (m_closing) return;
     Loadcard(1, kVictoryCoinPicture);
     Delay(2);
+    if (m_closing) return;
     if (bonus == 1)
         SayIt(QStringLiteral("And one bonus coin for completing the temple quickly."));
     else if (bonus > 1)
         SayIt(QStringLiteral("And %1 bonus coins for completing the temple quickly.").arg(bonus));
     Delay(2);
+    if (m_closing) return;
     for (int place = 2; place <= 6; ++place)
         Loadcard(place, place <= bonus + 1 ? 30 : 31);
+}
+
+AwardCounts TfrmChat::WriteAward() {
+    const std::array<QString, 4> seatNames{state.sNames[0], state.sNames[1], state.sNames[2],
+                                           state.sNames[3]};
+    const QString awardsPath = state.sDataDir + QStringLiteral("Awards.ini");
+    AwardCounts awards = readAwards(awardsPath, seatNames);
+    const int pos = m_awardPos;
+    m_awardPos = -1;
+    // Only the client that started the game counts it, and only under names of the players.
+    if (pos < 0 || !bAwardPending || state.sNames[0] == QStringLiteral("Yellow")) return awards;
+    bAwardPending = false;
+    for (int index : {pos, pos + 2, pos + 4}) {
+        awards.victory[index] += 1;
+        awards.bonus[index] += m_awardBonus;
+    }
+    if (!writeAwards(awardsPath, seatNames, awards))
+        LogException(QStringLiteral("TfrmChat.CheckWinner Exception: cannot write ") + awardsPath);
+    return awards;
 }
 
 void TfrmChat::playFanfare() {

@@ -167,8 +167,9 @@ void TfrmChat::Harvest() {
         QDeadlineTimer deadline(qint64(5000 * m_timeScale));
         QTimer wake;
         wake.start(20);
-        while ((hands[25] == 0) && !deadline.hasExpired())
+        while ((hands[25] == 0) && !deadline.hasExpired() && !m_closing)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (m_closing) return;
     }
     for (int place = 1; place <= 4; ++place)
         Loadcard(place, hands[24 + place]);

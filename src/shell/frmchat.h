@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/awards.h"
 #include "board/geometry.h"
 #include "board/moves.h"
 #include "cards/deck.h"
@@ -75,6 +76,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // True from the moment the window began to close: every wait returns at once.
+    bool closing() const { return m_closing; }
 
     // --- Settings file
     void ReadIniFile();
@@ -136,6 +139,9 @@ public:
     // --- Victory
     void CheckWinner();
     void playFanfare();
+    // Counts the victory CheckWinner decided in Awards.ini, once, on the client that started
+    // the game; returns the counts of the seats' names as they stand afterwards.
+    AwardCounts WriteAward();
     bool bBlockSpeak = false;
     QMediaPlayer *medPlay = nullptr;
     int fanfareCount = 0; // how often the fanfare was started (tests look)
@@ -372,6 +378,8 @@ private:
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;
+    int m_awardPos = -1; // the winning pair of a victory not yet counted, or -1
+    int m_awardBonus = 0;
     bool m_shown = false;
 };
 

@@ -3,11 +3,20 @@
 #include "util/text.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
 #include <QStringList>
 #include <SimpleIni.h>
+#include <cerrno>
+#include <cstring>
 #include <list>
+#include <unistd.h>
 
 namespace omens {
+
+namespace {
+Q_LOGGING_CATEGORY(lcIni, "omens.shell")
+} // namespace
 
 const char *const kSettingsFile = "Inifile.ini";
 const char *const kSettingsSection = "Omens";
@@ -27,19 +36,43 @@ bool IniFile::load() {
     m_impl->ini.Reset();
     QFile file(m_path);
     if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcIni) << "cannot read" << m_path << ":" << file.errorString();
+        return false;
+    }
     const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcIni) << "cannot read" << m_path << ":" << file.errorString();
+        return false;
+    }
     return m_impl->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) >= 0;
 }
 
 bool IniFile::save() {
     std::string data;
-    if (m_impl->ini.Save(data) < 0) return false;
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(data.data(), static_cast<qint64>(data.size())) ==
-               static_cast<qint64>(data.size()) &&
-           file.flush();
+    if (m_impl->ini.Save(data) < 0) {
+        qCWarning(lcIni) << "cannot write" << m_path << ": the text could not be made";
+        return false;
+    }
+    // Written beside the file and renamed over it: the file is replaced whole or not at all.
+    // Each step is checked here: a write that fails while the buffer is flushed must not let
+    // the temporary file, short or empty, take the old file's place.
+    QSaveFile file(m_path);
+    const qint64 size = static_cast<qint64>(data.size());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (file.write(data.data(), size) == size && file.flush() && ::fsync(file.handle()) == 0) {
+            if (file.commit()) return true;
+        } else {
+            const QString error = file.error() != QFileDevice::NoError
+                                      ? file.errorString()
+                                      : QString::fromLocal8Bit(std::strerror(errno));
+            file.cancelWriting();
+            qCWarning(lcIni) << "cannot write" << m_path << ":" << error;
+            return false;
+        }
+    }
+    qCWarning(lcIni) << "cannot write" << m_path << ":" << file.errorString();
+    return false;
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const {
@@ -116,7 +149,8 @@ ClientSettings readClientSettings(const QString &path) {
 
 bool writeClientSettings(const QString &path, const ClientSettings &s) {
     IniFile ini(path);
-    ini.load();
+    // A file that is there but cannot be read is left alone: writing would lose what it holds.
+    if (!ini.load()) return false;
     for (int i = 0; i < 4; ++i)
         ini.writeString(kSection, QString::fromLatin1(kNickKeys[i]), s.nicks[i]);
     ini.writeInteger(kSection, QStringLiteral("Room"), s.room);

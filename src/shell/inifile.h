@@ -18,7 +18,8 @@ public:
 
     // False when the file exists but cannot be read; a missing file is simply empty.
     bool load();
-    // False when the file cannot be written.
+    // Replaces the file whole (through a temporary file beside it); false, with a log line,
+    // when it cannot be written, and then the file is as it was.
     bool save();
 
     bool hasKey(const QString &section, const QString &key) const;
@@ -70,7 +71,8 @@ extern const char *const kSettingsSection; // "Omens"
 // Reads the settings with their defaults and limits: a room other than 50 and 51 is 50, a seat
 // of 4 or above 5 is 3, a negative seat is 0, names are cut to 15 characters.
 ClientSettings readClientSettings(const QString &path);
-// Writes the eighteen keys in their fixed order, keeping whatever else the file holds.
+// Writes the eighteen keys in their fixed order, keeping whatever else the file holds; false
+// when the file cannot be written, or is there but cannot be read (it is then left as it is).
 bool writeClientSettings(const QString &path, const ClientSettings &settings);
 
 } // namespace omens

@@ -105,8 +105,10 @@ int main(int argc, char *argv[]) {
     const QString dataDir =
         omens::chooseDataDir(baseDir, omens::folderWritable(baseDir),
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    auto *frmChat = new omens::TfrmChat(baseDir, dataDir);
-    frmChat->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing only hides the window; it goes when the event loop has ended, so a close that
+    // comes during one of its waits never frees it under that wait.
+    omens::TfrmChat window(baseDir, dataDir);
+    auto *frmChat = &window;
     closeOnSignals(frmChat);
     if (qEnvironmentVariableIsSet("OMENS_REPORT_FIRST_PAINT"))
         frmChat->installEventFilter(new FirstPaintReport(sinceMain, frmChat));

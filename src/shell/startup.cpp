@@ -3,6 +3,7 @@
 
 #include "board/cells.h"
 #include "relay/tagged.h"
+#include "shell/imagecontrol.h"
 #include "shell/platform.h"
 #include "sound/soundthread.h"
 #include "sound/speech.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUdpSocket>
@@ -121,6 +123,7 @@ void TfrmChat::FormShow() {
 }
 
 void TfrmChat::closeEvent(QCloseEvent *event) {
+    // A second close (the close button, then a signal) finds everything done already.
     if (!m_closing) {
         m_closing = true;
         FormClose();
@@ -129,13 +132,28 @@ void TfrmChat::closeEvent(QCloseEvent *event) {
 }
 
 void TfrmChat::FormClose() {
+    // From here on every wait of the window returns at once, and what follows it stops.
+    m_closing = true;
+    // A glide in progress ends where it was going.
+    if (tmrAnimate->isActive()) {
+        tmrAnimate->stop();
+        if (imgAnimate) imgAnimate->move(iXTo, iYTo);
+    }
+    if (medPlay) medPlay->stop();
+    // A victory announced but not yet counted is counted now.
+    if (m_awardPos >= 0) WriteAward();
     try {
         link.leave();
     } catch (...) {
         // A failed goodbye does not keep the settings from being written.
     }
+    // The goodbye is the last thing the relay hears from this window, whatever a wait that
+    // unwinds after it still hands to the link.
+    link.transmit = [](const QByteArray &) {};
     tmrChat->stop();
     udpChat->disconnectFromHost();
+    // A harvest being handed out borrows a seat of its own; the player's seat is kept.
+    if (state.iSeat == kHarvestSeat && iHarvest >= 0 && iHarvest <= 3) state.iSeat = iHarvest;
     WriteIniFile();
 }
 
@@ -146,7 +164,7 @@ void TfrmChat::Delay(float seconds) {
     // The timer only wakes the wait below when no other event does.
     QTimer wake;
     wake.setSingleShot(true);
-    while (clock.elapsed() < ms) {
+    while (!m_closing && clock.elapsed() < ms) {
         wake.start(int(qMax<qint64>(1, ms - clock.elapsed())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }

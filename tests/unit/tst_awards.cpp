@@ -1,5 +1,6 @@
 #include "board/awards.h"
 #include "board/geometry.h"
+#include "filelimit.h"
 #include "shell/inifile.h"
 
 #include <QFile>
@@ -36,6 +37,7 @@ private slots:
     void countsFollowTheNames();
     void sharedNamesKeepTheirAward();
     void damagedFileReadsItsGoodKeys();
+    void fullDiskKeepsTheOldCounts();
 };
 
 void AwardsTest::victory_data() {
@@ -178,6 +180,26 @@ void AwardsTest::damagedFileReadsItsGoodKeys() {
     QCOMPARE(after.victory[0], 3);
     QCOMPARE(after.victory[1], 1);
     QCOMPARE(after.victory[4], 2);
+}
+
+void AwardsTest::fullDiskKeepsTheOldCounts() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Awards.ini");
+    AwardCounts counts;
+    counts.victory = {3, 1, 3, 1, 3, 1};
+    QVERIFY(writeAwards(path, {"Ann", "Bob", "Cy", "Dee"}, counts));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    counts.victory = {4, 1, 4, 1, 4, 1};
+    {
+        FileSizeLimit full(before.size() / 2);
+        QVERIFY(!writeAwards(path, {"Ann", "Bob", "Cy", "Dee"}, counts));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(readAwards(path, {"Ann", "Bob", "Cy", "Dee"}).victory[0], 3);
 }
 
 QTEST_APPLESS_MAIN(AwardsTest)

@@ -1,8 +1,12 @@
+#include "filelimit.h"
 #include "shell/inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace omens;
 
@@ -32,6 +36,8 @@ private slots:
     void keepsOtherSectionsAndKeys();
     void damagedFileReadsItsGoodKeys();
     void unwritableFileIsReported();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
 };
 
 void SettingsTest::missingFileGivesDefaults() {
@@ -143,6 +149,43 @@ void SettingsTest::unwritableFileIsReported() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("Inifile.ini")); // a folder where the file should be
     QVERIFY(!writeClientSettings(dir.filePath("Inifile.ini"), ClientSettings{}));
+}
+
+void SettingsTest::failedWriteKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("folder is a file") << "file";
+    QTest::newRow("read-only folder") << "read-only";
+}
+
+void SettingsTest::failedWriteKeepsTheOldFile() {
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QString path = dir.filePath("Inifile.ini");
+    const QByteArray old = "[Window]\nTheme=dark\n\n[Omens]\nNick=Ann\nRelay=relay.example\n";
+    writeFile(path, old);
+    ClientSettings s = readClientSettings(path);
+    s.nicks[0] = QStringLiteral("Bea");
+    bool written = true;
+    if (failure == "full") {
+        FileSizeLimit full(16);
+        written = writeClientSettings(path, s);
+    } else if (failure == "file") {
+        // The settings folder is a regular file: nothing can be made in it.
+        path = dir.filePath("Inifile.ini/Inifile.ini");
+        written = writeClientSettings(path, s);
+        path = dir.filePath("Inifile.ini");
+    } else {
+        if (::geteuid() == 0) QSKIP("permission bits do not stop root");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        written = writeClientSettings(path, s);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QVERIFY(!written);
+    QCOMPARE(readFile(path), old);
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{"Inifile.ini"});
 }
 
 QTEST_APPLESS_MAIN(SettingsTest)

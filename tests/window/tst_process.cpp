@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <csignal>
 
@@ -30,6 +32,8 @@ class ProcessTest : public QObject {
 private slots:
     void signalClosesInOrder_data();
     void signalClosesInOrder();
+    void signalDuringAWaitClosesInOrder_data();
+    void signalDuringAWaitClosesInOrder();
 };
 
 void ProcessTest::signalClosesInOrder_data() {
@@ -69,6 +73,63 @@ void ProcessTest::signalClosesInOrder() {
     QCOMPARE(ini.readString("Omens", "Icon", {}), QStringLiteral("2"));
     QCOMPARE(ini.readString("Omens", "Width", {}), QStringLiteral("1460"));
     QCOMPARE(ini.readString("Omens", "Relay", {}), QStringLiteral("127.0.0.1"));
+}
+
+void ProcessTest::signalDuringAWaitClosesInOrder_data() {
+    QTest::addColumn<QByteArrayList>("commands");
+    // Sixteen pieces glide across the board one after another, for many seconds.
+    QTest::newRow("glides") << QByteArrayList{
+        "[cards=32=-1,]", "[balls=1=20,2=21,3=22,4=23,5=24,6=25,7=26,8=27,9=28,10=29,11=30,"
+                          "12=31,13=32,14=33,15=34,16=35,]"};
+    // A game of four in rivalry (slots 42 and 43); slot 32 at 5 sets the pieces down at once.
+    // The victory announcement takes some 16 seconds.
+    QTest::newRow("victory announcement") << QByteArrayList{
+        "[cards=32=5,42=4,43=1,]", "[balls=1=69,2=70,3=71,4=72,9=89,10=90,11=91,12=92,]"};
+}
+
+void ProcessTest::signalDuringAWaitClosesInOrder() {
+    QFETCH(QByteArrayList, commands);
+    // The test is the relay: it hears the client's polls and hands it the commands.
+    QUdpSocket relay;
+    QVERIFY(relay.bind(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("omens");
+    QVERIFY(QFile::copy(QStringLiteral(OMENS_CLIENT_EXE), exe));
+    QFile settings(dir.filePath("Inifile.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Omens]\nNick=Ann\nIcon=2\nRelay=127.0.0.1:" +
+                   QByteArray::number(relay.localPort()) + "\n");
+    settings.close();
+
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(exe, {});
+    QVERIFY(client.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(relay.hasPendingDatagrams(), 30000);
+    const QNetworkDatagram poll = relay.receiveDatagram();
+    QByteArray lines;
+    for (const QByteArray &command : commands)
+        lines += "<R>1</R><#>50</#><F>0</F><M>" + command + "</M>\n";
+    QVERIFY(relay.writeDatagram(lines, poll.senderAddress(), quint16(poll.senderPort())) > 0);
+    QTest::qWait(2500); // applied at the client's next poll; the wait runs far longer
+    QVERIFY(client.state() == QProcess::Running);
+    ::kill(pid_t(client.processId()), SIGTERM);
+    QVERIFY(client.waitForFinished(30000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+
+    // The goodbye (the user line naming no room) was the last datagram.
+    QByteArray last;
+    while (relay.hasPendingDatagrams())
+        last = relay.receiveDatagram().data();
+    QVERIFY2(last.contains("<#>-1</#>"), last.constData());
+    IniFile ini(dir.filePath("Inifile.ini"));
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readString("Omens", "Width", {}), QStringLiteral("1460"));
+    QCOMPARE(ini.readString("Omens", "Icon", {}), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(ProcessTest)
