@@ -59,7 +59,7 @@ RelayBadge::RelayBadge(QWidget *parent) : QWidget(parent), m_hide(new QTimer(thi
 }
 
 QString RelayBadge::heading() const {
-    return m_away ? QStringLiteral("Relay unreachable") : QStringLiteral("Relay connected");
+    return m_away ? QStringLiteral("Relay offline") : QStringLiteral("Relay online");
 }
 
 QFont RelayBadge::headingFont() const {

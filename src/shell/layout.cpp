@@ -426,7 +426,7 @@ void TfrmChat::FormResize() {
 void TfrmChat::placeRelayBadge() {
     if (!lblRelay || lblRelay->isHidden()) return;
     // What the shown controls take of the strip; a label takes its text.
-    constexpr int kMargin = 6;
+    constexpr int kMargin = 4;
     QList<std::pair<int, int>> taken;
     for (QWidget *child : pnlWeb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child == lblRelay || child->isHidden()) continue;
