@@ -163,6 +163,7 @@ void RelayConnection::tickDone(bool received) {
 QString RelayConnection::problem() const {
     if (!connected() && !m_lookupError.isEmpty()) return m_lookupError;
     if (!connected() && !m_connectError.isEmpty()) return m_connectError;
+    if (!m_heard) return QStringLiteral("no answer yet");
     return QStringLiteral("no answer for %1 s").arg(m_sinceHeard.elapsed() / 1000);
 }
 

@@ -62,6 +62,8 @@ public:
     Reach reach() const { return m_reach; }
     // Something came from this address since it was set.
     bool heard() const { return m_heard; }
+    // Since something last came (or since the address was set).
+    qint64 silentMs() const { return m_sinceHeard.elapsed(); }
     bool connected() const;
     // Why the relay counts as away: the lookup's or the socket's error, or its silence.
     QString problem() const;

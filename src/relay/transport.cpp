@@ -31,6 +31,8 @@ void TfrmChat::connectRelay() {
     udpChat = relayConnection->socket();
     connect(relayConnection, &RelayConnection::reachChanged, this, &TfrmChat::relayReachChanged);
     relayConnection->setAddress(RelayAddress{state.sRelayHost, state.iRelayPort});
+    // An address connects now and a name's lookup starts now, not at the first tick.
+    relayConnection->service();
 }
 
 bool TfrmChat::relayReachable() const {
@@ -47,6 +49,7 @@ void TfrmChat::setRelay(const RelayAddress &address, bool remember) {
     qCInfo(lcRelay).noquote() << "playing through the relay" << address.display();
     // The new relay does not know this client: its first reply asks the link to announce itself.
     relayConnection->setAddress(address);
+    relayConnection->service();
     if (!relayReachable()) {
         lblRelay->showAway(address.display(), relayConnection->problem());
         placeRelayBadge();

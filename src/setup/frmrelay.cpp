@@ -32,7 +32,7 @@ TfrmRelay::TfrmRelay(TfrmChat *main)
     lblState = new QLabel(this);
     lblState->setObjectName(QStringLiteral("lblState"));
     lblState->setWordWrap(true);
-    lblState->setMinimumHeight(2 * lblState->fontMetrics().height());
+    lblState->setMinimumHeight(3 * lblState->fontMetrics().height());
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
@@ -77,11 +77,12 @@ void TfrmRelay::showState() {
     const QString where = c.address().display();
     QString text;
     QString colour = QStringLiteral("#1f5c1a");
+    // Just switched, and the new relay not yet heard: too early to call it away.
+    const bool waiting = !c.heard() && c.silentMs() < RelayConnection::kSilentMs && c.connected();
     if (!m_refusal.isEmpty()) {
-        text = QStringLiteral("Not a relay address: %1. Still playing through %2.")
-                   .arg(m_refusal, where);
+        text = QStringLiteral("Not a relay address: %1.\nStill using %2.").arg(m_refusal, where);
         colour = QStringLiteral("#a3271a");
-    } else if (c.reach() == RelayConnection::Reach::Unreachable) {
+    } else if (c.reach() == RelayConnection::Reach::Unreachable && !waiting) {
         text = QStringLiteral("%1 cannot be reached (%2). Trying again by itself.")
                    .arg(where, c.problem());
         colour = QStringLiteral("#a3271a");
