@@ -35,8 +35,11 @@ struct AppState {
     int iGraces = 1;
     bool bHeroes = true;
     bool bRivalry = true;
+    // The relay played through: a host name, an IPv4 or an IPv6 address, and its UDP port.
     QString sRelayHost = QStringLiteral("127.0.0.1");
     quint16 iRelayPort = 5500;
+    // The player named the relay in this run (command line, relay window): the settings keep it.
+    bool bRelayChosen = false;
 
     // The name of the seat this client shows (empty while handing out a harvest).
     QString seatName() const { return iSeat >= 0 && iSeat < 10 ? sNames[iSeat] : QString(); }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QTimer;
+
 namespace omens {
 
 // The window's own title strip: a press starts moving the window, a double-click maximises.
@@ -9,6 +11,9 @@ class TitleStrip : public QWidget {
     Q_OBJECT
 public:
     explicit TitleStrip(QWidget *parent = nullptr);
+    // The strip's lower edge turns red while the relay is away.
+    void setAlert(bool alert);
+    bool alert() const { return m_alert; }
 
 signals:
     void pressed();
@@ -18,6 +23,41 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_alert = false;
+};
+
+// The relay's state on the title strip: a small two-line plate, red while the relay cannot be
+// reached, green for a while once it answers again. Texts that do not fit are shortened; the
+// tip says it all. A click asks to change the relay.
+class RelayBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit RelayBadge(QWidget *parent = nullptr);
+
+    void showAway(const QString &address, const QString &why);
+    // Hides itself after hideAfterMs.
+    void showBack(const QString &address, int hideAfterMs);
+    bool away() const { return m_away; }
+    QString heading() const;
+    QString address() const { return m_address; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont headingFont() const;
+    QTimer *m_hide = nullptr;
+    bool m_away = false;
+    QString m_address;
 };
 
 // The bar between the board and the card panel. While it is dragged a line shows where it

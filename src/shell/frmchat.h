@@ -5,6 +5,7 @@
 #include "board/moves.h"
 #include "cards/deck.h"
 #include "relay/link.h"
+#include "relay/relayconnection.h"
 #include "shell/appstate.h"
 #include "sound/speech.h"
 
@@ -27,9 +28,11 @@ class QUdpSocket;
 namespace omens {
 
 class ImageControl;
+class RelayBadge;
 class SplitterBar;
 class TSoundThread;
 class TfrmChatProp;
+class TfrmRelay;
 class TitleStrip;
 
 // What the window speaks and plays through. Empty members get the real ones (espeak-ng and the
@@ -39,6 +42,8 @@ struct ClientServices {
     std::unique_ptr<SoundPlayer> sound;
     // The deck's random source; empty: seeded from the clock at every shuffle.
     Deck::Random random;
+    // Looks up the relay's name; empty: the system's resolver.
+    HostResolver resolveHost;
 };
 
 // Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
@@ -102,6 +107,19 @@ public:
     void DoUser(const QString &line);
     void cmbRoomClick();
     RelayLink link;
+    // The relay's socket, its lookups and whether it answers.
+    RelayConnection *relayConnection = nullptr;
+    // False from the moment the relay counts as away (its name cannot be looked up, no socket
+    // can be opened, or it has sent nothing for about 5 s) until it is heard again.
+    bool relayReachable() const;
+    // Plays through another relay from the next tick on; remember: keep it in the settings.
+    void setRelay(const RelayAddress &address, bool remember);
+    // The same from a text as the settings hold it ("host", "host:port", "[v6]:port"); a text
+    // that is no address changes nothing and its fault is returned (empty: switched).
+    QString setRelayAddress(const QString &text);
+    // The card menu's relay entry: opens the relay window.
+    void mnuRelayClick();
+    QPointer<TfrmRelay> frmRelay; // the open relay window, or none
 
     // --- Game commands
     void Submit(const QString &text);
@@ -265,6 +283,7 @@ public:
     QPushButton *btnSetup = nullptr;
     QPushButton *btnNewGame = nullptr;
     QComboBox *cmbRoom = nullptr;
+    RelayBadge *lblRelay = nullptr; // shown while the relay is away, and briefly when it is back
     QWidget *barButtons = nullptr;
     QToolButton *btnMinimize = nullptr;
     QToolButton *btnMaximize = nullptr;
@@ -297,6 +316,7 @@ public:
     QAction *mnuAnimation = nullptr;
     QAction *mnuChangeTo = nullptr;
     QAction *mnuSpectator = nullptr;
+    QAction *mnuRelay = nullptr;
     QMenu *mnuRules = nullptr;
     std::array<QAction *, 12> mnuRulesEntries{}; // Cover1 .. BackCover1, page 0..11
     QMenu *mnuDrawOmen = nullptr;
@@ -339,6 +359,8 @@ signals:
     void submitted(const QString &command);
     // A game command arrived from this client's room (before the repeat filter).
     void commandReceived(const QString &command);
+    // The relay went away (false) or answers again after being away (true).
+    void relayReachableChanged(bool reachable);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -371,10 +393,10 @@ private:
     Qt::Edges edgesAt(QPoint pos) const;
 
     void connectRelay();
-    std::optional<QByteArray> readDatagram(QString &error);
+    void relayReachChanged(RelayConnection::Reach now, RelayConnection::Reach before);
+    // Puts the relay's badge into the widest free stretch of the title strip.
+    void placeRelayBadge();
     QColor m_cardPanelColour;
-    QString m_socketError;     // the receive error not yet handed to the tick
-    QString m_lastSocketError; // the last one logged, so a lasting error is logged once
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;

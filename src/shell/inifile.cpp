@@ -167,6 +167,7 @@ bool writeClientSettings(const QString &path, const ClientSettings &s) {
     ini.writeInteger(kSection, QStringLiteral("Graces"), s.graces);
     ini.writeBool(kSection, QStringLiteral("Heroes"), s.heroes);
     ini.writeBool(kSection, QStringLiteral("Rivalry"), s.rivalry);
+    if (s.writeRelay) ini.writeString(kSection, QStringLiteral("Relay"), s.relay);
     return ini.save();
 }
 

@@ -60,8 +60,10 @@ struct ClientSettings {
     int graces = 1;
     bool heroes = true;
     bool rivalry = true;
-    // Host of the relay server; only read, and kept in the file like any other key.
+    // The relay server, "host" or "host:port"; kept in the file like any other key, and
+    // written only when writeRelay is set (the player named a relay).
     QString relay = QStringLiteral("127.0.0.1");
+    bool writeRelay = false;
 };
 
 inline constexpr int kNameLength = 15;

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 namespace omens {
 
@@ -171,6 +172,14 @@ void TfrmChat::createTitleStrip() {
     connect(btnClose, &QToolButton::clicked, this, &TfrmChat::btnCloseClick);
     connect(pnlWeb, &TitleStrip::pressed, this, &TfrmChat::pnlWebMouseDown);
     connect(pnlWeb, &TitleStrip::doubleClicked, this, &TfrmChat::btnMaximizeClick);
+
+    // The relay's badge finds its place among the others, wherever they are shown: it follows
+    // them as they move, change size, show, hide or change text.
+    lblRelay = new RelayBadge(pnlWeb);
+    connect(lblRelay, &RelayBadge::clicked, this, &TfrmChat::mnuRelayClick);
+    pnlWeb->installEventFilter(this);
+    for (QWidget *child : pnlWeb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != lblRelay) child->installEventFilter(this);
 }
 
 void TfrmChat::createBoardPanel() {
@@ -321,6 +330,8 @@ void TfrmChat::createMenus() {
     mnuSpectator = item(mnuPUCards, "mnuSpectator", QStringLiteral("Be a Spectator"));
     mnuSpectator->setCheckable(true);
     connect(mnuSpectator, &QAction::toggled, this, &TfrmChat::spectatorToggled);
+    mnuRelay = item(mnuPUCards, "mnuRelay", QStringLiteral("Relay Address..."));
+    connect(mnuRelay, &QAction::triggered, this, &TfrmChat::mnuRelayClick);
     separator(mnuPUCards, "N2");
 
     mnuRules = mnuPUCards->addMenu(QStringLiteral("Rules"));
@@ -409,6 +420,39 @@ void TfrmChat::FormResize() {
     barButtons->move(pnlWeb->width() - barButtons->width() - 2, 1);
     pnlTop->setGeometry(inner.left(), inner.top() + kStripHeight, inner.width(),
                         qMax(0, inner.height() - kStripHeight));
+    placeRelayBadge();
+}
+
+void TfrmChat::placeRelayBadge() {
+    if (!lblRelay || lblRelay->isHidden()) return;
+    // What the shown controls take of the strip; a label takes its text.
+    constexpr int kMargin = 4;
+    QList<std::pair<int, int>> taken;
+    for (QWidget *child : pnlWeb->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == lblRelay || child->isHidden()) continue;
+        const int width =
+            qobject_cast<QLabel *>(child) ? child->sizeHint().width() : child->width();
+        taken.append({child->x(), child->x() + width});
+    }
+    std::sort(taken.begin(), taken.end());
+    // The widest free stretch, the first of equals.
+    int bestLeft = 0, bestWidth = -1, from = 0;
+    auto consider = [&](int to) {
+        if (to - from > bestWidth) {
+            bestLeft = from;
+            bestWidth = to - from;
+        }
+    };
+    for (const auto &[left, right] : taken) {
+        consider(qMin(left, pnlWeb->width()));
+        from = qMax(from, right);
+    }
+    consider(pnlWeb->width());
+    const int room = qMax(0, bestWidth - 2 * kMargin);
+    const int w = qBound(lblRelay->minimumSizeHint().width(), room, lblRelay->sizeHint().width());
+    const int x = bestLeft + kMargin + qMax(0, (room - w) / 2);
+    lblRelay->setGeometry(x, 1, w, kStripHeight - 2);
+    lblRelay->raise();
 }
 
 void TfrmChat::layoutTopPanel() {
@@ -421,6 +465,14 @@ void TfrmChat::layoutTopPanel() {
 }
 
 bool TfrmChat::eventFilter(QObject *watched, QEvent *event) {
+    if (lblRelay && lblRelay->isVisible()) {
+        const QEvent::Type t = event->type();
+        if (watched == pnlWeb ? t == QEvent::LayoutRequest
+                              : (t == QEvent::Show || t == QEvent::Hide || t == QEvent::Move ||
+                                 t == QEvent::Resize) &&
+                                    watched->parent() == pnlWeb)
+            placeRelayBadge();
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == pnlTop) {
             layoutTopPanel();

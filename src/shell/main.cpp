@@ -1,4 +1,5 @@
 // Program entry: one main window and the event loop.
+#include "shell/arguments.h"
 #include "shell/frmchat.h"
 #include "shell/platform.h"
 
@@ -89,6 +90,37 @@ private:
 int main(int argc, char *argv[]) {
     QElapsedTimer sinceMain;
     sinceMain.start();
+    // The command line first: --help and --version print and end before Qt wants a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const omens::ClientArguments options = omens::parseClientArguments(arguments);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "omens: %s\n\n%s", qPrintable(options.error),
+                     qPrintable(omens::clientUsage()));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(omens::clientUsage()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("omens (Omens & Graces) %s\n", OMENS_VERSION);
+        return 0;
+    }
+    // A --relay that is no address is refused, and the default relay used for this run.
+    std::optional<omens::RelayAddress> relay;
+    bool keepRelay = false;
+    if (options.relay) {
+        const omens::RelayAddressParse parsed = omens::parseRelayAddress(*options.relay);
+        keepRelay = parsed.address.has_value();
+        relay = parsed.address.value_or(omens::RelayAddress{});
+        if (!parsed.address)
+            std::fprintf(stderr, "omens: --relay %s is refused: %s; playing through %s\n",
+                         qPrintable(*options.relay), qPrintable(parsed.error),
+                         qPrintable(relay->display()));
+    }
+
     QApplication app(argc, argv);
     // The name names the per-user data folder (~/.local/share/omens-and-graces) and, with the
     // desktop file name, lets the desktop match the window to its launcher and icon.
@@ -109,6 +141,8 @@ int main(int argc, char *argv[]) {
     // comes during one of its waits never frees it under that wait.
     omens::TfrmChat window(baseDir, dataDir);
     auto *frmChat = &window;
+    // Before the first tick: nothing has gone to the relay of the settings yet.
+    if (relay) frmChat->setRelay(*relay, keepRelay);
     closeOnSignals(frmChat);
     if (qEnvironmentVariableIsSet("OMENS_REPORT_FIRST_PAINT"))
         frmChat->installEventFilter(new FirstPaintReport(sinceMain, frmChat));

@@ -35,17 +35,20 @@ void TfrmChat::ReadIniFile() {
     state.iGraces = 1;
     state.bHeroes = true;
     state.bRivalry = true;
-    // "host" or "host:port"; the relay listens on 5500 unless told otherwise.
-    state.sRelayHost = s.relay;
-    state.iRelayPort = 5500;
-    const qsizetype colon = s.relay.lastIndexOf(u':');
-    if (colon > 0 && s.relay.count(u':') == 1) {
-        const std::optional<int> port = toIntStrict(s.relay.mid(colon + 1));
-        if (port && *port > 0 && *port <= 65535) {
-            state.sRelayHost = s.relay.left(colon);
-            state.iRelayPort = quint16(*port);
-        }
+    // "host", "host:port" or "[v6]:port"; the relay listens on 5500 unless told otherwise. A value
+    // that is no address is logged and the default relay used; the file keeps it.
+    const RelayAddressParse relay = parseRelayAddress(s.relay);
+    const RelayAddress address = relay.address.value_or(RelayAddress{});
+    if (!relay.address) {
+        const QString message =
+            QStringLiteral("TfrmChat.ReadIniFile: the Relay setting \"%1\" is refused (%2); "
+                           "playing through %3")
+                .arg(s.relay, relay.error, address.display());
+        qCWarning(lcRelay).noquote() << message;
+        LogException(message);
     }
+    state.sRelayHost = address.host;
+    state.iRelayPort = address.port;
     SetNames();
 }
 
@@ -67,6 +70,8 @@ void TfrmChat::WriteIniFile() {
     s.graces = state.iGraces;
     s.heroes = state.bHeroes;
     s.rivalry = state.bRivalry;
+    s.relay = RelayAddress{state.sRelayHost, state.iRelayPort}.setting();
+    s.writeRelay = state.bRelayChosen;
     if (!writeClientSettings(settingsPath(), s))
         LogException(QStringLiteral("TfrmChat.WriteIniFile Exception: cannot write ") +
                      settingsPath());

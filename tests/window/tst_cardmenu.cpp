@@ -86,14 +86,29 @@ private slots:
 
 void CardMenuTest::itemsInOrderAndSendCaptionsFollowNames() {
     Client c;
-    QCOMPARE(
-        captions(c.w->mnuPUCards),
-        QStringList(
-            {"Play This Card", "Draw a Card",  "Draw a New Hand",  "View My Hand",   "-",
-             "Send To Yellow", "Send To Blue", "Send To Red",      "Send To Green",  "-",
-             "Voice",          "Animation",    "Change To Button", "Be a Spectator", "-",
-             "Rules",          "Refresh",      "Draw a Omen",      "Draw a Grace",   "End Game YR",
-             "End Game BG"}));
+    const QStringList items = {"Play This Card",
+                               "Draw a Card",
+                               "Draw a New Hand",
+                               "View My Hand",
+                               "-",
+                               "Send To Yellow",
+                               "Send To Blue",
+                               "Send To Red",
+                               "Send To Green",
+                               "-",
+                               "Voice",
+                               "Animation",
+                               "Change To Button",
+                               "Be a Spectator",
+                               "Relay Address...",
+                               "-",
+                               "Rules",
+                               "Refresh",
+                               "Draw a Omen",
+                               "Draw a Grace",
+                               "End Game YR",
+                               "End Game BG"};
+    QCOMPARE(captions(c.w->mnuPUCards), items);
     QCOMPARE(captions(c.w->mnuRules),
              QStringList({"Front Cover", "Objective - Setup", "Cards", "Turns", "Moving - Bridges",
                           "Interactions", "Tips && Tricks", "2 - 4 Co-op Modes", "FAQ",

@@ -1,6 +1,7 @@
 // The real client program, started and stopped as a player would.
 #include "shell/inifile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
@@ -34,6 +35,10 @@ private slots:
     void signalClosesInOrder();
     void signalDuringAWaitClosesInOrder_data();
     void signalDuringAWaitClosesInOrder();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+    void anyRelayRunsAndClosesCleanly_data();
+    void anyRelayRunsAndClosesCleanly();
 };
 
 void ProcessTest::signalClosesInOrder_data() {
@@ -130,6 +135,89 @@ void ProcessTest::signalDuringAWaitClosesInOrder() {
     QVERIFY(ini.load());
     QCOMPARE(ini.readString("Omens", "Width", {}), QStringLiteral("1460"));
     QCOMPARE(ini.readString("Omens", "Icon", {}), QStringLiteral("2"));
+}
+
+void ProcessTest::helpAndVersionNeedNoDisplay_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("help") << "--help"
+                          << "--relay HOST[:PORT]";
+    QTest::newRow("version") << "--version"
+                             << "omens (Omens & Graces) ";
+}
+
+void ProcessTest::helpAndVersionNeedNoDisplay() {
+    QFETCH(QString, option);
+    QFETCH(QString, printed);
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("omens");
+    QVERIFY(QFile::copy(QStringLiteral(OMENS_CLIENT_EXE), exe));
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    client.setProcessEnvironment(env);
+    client.start(exe, {option});
+    QVERIFY(client.waitForFinished(30000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    const QString out = QString::fromUtf8(client.readAllStandardOutput());
+    QVERIFY2(out.contains(printed), qPrintable(out));
+    // No window, so no settings written either.
+    QVERIFY(!QFile::exists(dir.filePath("Inifile.ini")));
+}
+
+void ProcessTest::anyRelayRunsAndClosesCleanly_data() {
+    QTest::addColumn<QString>("relay");
+    QTest::addColumn<QString>("kept"); // the settings' Relay afterwards
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("name that fails") << "no-such-host.invalid"
+                                     << "no-such-host.invalid"
+                                     << "no-such-host.invalid:5500 cannot be reached";
+    QTest::newRow("port too high") << "h:99999"
+                                   << "10.9.9.9"
+                                   << "--relay h:99999 is refused";
+    QTest::newRow("ipv6 and port") << "[::1]:5599"
+                                   << "[::1]:5599"
+                                   << "";
+}
+
+void ProcessTest::anyRelayRunsAndClosesCleanly() {
+    QFETCH(QString, relay);
+    QFETCH(QString, kept);
+    QFETCH(QString, logged);
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("omens");
+    QVERIFY(QFile::copy(QStringLiteral(OMENS_CLIENT_EXE), exe));
+    QFile settings(dir.filePath("Inifile.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Omens]\nRelay=10.9.9.9\n");
+    settings.close();
+
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    client.setProcessEnvironment(env);
+    client.start(exe, {"--relay", relay});
+    QVERIFY(client.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(client.processId(), SIGTERM), 30000);
+    // Some seconds of ticks on whatever the address gave.
+    QByteArray log;
+    QDeadlineTimer runs(4000);
+    while (!runs.hasExpired()) {
+        client.waitForReadyRead(100);
+        log += client.readAllStandardError();
+        QCOMPARE(client.state(), QProcess::Running);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT((log += client.readAllStandardError()).contains(logged.toUtf8()),
+                              log.constData(), 30000);
+    ::kill(pid_t(client.processId()), SIGTERM);
+    QVERIFY(client.waitForFinished(30000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    IniFile ini(dir.filePath("Inifile.ini"));
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readString("Omens", "Relay", {}), kept);
 }
 
 QTEST_GUILESS_MAIN(ProcessTest)

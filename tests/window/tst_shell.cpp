@@ -232,8 +232,9 @@ void ShellTest::relayAddressFromSettings_data() {
     QTest::newRow("absent") << QByteArray() << "127.0.0.1" << 5500;
     QTest::newRow("host") << QByteArray("Relay=relay.example") << "relay.example" << 5500;
     QTest::newRow("host and port") << QByteArray("Relay=10.1.2.3:6000") << "10.1.2.3" << 6000;
-    QTest::newRow("bad port is part of the host")
-        << QByteArray("Relay=h:99999") << "h:99999" << 5500;
+    QTest::newRow("ipv6 and port") << QByteArray("Relay=[::1]:6000") << "::1" << 6000;
+    // Refused (and logged): the default relay.
+    QTest::newRow("bad port") << QByteArray("Relay=h:99999") << "127.0.0.1" << 5500;
 }
 
 void ShellTest::relayAddressFromSettings() {
