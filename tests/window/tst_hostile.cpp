@@ -124,9 +124,11 @@ void HostileTest::hostileLines_data() {
         << QStringList{"[mode=2,2147483647]", "[mode=2,-2147483648]", "[mode=2,35]", "[mode=2,0]",
                        "[mode=2,40]"}
         << false << none << none << 0 << 0;
-    QTest::newRow("mode for seats out of range")
-        << 5 << false << QStringList{"[mode=5,36]", "[mode=-2147483648,36]", "[mode=4,37]"} << false
-        << none << none << 0 << 0;
+    QTest::newRow("mode for a spectator")
+        << 5 << false << QStringList{"[mode=5,36]", "[mode=-2147483648,36]"} << false << none
+        << none << 0 << 0;
+    QTest::newRow("mode for the harvest seat")
+        << 4 << false << QStringList{"[mode=4,37]"} << false << none << none << 0 << 0;
     QTest::newRow("mode in range still applies")
         << 2 << false << QStringList{"[mode=2,99]", "[mode=2,38]"} << false << none << none << 38
         << 0;
