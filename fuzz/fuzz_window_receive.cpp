@@ -1,8 +1,8 @@
 // Feeds one real window the datagrams a relay, or anyone in its room, might send: through the
 // relay link's receive step into the game commands, and on into the card slots, the pieces, the
 // places, the turn display and the victory check. Nothing speaks or plays (silent engines), no
-// wait lasts (time scale 0) and nothing leaves the process (the link's datagrams are only
-// measured).
+// wait lasts (time scale 0, glides off) and nothing leaves the process (the link's datagrams are
+// only measured).
 //
 // An input is one set-up byte, then datagrams separated by NUL bytes, each handed to one tick of
 // the link as the window's poll timer would hand it a received datagram. The set-up byte:
@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -184,13 +183,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     w.setTimeScale(0);
     w.mnuAnimation->setChecked(false);
     w.show();
-    QCoreApplication::processEvents();
-    // The input is the only traffic: no poll timer, no socket.
+    // The input is the only traffic: no poll timer, nothing sent to a relay, and the errors the
+    // link catches are not written to the log file.
     w.tmrChat->stop();
     w.link.transmit = [](const QByteArray &datagram) {
         if (datagram.size() > 8192) std::abort();
     };
     w.link.logException = [](const QString &) {};
+    QCoreApplication::processEvents();
     f.link = w.link;
     f.names = w.state.sNames;
     f.hands = w.hands;

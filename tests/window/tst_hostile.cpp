@@ -78,6 +78,9 @@ void HostileTest::hostileLines_data() {
     QTest::newRow("[|x]") << 0 << false << QStringList{"[|x]"} << true << none << none << 0 << 0;
     QTest::newRow("[,] on the dealer")
         << 0 << true << QStringList{"[,]", "[ ]", "[|]", "[=]"} << true << none << none << 0 << 0;
+    QTest::newRow("fuzz: blank before the word, on the dealer")
+        << 0 << true << QStringList{"[ request-1]", "[reque[harvest=st=1]"} << true << none << none
+        << 0 << 0;
     QTest::newRow("no text between brackets")
         << 0 << false << QStringList{"[]", "][", "[", "[b]"} << false << none << none << 0 << 0;
 
