@@ -25,11 +25,11 @@ build-test: deps
 test: build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Fuzzes the relay's datagram handling and the client's receive path (clang, libFuzzer) for
-# FUZZ_SECONDS seconds each; not part of make test.
+# Fuzzes the relay's datagram handling, the client's receive path and a window applying what it
+# receives (clang, libFuzzer) for FUZZ_SECONDS seconds each; not part of make test.
 FUZZ_SECONDS ?= 30
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run.sh
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz

@@ -14,15 +14,24 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" --target fuzz_relay_core fuzz_link_receive fuzz_window_receive
 
+# target, dictionary, longest input: the window target is fed whole datagrams of commands,
+# which are short; longer inputs only slow it down.
+targets=(
+    "fuzz_relay_core relay.dict 70000"
+    "fuzz_link_receive relay.dict 70000"
+    "fuzz_window_receive window.dict 8192"
+)
 status=0
-for target in fuzz_relay_core fuzz_link_receive; do
+for entry in "${targets[@]}"; do
+    read -r target dict max_len <<<"$entry"
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     echo "== $target for $seconds s"
-    (cd "$build" && ASAN_OPTIONS=detect_leaks=1 "./$target" -max_total_time="$seconds" \
-        -max_len=70000 -dict="$root/fuzz/relay.dict" -print_final_stats=1 "$corpus" \
-        "$root/fuzz/seeds/$target") || status=$?
+    (cd "$build" && ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" "./$target" \
+        -max_total_time="$seconds" -max_len="$max_len" -dict="$root/fuzz/$dict" \
+        -print_final_stats=1 "$corpus" "$root/fuzz/seeds/$target") || status=$?
 done
 exit $status

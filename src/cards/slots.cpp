@@ -39,6 +39,35 @@ QPixmap placeholderCard(int card) {
     return pixmap;
 }
 
+// The highest card number that enters a slot: the last hero card. 29..35 are pictures only.
+constexpr int kLastCardInPlay = kFirstHero + 3;
+
+// Whether a slot can hold the value: a card number (0..28) in the hands, the harvest, the
+// reserved and the hero slots, a card shown either way up on the discard pile, a seat or a
+// count elsewhere. Every value a client writes fits; anything else is a damaged entry.
+bool slotHolds(int slot, int value) {
+    switch (slot) {
+    case 31:
+        return value >= -kLastCardInPlay && value <= kLastCardInPlay;
+    case 32:
+        return value >= -1 && value <= 5; // a seat, -1 after the deal, 5 while setting up
+    case 33:
+    case 38:
+        return value >= 0 && value <= 4; // seat + 1, or 0
+    case 39:
+    case 43:
+        return value == 0 || value == 1;
+    case 40:
+        return value >= 0 && value <= Deck::kCapacity;
+    case 41:
+        return value >= -1 && value <= 3;
+    case 42:
+        return value >= 1 && value <= 4;
+    default:
+        return slot >= 1 && slot <= 43 && value >= 0 && value <= kLastCardInPlay;
+    }
+}
+
 } // namespace
 
 QString TfrmChat::cardPayload(int first, int last) const {
@@ -130,7 +159,7 @@ void TfrmChat::PlaceCards(const QString &payload) {
         QString entry = CutItem(rest);
         const int slot = CutInt(entry);
         const int value = toIntOrThrow(entry);
-        if (slot >= 1 && slot <= 43) hands[slot] = value;
+        if (slotHolds(slot, value)) hands[slot] = value;
     }
     sHands[0] = cardPayload(1, 43);
 

@@ -33,10 +33,14 @@ void TfrmChat::DoMessage(const QString &line) {
     if (open >= 0 && open + 1 < close) {
         const QString received = text.mid(open + 1, close - open - 1);
         QString rest = received.toLower();
-        const QString word = CutWord(rest);
-        switch (word.at(0).unicode()) {
+        // The command is its first letter; an inner text that starts with a separator ("[,x]")
+        // has no word, and no letter of a command either.
+        const QChar letter = rest.isEmpty() ? QChar() : rest.at(0);
+        CutWord(rest);
+        switch (letter.unicode()) {
         case u'a':
             if (state.bDealer) {
+                // Any number re-broadcasts the tables; only 2 and 3 replay a history entry.
                 const int n = toIntOrThrow(rest);
                 text.clear();
                 RefreshBoard(n);
@@ -61,11 +65,15 @@ void TfrmChat::DoMessage(const QString &line) {
         case u'm': {
             QString payload = received;
             CutWord(payload);
-            if (CutInt(payload) == state.iSeat) {
-                SayIt(QStringLiteral("Double click on a card to send it to your partner."));
-                iMode = toIntOrThrow(payload);
-                if (iMode >= 36 && iMode <= 39) showModeMarker(iMode);
-            }
+            const int seat = CutInt(payload);
+            if (seat < 0 || seat > 3 || seat != state.iSeat) break;
+            // Only the four send-to modes come this way; another number would leave the hand
+            // in a mode that no double-click ends.
+            const int mode = toIntOrThrow(payload);
+            if (mode < 36 || mode > 39) break;
+            SayIt(QStringLiteral("Double click on a card to send it to your partner."));
+            iMode = mode;
+            showModeMarker(iMode);
             break;
         }
         case u'n': {
