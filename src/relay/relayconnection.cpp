@@ -104,14 +104,24 @@ void RelayConnection::lookedUp(const QList<QHostAddress> &addresses, const QStri
 }
 
 void RelayConnection::connectSocket() {
-    // A new socket, with a new local port: the relay takes it for a new client and asks it to
-    // announce itself, which the link does.
+    // A new socket on the old local port where it can: the relay knows its clients by address
+    // and port, and a client it still knows gets what the relay kept for it, once. On another
+    // port the relay takes it for a new client and asks it to announce itself, which the link
+    // does; what the relay kept for the old port is then lost, and the link catches up.
+    const quint16 localPort = m_socket->localPort() ? m_socket->localPort() : m_localPort;
     m_socket->abort();
     m_connectError.clear();
     if (m_addresses.isEmpty()) return;
     const QHostAddress target = m_addresses.at(m_nextAddress % m_addresses.size());
     m_nextAddress = (m_nextAddress + 1) % m_addresses.size();
+    if (localPort != 0) {
+        const QHostAddress any(target.protocol() == QAbstractSocket::IPv6Protocol
+                                   ? QHostAddress::AnyIPv6
+                                   : QHostAddress::AnyIPv4);
+        if (!m_socket->bind(any, localPort)) m_socket->abort();
+    }
     m_socket->connectToHost(target, m_address.port);
+    if (connected()) m_localPort = m_socket->localPort();
     if (!connected()) {
         m_connectError = m_socket->errorString();
         qCWarning(lcRelay).noquote()

@@ -98,6 +98,7 @@ private:
     bool m_heard = false;
     QElapsedTimer m_sinceHeard;
     int m_lookups = 0;
+    quint16 m_localPort = 0; // the port the relay knows this client by
 };
 
 } // namespace omens

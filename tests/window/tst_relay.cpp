@@ -179,9 +179,12 @@ void RelayTest::awayAndBackShownAndSpokenOnce() {
     QUdpSocket relay;
     QVERIFY(relay.bind(QHostAddress::LocalHost, 0));
     const quint16 port = relay.localPort();
-    QObject::connect(&relay, &QUdpSocket::readyRead, &relay, [&relay] {
+    QList<int> clientPorts; // where the polls come from, in order
+    QObject::connect(&relay, &QUdpSocket::readyRead, &relay, [&relay, &clientPorts] {
         while (relay.hasPendingDatagrams()) {
             const QNetworkDatagram d = relay.receiveDatagram();
+            if (clientPorts.isEmpty() || clientPorts.last() != d.senderPort())
+                clientPorts << d.senderPort();
             relay.writeDatagram("\n", d.senderAddress(), quint16(d.senderPort()));
         }
     });
@@ -215,6 +218,8 @@ void RelayTest::awayAndBackShownAndSpokenOnce() {
     QVERIFY(!c.w->pnlWeb->alert());
     QTRY_COMPARE(c.said(kBack), 1);
     QCOMPARE(c.changes(), (QList<bool>{false, true}));
+    // The sockets made anew while it was away kept the port the relay knows the client by.
+    QCOMPARE(clientPorts.size(), 1);
     // The good news goes by itself.
     QTRY_VERIFY_WITH_TIMEOUT(c.w->lblRelay->isHidden(), 30000);
     QCOMPARE(c.said(awayPhrase(address)), 1);
