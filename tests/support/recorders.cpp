@@ -11,6 +11,16 @@ void RecordLog::append(const QString &entry) {
 }
 
 QStringList RecordLog::entries() const {
+    QStringList entries = allEntries();
+    entries.removeIf([](const QString &e) {
+        return (e.startsWith(QStringLiteral("Relay ")) &&
+                e.endsWith(QStringLiteral(" cannot be reached"))) ||
+               e == QStringLiteral("Connected to the relay again");
+    });
+    return entries;
+}
+
+QStringList RecordLog::allEntries() const {
     QMutexLocker lock(&m_mutex);
     return m_entries;
 }

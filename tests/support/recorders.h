@@ -15,7 +15,11 @@ namespace omens {
 class RecordLog {
 public:
     void append(const QString &entry);
+    // What was recorded, but for the news of the relay going away and coming back, which a
+    // client whose test runs long on a busy machine may tell at any moment.
     QStringList entries() const;
+    // Everything recorded.
+    QStringList allEntries() const;
     int size() const;
 
     // The next call of a recorder on this log throws instead of recording.

@@ -63,7 +63,7 @@ struct RelayClient {
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get())) qWarning("the window was never shown");
     }
-    int said(const QString &phrase) const { return speech->entries().count(phrase); }
+    int said(const QString &phrase) const { return speech->allEntries().count(phrase); }
     QList<bool> changes() const {
         QList<bool> list;
         for (const QList<QVariant> &args : *spy)
