@@ -38,13 +38,15 @@ void RelayLink::queue(int code, const QString &text) {
     sOUT += line;
 }
 
-// The batch the next poll carries: as many whole lines as fit one datagram. While the relay
-// has not acknowledged anything for nine batches, the batch stops growing: a tenth K would
-// come round to the one the relay took last, and it would take the grown batch for a repeat.
+// The batch the next poll carries: as many whole lines as fit one datagram. A batch sent and
+// not yet acknowledged is sent again as it is, under its K; lines queued meanwhile wait for the
+// next batch. The relay passes each line on once by telling a repeated batch from a new one and
+// by what the client has read: were a grown batch to follow one the relay took but whose
+// acknowledgement the client read only after moving on, the relay could not tell which of the
+// two the client still holds, and would pass lines on twice.
 qsizetype RelayLink::nextBatchLength() const {
     const qsizetype sent = std::min<qsizetype>(iSent, sOUT.size());
-    const int nextK = iKCount == 9 ? 0 : iKCount + 1;
-    if (sent > 0 && nextK == m_ackedK) return sent;
+    if (sent > 0) return sent;
     if (sOUT.size() <= kMaxQueue) return sOUT.size();
     const qsizetype lastLf = sOUT.lastIndexOf('\n', kMaxQueue - 1);
     return lastLf < 0 ? 0 : lastLf + 1;
@@ -183,17 +185,16 @@ void RelayLink::replyLine(const QString &line) {
         if (iSent > 0) sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
         iSent = 0;
         iKPong = 0;
-        m_ackedK = k;
         if (!sOUT.isEmpty()) iPing = 1;
     } else {
         countMismatch();
     }
     if (k == 10) {
-        // The relay does not know us (any more): it holds no batch of ours, so any K is new to
-        // it. Announce ourselves again; what waits goes out with the announcement, and what the
-        // room said meanwhile is caught up.
+        // The relay does not know us (any more) and holds no batch of ours: all that waits is
+        // new to it, and goes out with our announcement as the next batch. What the room said
+        // meanwhile is caught up.
         countMismatch();
-        m_ackedK = iKCount;
+        iSent = 0;
         announce();
         // Once for each time it forgot us, not for each reply until it has taken the
         // announcement.

@@ -78,10 +78,6 @@ public:
     bool roomSelectorArmed = false;
     int roomEntry = 0; // the selector's current entry
 
-    // The K of the last batch the relay acknowledged; the relay holds no batch of ours older
-    // than the ones sent after it.
-    int ackedK() const { return m_ackedK; }
-
 private:
     void queue(int code, const QString &text);
     void announce();
@@ -94,7 +90,6 @@ private:
     Client who() const;
     QByteArray buildUserLine(int code) const;
 
-    int m_ackedK = 0;
     bool m_unknownToRelay = false; // the last reply asked us to announce ourselves
 };
 

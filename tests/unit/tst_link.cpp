@@ -55,7 +55,7 @@ private slots:
     void replyAcknowledgesOnlyWhatWasSent();
     void relayAsksUsToAnnounceAgain();
     void mismatchesKeepTheQueue();
-    void growingQueueNeverReusesAnUnacknowledgedK();
+    void newLinesWaitForTheBatchBeforeThem();
     void fullQueueRefusesAndTells();
     void linesAcrossDatagrams();
     void roomSelectorArmsAtTheFirstTick();
@@ -127,21 +127,24 @@ void LinkTest::relayAsksUsToAnnounceAgain() {
     f.tick();
     QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>1</K>"));
     // Asked again before it has taken the announcement: no second copy, no second catch-up.
+    // It holds nothing of ours, so the same lines go out as a new batch.
     f.tick(Fixture::reply(10));
     QCOMPARE(f.link.sOUT, kUserLine + "<R>25</R><#>50</#>\n");
     QCOMPARE(f.rejoins, 1);
-    f.tick(Fixture::reply(1));
+    QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>2</K>"));
+    f.tick(Fixture::reply(2));
     QVERIFY(f.link.sOUT.isEmpty());
-    // Forgotten again later (a restarted relay): lines that waited go first, then the
-    // announcement, under a new K, and the client catches up once more.
+    // Forgotten again later (a restarted relay) with a batch on its way: what waited goes first,
+    // then the announcement, under a new K, and the client catches up once more.
     f.link.Send(1, QStringLiteral("<M>x</M>"));
     f.tick();
-    QVERIFY(f.lastSent().contains("<K>2</K>"));
+    QVERIFY(f.lastSent().contains("<K>3</K>"));
+    f.link.Send(1, QStringLiteral("<M>y</M>"));
     f.tick(Fixture::reply(10));
     QCOMPARE(f.rejoins, 2);
     f.tick();
-    QVERIFY(f.lastSent().startsWith("<R>1</R><M>x</M>\n" + kUserLine));
-    QVERIFY(f.lastSent().contains("<K>3</K>"));
+    QVERIFY(f.lastSent().startsWith("<R>1</R><M>x</M>\n<R>1</R><M>y</M>\n" + kUserLine));
+    QVERIFY(f.lastSent().contains("<K>4</K>"));
 }
 
 void LinkTest::mismatchesKeepTheQueue() {
@@ -158,28 +161,31 @@ void LinkTest::mismatchesKeepTheQueue() {
     QCOMPARE(f.link.iKPong, 0);
 }
 
-void LinkTest::growingQueueNeverReusesAnUnacknowledgedK() {
-    // The relay acknowledged K 0 (its first reply); then nothing comes back while a line is
-    // queued before every tick. Each grown queue takes the next K, up to K 9: a tenth would be
-    // K 0 again, which a relay that took the first batch would take for a repeat. The batch
-    // stops growing until an acknowledgement comes.
+void LinkTest::newLinesWaitForTheBatchBeforeThem() {
+    // A batch goes out again as it was, under its K, until the relay acknowledges it; lines
+    // queued meanwhile start the next batch. (Were they added to it under a new K, and the
+    // relay's acknowledgement of the first read only after that, the relay could not tell
+    // whether the client still holds the first batch.)
     Fixture f;
     f.tick(Fixture::reply(0));
-    QList<int> ks;
+    f.link.Send(1, QStringLiteral("<M>a</M>"));
+    f.tick();
+    const QByteArray first = "<R>1</R><M>a</M>\n<R>0</R><K>1</K><L>t1</L>\r\n";
+    QCOMPARE(f.lastSent(), first);
     for (int i = 0; i < 12; ++i) {
         f.link.Send(1, QStringLiteral("<M>%1</M>").arg(i));
         f.tick();
-        ks << f.link.iKCount;
+        QCOMPARE(f.lastSent(), first);
     }
-    QCOMPARE(ks, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9}));
-    QVERIFY(f.lastSent().startsWith("<R>1</R><M>0</M>\n"));
-    QVERIFY(f.lastSent().contains("<M>8</M>\n<R>0</R>")); // the ninth line is the last sent
-    QVERIFY(f.link.sOUT.endsWith("<M>11</M>\n"));
-    // The acknowledgement of K 9 frees the next K; the rest goes out with it.
-    f.tick(Fixture::reply(9));
+    // A late reply to an older batch acknowledges nothing.
+    f.tick(Fixture::reply(0, "t2"));
     f.tick();
-    QCOMPARE(f.link.iKCount, 0);
-    QVERIFY(f.lastSent().startsWith("<R>1</R><M>9</M>\n<R>1</R><M>10</M>\n<R>1</R><M>11</M>\n"));
+    QVERIFY(f.lastSent().startsWith("<R>1</R><M>a</M>\n<R>0</R><K>1</K>"));
+    f.tick(Fixture::reply(1, "t3"));
+    QVERIFY(f.link.sOUT.startsWith("<R>1</R><M>0</M>\n"));
+    f.tick();
+    QVERIFY(f.lastSent().startsWith("<R>1</R><M>0</M>\n"));
+    QVERIFY(f.lastSent().endsWith("<M>11</M>\n<R>0</R><K>2</K><L>t3</L>\r\n"));
 }
 
 void LinkTest::fullQueueRefusesAndTells() {
