@@ -185,7 +185,8 @@ void RelayLink::replyLine(const QString &line) {
         if (iSent > 0) sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
         iSent = 0;
         iKPong = 0;
-        if (!sOUT.isEmpty()) iPing = 1;
+        // Lines that waited behind the batch go out at this tick's poll, not a tick later:
+        // they have waited for the acknowledgement already.
     } else {
         countMismatch();
     }
