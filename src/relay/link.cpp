@@ -185,8 +185,7 @@ void RelayLink::replyLine(const QString &line) {
         if (iSent > 0) sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
         iSent = 0;
         iKPong = 0;
-        // Lines that waited behind the batch go out at this tick's poll, not a tick later:
-        // they have waited for the acknowledgement already.
+        if (!sOUT.isEmpty()) iPing = 1;
     } else {
         countMismatch();
     }

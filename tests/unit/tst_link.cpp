@@ -111,8 +111,9 @@ void LinkTest::replyAcknowledgesOnlyWhatWasSent() {
     f.link.Send(1, QStringLiteral("C"));
     const int polls = f.sent.size();
     f.tick(Fixture::reply(1));
-    // What waited behind the batch goes out at the same tick, as the next batch.
-    QCOMPARE(f.sent.size(), polls + 1);
+    QCOMPARE(f.link.sOUT, QByteArray("<R>1</R>B\n<R>1</R>C\n"));
+    QCOMPARE(f.sent.size(), polls); // lines still waiting: this tick skips its poll
+    f.tick();
     QCOMPARE(f.lastSent(), QByteArray("<R>1</R>B\n<R>1</R>C\n<R>0</R><K>2</K><L>t1</L>\r\n"));
 }
 
