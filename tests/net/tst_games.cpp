@@ -64,9 +64,20 @@ void GamesTest::fourPlayersThroughLoss() {
             net.client(1).mnuDrawACard->trigger();
             drew = true;
         } else if (turn == 9) {
-            // Green asks the dealer for the current board and cards.
+            // Green asks the dealer for the current board and cards, and the players wait for
+            // them: the dealer's whole tables, sent while a move is on its way, would undo it.
+            auto answers = [&] {
+                qsizetype n = 0;
+                // The whole ball table comes last.
+                for (int i = 1; i < net.count(); ++i)
+                    for (const QString &command : net.received(i))
+                        n += command.startsWith(QStringLiteral("[balls=1=")) &&
+                             command.contains(QStringLiteral(",16="));
+                return n;
+            };
+            const qsizetype before = answers();
             net.client(3).mnuRefreshEntries[0]->trigger();
-            refreshed = true;
+            refreshed = net.waitUntil([&] { return answers() == before + 3; }, 30000);
         }
     };
     const bool won = bot.playToVictory(800);
