@@ -234,6 +234,7 @@ void TfrmChat::ShowTurn() {
         btnPlayerBoard[seat]->setIcon(QIcon());
     }
     if (hands[33] >= 1 && hands[33] <= 4) {
+        iTurnShown = hands[33];
         const int t = hands[33] - 1;
         QFont font = btnPlayer[t]->font();
         font.setBold(true);

@@ -116,9 +116,7 @@ void TfrmChat::RefreshBoard(int n) {
     }
     // The turn slot is emptied once a turn has been shown, so the tables alone do not tell a
     // player who arrives whose turn it is: the current board and cards carry it again.
-    if (n == 1 && state.bGameOn && hands[33] == 0)
-        for (int seat = 0; seat < 4; ++seat)
-            if (btnPlayer[seat]->font().bold()) hands[33] = seat + 1;
+    if (n == 1 && state.bGameOn && hands[33] == 0) hands[33] = iTurnShown;
     SendCards();
     SendBalls();
 }

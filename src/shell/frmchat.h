@@ -238,6 +238,7 @@ public:
     // The send-to marker and panel colour of a card-passing mode (32..39).
     void showModeMarker(int mode);
     int iViewAccept = 0;
+    int iTurnShown = 0; // the seat whose turn was last shown, plus 1; 0 for none
     void ShowTurn();
     void MoveHero(ImageControl *image, int slot);
     // Where a card of the given size lies before a seat, at the middle of that seat's edge.

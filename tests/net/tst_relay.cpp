@@ -1,9 +1,9 @@
 // The real relay program and real client protocol units on real UDP sockets, on 127.0.0.1 only.
 #include "harness.h"
 #include "lossyproxy.h"
+#include "recordingclient.h"
 #include "relay/link.h"
 #include "relay/tagged.h"
-#include "socketclient.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,14 +23,7 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-// A socket client that keeps the commands it receives.
-class Client : public SocketClient {
-public:
-    Client(quint16 relayPort, int room, int tickMs) : SocketClient(relayPort, room, tickMs) {
-        onMessage = [this](const QString &command) { received << command; };
-    }
-    QStringList received;
-};
+using Client = omens::test::RecordingClient;
 
 } // namespace
 

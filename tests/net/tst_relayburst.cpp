@@ -1,7 +1,7 @@
 // The real relay program through bursts of traffic and quiet spells: it must go on reading its
 // socket and answering every client, however the datagrams come.
 #include "harness.h"
-#include "socketclient.h"
+#include "recordingclient.h"
 
 #include <QFile>
 #include <QTest>
@@ -17,14 +17,7 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-// A socket client that keeps the commands it receives.
-class Client : public SocketClient {
-public:
-    Client(quint16 relayPort, int room, int tickMs) : SocketClient(relayPort, room, tickMs) {
-        onMessage = [this](const QString &command) { received << command; };
-    }
-    QStringList received;
-};
+using Client = omens::test::RecordingClient;
 
 // A client of the poll protocol on a bare socket: it announces itself, then sends as fast as
 // the machine lets it, reading nothing.

@@ -132,28 +132,6 @@ void expectExactlyOnce(Harness &net, int sender, const QString &command) {
         QCOMPARE(net.received(i).count(command), i == sender ? 0 : 1);
 }
 
-// A relay and four clients, each behind a line that loses some datagrams, and a game started at
-// Yellow; true once every table agrees.
-bool startLossyGame(Harness &net, double loss) {
-    if (!net.startRelay()) return false;
-    for (int seat = 0; seat < 4; ++seat) {
-        ClientOptions options;
-        options.seat = seat;
-        options.loss = loss;
-        options.seed = quint32(11 + seat);
-        net.addClient(options);
-    }
-    if (!net.waitJoined(20000)) return false;
-    net.client(0).btnNewGame->click();
-    return net.waitUntil(
-        [&] {
-            for (int i = 0; i < net.count(); ++i)
-                if (net.client(i).hands[39] != 1) return false;
-            return net.tablesEqual();
-        },
-        30000);
-}
-
 } // namespace
 
 class ResilienceTest : public QObject {
@@ -289,7 +267,7 @@ void ResilienceTest::linkDownWhileMovesAreMade_data() {
 void ResilienceTest::linkDownWhileMovesAreMade() {
     QFETCH(int, outageMs);
     Harness net;
-    QVERIFY2(startLossyGame(net, 0.1), qPrintable(net.tablesDiff()));
+    QVERIFY2(startFourPlayerGame(net, 0.1), qPrintable(net.tablesDiff()));
     playTurn(net, 0, 3);
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
 

@@ -169,11 +169,16 @@ QString Harness::tablesDiff() const {
     return diff.join(u'\n');
 }
 
-bool startFourPlayerGame(Harness &net) {
+bool startFourPlayerGame(Harness &net, double loss) {
     if (!net.startRelay()) return false;
-    for (int seat = 0; seat < 4; ++seat)
-        net.addClient({seat});
-    if (!net.waitJoined()) return false;
+    for (int seat = 0; seat < 4; ++seat) {
+        ClientOptions options;
+        options.seat = seat;
+        options.loss = loss;
+        options.seed = quint32(11 + seat);
+        net.addClient(options);
+    }
+    if (!net.waitJoined(20000)) return false;
     net.client(0).btnNewGame->click();
     return net.waitUntil(
         [&] {
@@ -181,7 +186,7 @@ bool startFourPlayerGame(Harness &net) {
                 if (net.client(i).hands[39] != 1) return false;
             return net.tablesEqual();
         },
-        20000);
+        30000);
 }
 
 } // namespace omens::test

@@ -106,8 +106,8 @@ inline QStringList withoutCatchUp(QStringList commands) {
     return commands;
 }
 
-// A relay, four clients in room 50 (one a seat) and a game started at Yellow, the dealer; true
-// once every table agrees.
-bool startFourPlayerGame(Harness &net);
+// A relay, four clients in room 50 (one a seat, each behind a line losing that share of the
+// datagrams) and a game started at Yellow, the dealer; true once every table agrees.
+bool startFourPlayerGame(Harness &net, double loss = 0);
 
 } // namespace omens::test
