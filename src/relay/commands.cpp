@@ -8,8 +8,49 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 
 namespace omens {
+
+namespace {
+
+// The slots (kind 'c') or pieces (kind 'b') that our own lines on their way set. The relay
+// passes those lines on after the one being applied, so every other table ends with our
+// values; ours keeps them too. Without this a whole-table answer that crosses our move
+// would undo the move here only.
+QSet<int> keysSetByOwnLines(const QByteArray &lines, QChar kind) {
+    QSet<int> keys;
+    for (const QByteArray &raw : lines.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (GetI(line, u'R') != 1) continue;
+        const QString text = GetS(line, u'M');
+        const qsizetype open = text.indexOf(u'[');
+        const qsizetype close = text.indexOf(u']');
+        if (open < 0 || open + 1 >= close) continue;
+        QString rest = text.mid(open + 1, close - open - 1).toLower();
+        if (rest.at(0) != kind) continue;
+        CutWord(rest);
+        while (!rest.isEmpty()) {
+            QString item = CutItem(rest);
+            keys.insert(CutInt(item));
+        }
+    }
+    return keys;
+}
+
+// The list without the entries whose key is in keys.
+QString withoutKeys(const QString &list, const QSet<int> &keys) {
+    if (keys.isEmpty()) return list;
+    QString rest = list, kept;
+    while (!rest.isEmpty()) {
+        const QString item = CutItem(rest);
+        QString key = item;
+        if (!keys.contains(CutInt(key))) kept += item + u',';
+    }
+    return kept;
+}
+
+} // namespace
 
 void TfrmChat::Submit(const QString &text) {
     const QString command = trimControl(text);
@@ -47,10 +88,10 @@ void TfrmChat::DoMessage(const QString &line) {
             }
             break;
         case u'b':
-            PlaceBalls(rest);
+            PlaceBalls(withoutKeys(rest, keysSetByOwnLines(link.linesAfterThoseRead(), u'b')));
             break;
         case u'c':
-            PlaceCards(rest);
+            PlaceCards(withoutKeys(rest, keysSetByOwnLines(link.linesAfterThoseRead(), u'c')));
             break;
         case u'h':
             if (state.bDealer) {

@@ -133,6 +133,7 @@ void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const 
     if (!error.isEmpty() && logException)
         logException(QStringLiteral("TfrmChat.udpChatReceive Exception: ") + error);
     if (!error.isEmpty() || !datagram || datagram->isEmpty()) return;
+    m_ackedInDatagram.clear();
     const qsizetype lf = datagram->indexOf('\n');
     if (lf >= 0) {
         sINn += datagram->mid(lf + 1);
@@ -182,7 +183,10 @@ void RelayLink::countMismatch() {
 void RelayLink::replyLine(const QString &line) {
     const int k = GetI(line, u'K');
     if (k == iKCount) {
-        if (iSent > 0) sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
+        if (iSent > 0) {
+            m_ackedInDatagram = sOUT.left(iSent);
+            sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
+        }
         iSent = 0;
         iKPong = 0;
         if (!sOUT.isEmpty()) iPing = 1;

@@ -59,6 +59,10 @@ public:
     void cmbRoomClick();
     // Shutdown: drop what waits, announce leaving and poll once more.
     void leave();
+    // Our lines that the relay passes on after the lines now being read: those not yet
+    // acknowledged, and the batch whose acknowledgement came in the datagram being read (its
+    // lines follow the acknowledgement and were queued for us before the batch arrived).
+    QByteArray linesAfterThoseRead() const { return m_ackedInDatagram + sOUT; }
 
     // Transport state (named as the protocol's documents name it).
     QByteArray sOUT; // lines waiting for acknowledgement, each ended by a line feed
@@ -91,6 +95,7 @@ private:
     QByteArray buildUserLine(int code) const;
 
     bool m_unknownToRelay = false; // the last reply asked us to announce ourselves
+    QByteArray m_ackedInDatagram;  // the batch acknowledged by the datagram being read
 };
 
 } // namespace omens

@@ -63,6 +63,44 @@ int seatShown(const TfrmChat &w) {
     return -1;
 }
 
+// The dealer's answers to the players who ask for the whole tables after coming back. A move
+// made while one is on its way counts for everybody or for nobody (the tables agree either
+// way); a test that wants its move to count waits for them.
+class CatchUps {
+public:
+    explicit CatchUps(Harness &net) : m_net(net), m_asks(asks()) {
+        for (int i = 1; i < net.count(); ++i)
+            m_answers << answers(i);
+    }
+    // The askers asked (every seat but the dealer's, unless told) and every client has read as
+    // many answers.
+    bool answered(int askers = -1) {
+        if (askers < 0) askers = m_net.count() - 1;
+        return m_net.waitUntil(
+            [&] {
+                if (asks() < m_asks + askers) return false;
+                for (int i = 1; i < m_net.count(); ++i)
+                    if (answers(i) < m_answers[i - 1] + askers) return false;
+                return true;
+            },
+            20000);
+    }
+
+private:
+    qsizetype asks() const { return m_net.received(0).count(QStringLiteral("[ask=1]")); }
+    // The whole ball table comes last.
+    qsizetype answers(int i) const {
+        qsizetype n = 0;
+        for (const QString &command : m_net.received(i))
+            n += command.startsWith(QStringLiteral("[balls=1=")) &&
+                 command.contains(QStringLiteral(",16="));
+        return n;
+    }
+    Harness &m_net;
+    qsizetype m_asks;
+    QList<qsizetype> m_answers;
+};
+
 int joins(Harness &net) {
     return int(net.relay().readLog().count("joined room 50"));
 }
@@ -216,6 +254,7 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     queued[2] << QStringLiteral("[balls=10=52,]");
     QCOMPARE(net.submitted(2).last(), queued[2].last());
     int joined = joins(net);
+    CatchUps catchUps(net);
     QVERIFY(net.restartRelay());
 
     // The new relay does not know them; each announces itself again and its queue goes out.
@@ -225,6 +264,7 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     // The new relay passes on what a client brought back to those that come back after it.
     QString fault = checkAtMostOnce(net, queued, QStringLiteral("the restart"), true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(catchUps.answered());
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
     QCOMPARE(net.client(0).balls[10], 52);
 
@@ -238,6 +278,7 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     // their sends fail and their queues go unacknowledged.
     queued = queueASentenceEach(net, QStringLiteral("before the outage"));
     joined = joins(net);
+    CatchUps catchUpsAfterOutage(net);
     const quint16 port = net.relay().port;
     QCOMPARE(net.relay().stop(), 0);
     QTest::qWait(3000);
@@ -247,7 +288,8 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     QVERIFY(net.waitQuiet());
     fault = checkAtMostOnce(net, queued, QStringLiteral("the outage"));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(net.tablesEqual(), qPrintable(net.tablesDiff()));
+    QVERIFY(catchUpsAfterOutage.answered());
+    QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
 
     playTurn(net, 2, 4);
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
@@ -273,6 +315,7 @@ void ResilienceTest::linkDownWhileMovesAreMade() {
 
     // Green's link goes down both ways. Blue and Red play their turns and hand the turn to
     // Green; Green, offline, moves a piece by hand; everybody says something.
+    CatchUps catchUps(net);
     QElapsedTimer outage;
     outage.start();
     net.proxy(3)->cut = true;
@@ -313,6 +356,7 @@ void ResilienceTest::linkDownWhileMovesAreMade() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(net.received(i).count(queued[3].first()), 1);
+    if (!relayKeptGreen) QVERIFY(catchUps.answered(1));
 
     // The game goes on from Green.
     playTurn(net, 3, 4);

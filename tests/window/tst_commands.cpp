@@ -38,6 +38,7 @@ private slots:
     void malformedNumberIsLoggedAndNextLineApplied();
     void submitBuildsTheMessageLine();
     void refreshAsksTheDealerFromOtherSeats();
+    void ownLinesOnTheirWayOutlastThoseReadBeforeThem();
 };
 
 void CommandsTest::repeatedMessageAppliedOnce() {
@@ -157,6 +158,48 @@ void CommandsTest::refreshAsksTheDealerFromOtherSeats() {
     c.w.mnuRefreshEntries[1]->trigger();
     QVERIFY(c.w.link.sOUT.endsWith("<M>[ask=2]</M>\n"));
     QCOMPARE(c.w.mnuRefreshEntries[2]->text(), QStringLiteral("Prior Prior Board && Cards"));
+}
+
+// A whole table from the dealer that crosses our move must not undo the move here: the relay
+// passes the move on after the table, so the other tables end with the move.
+void CommandsTest::ownLinesOnTheirWayOutlastThoseReadBeforeThem() {
+    Client c(2);
+    c.w.Send(5);
+    c.w.link.sOUT.clear();
+    c.w.hands[31] = 4;
+    c.w.hands[32] = 2;
+    c.w.SendACard(31);
+    c.w.balls[9] = 40;
+    c.w.SendABall(9);
+    c.w.link.Send(0);
+    const int k = c.w.link.iKCount;
+    auto reply = [](int k, const QStringList &commands) {
+        QByteArray datagram =
+            QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ab%1</L>\n").arg(k).toUtf8();
+        for (const QString &command : commands)
+            datagram += message(command).toUtf8() + '\n';
+        return datagram;
+    };
+    const QStringList table{QStringLiteral("[cards=10=7,31=5,32=1,]"),
+                            QStringLiteral("[balls=9=12,10=13,]")};
+    // Read while the move waits for its acknowledgement, and with the acknowledgement itself.
+    for (const int replyK : {(k + 5) % 10, k}) {
+        c.w.sPrior1.clear();
+        c.w.hands[10] = 0;
+        c.w.link.udpChatReceive(reply(replyK, table));
+        QCOMPARE(c.w.hands[10], 7);
+        QCOMPARE(c.w.hands[31], 4);
+        QCOMPARE(c.w.hands[32], 2);
+        QCOMPARE(c.w.balls[9], 40);
+        QCOMPARE(c.w.balls[10], 13);
+    }
+    QVERIFY(c.w.link.sOUT.isEmpty());
+    // What comes after the acknowledgement was sent after the move, and counts.
+    c.w.sPrior1.clear();
+    c.w.link.udpChatReceive(reply(k, table));
+    QCOMPARE(c.w.hands[31], 5);
+    QCOMPARE(c.w.hands[32], 1);
+    QCOMPARE(c.w.balls[9], 12);
 }
 
 QTEST_MAIN(CommandsTest)
