@@ -22,14 +22,14 @@ QString TfrmChat::ballPayload(int first, int last) const {
 }
 
 void TfrmChat::SendABall(int k) {
-    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount) return;
+    if (((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) || k < 1 || k > kBallCount) return;
     const QString payload = ballPayload(k, k);
     Submit(QStringLiteral("[balls=") + payload + u']');
     PlaceBalls(payload);
 }
 
 void TfrmChat::SendBalls() {
-    if (state.iSeat < 0 || state.iSeat > 3) return;
+    if ((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) return;
     const QString payload = ballPayload(1, kBallCount);
     Submit(QStringLiteral("[balls=") + payload + u']');
     PlaceBalls(payload);

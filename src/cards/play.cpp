@@ -159,6 +159,10 @@ void TfrmChat::Harvest() {
     if (state.bDealer) {
         for (int slot = 25; slot <= 28; ++slot)
             hands[slot] = DealCard();
+        // Published like the dealer's answer to another harvester, so every table holds them.
+        const QString list = cardPayload(25, 28);
+        Submit(QStringLiteral("[cards=") + list + u']');
+        PlaceCards(list);
     } else {
         Submit(QStringLiteral("[harvest=4]"));
         for (int place = 1; place <= 4; ++place)

@@ -122,7 +122,7 @@ int TfrmChat::handSize() const {
 }
 
 void TfrmChat::SendACard(int slot) {
-    if (state.iSeat >= 5 || slot < 1 || slot > 43) return;
+    if ((state.iSeat >= 5 && !bAnswering) || slot < 1 || slot > 43) return;
     QString payload = cardPayload(slot, slot);
     if (slot == 31) payload += cardPayload(32, 32);
     Submit(QStringLiteral("[cards=") + payload + u']');
@@ -130,7 +130,7 @@ void TfrmChat::SendACard(int slot) {
 }
 
 void TfrmChat::SendMyHand(int seat) {
-    if (state.iSeat >= 4 || seat < 0 || seat > 3) return;
+    if ((state.iSeat >= 4 && !bAnswering) || seat < 0 || seat > 3) return;
     const int n = handSize();
     const int base = 6 * seat;
     if (n < 6) {
@@ -147,7 +147,7 @@ void TfrmChat::SendMyHand(int seat) {
 }
 
 void TfrmChat::SendCards() {
-    if (state.iSeat >= 5) return;
+    if (state.iSeat >= 5 && !bAnswering) return;
     const QString payload = cardPayload(1, 43);
     Submit(QStringLiteral("[cards=") + payload + u']');
     PlaceCards(payload);

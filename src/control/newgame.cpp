@@ -10,6 +10,11 @@
 namespace omens {
 
 void TfrmChat::btnNewGameClick() {
+    // A spectator publishes nothing, so a game it started or ended would be its own alone.
+    if (state.iSeat == kSpectatorSeat) {
+        SayIt(QStringLiteral("Spectators cannot start or end a game."));
+        return;
+    }
     bBlockSpeak = false;
     setCardPanelColour(QColor());
     iMode = 0;

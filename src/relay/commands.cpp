@@ -9,10 +9,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 namespace omens {
 
 namespace {
+
+// How long a dealer that comes back waits for the players' own requests before it sends the
+// current board and cards by itself.
+constexpr int kDealerCatchUpMs = 3000;
 
 // The slots (kind 'c') or pieces (kind 'b') that our own lines on their way set. The relay
 // passes those lines on after the one being applied, so every other table ends with our
@@ -37,6 +42,19 @@ QSet<int> keysSetByOwnLines(const QByteArray &lines, QChar kind) {
     }
     return keys;
 }
+
+// Marks the dealer's answer to another client for as long as it is being given.
+class Answering {
+public:
+    explicit Answering(bool &flag) : m_flag(flag), m_before(flag) { m_flag = true; }
+    ~Answering() { m_flag = m_before; }
+    Answering(const Answering &) = delete;
+    Answering &operator=(const Answering &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_before;
+};
 
 // The list without the entries whose key is in keys.
 QString withoutKeys(const QString &list, const QSet<int> &keys) {
@@ -84,6 +102,8 @@ void TfrmChat::DoMessage(const QString &line) {
                 // Any number re-broadcasts the tables; only 2 and 3 replay a history entry.
                 const int n = toIntOrThrow(rest);
                 text.clear();
+                const Answering answering(bAnswering);
+                ++iAsksAnswered;
                 RefreshBoard(n);
             }
             break;
@@ -97,10 +117,13 @@ void TfrmChat::DoMessage(const QString &line) {
             if (state.bDealer) {
                 toIntOrThrow(rest); // the harvesting seat; the cards go to the harvest slots
                 text.clear();
-                QString list;
+                const Answering answering(bAnswering);
+                // The dealer's table keeps them too, as every other table does.
                 for (int slot = 25; slot <= 28; ++slot)
-                    list += QStringLiteral("%1=%2,").arg(slot).arg(DealCard());
+                    hands[slot] = DealCard();
+                const QString list = cardPayload(25, 28);
                 Submit(QStringLiteral("[cards=") + list + u']');
+                PlaceCards(list);
             }
             break;
         case u'm': {
@@ -132,6 +155,7 @@ void TfrmChat::DoMessage(const QString &line) {
             if (state.bDealer) {
                 const int n = toIntOrThrow(rest);
                 text.clear();
+                const Answering answering(bAnswering);
                 DealACard(n);
             }
             break;
@@ -171,7 +195,13 @@ void TfrmChat::mnuCurrentCardsClick(int n) {
 
 void TfrmChat::catchUp() {
     if (state.bDealer) {
-        if (state.bGameOn) RefreshBoard(1);
+        const int asked = iAsksAnswered;
+        QTimer::singleShot(kDealerCatchUpMs, this, [this, asked] {
+            if (state.bDealer && state.bGameOn && iAsksAnswered == asked && !m_closing) {
+                const Answering answering(bAnswering);
+                RefreshBoard(1);
+            }
+        });
     } else {
         Submit(QStringLiteral("[ask=1]"));
     }

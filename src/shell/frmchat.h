@@ -127,11 +127,17 @@ public:
     void RefreshBoard(int n);
     void mnuCurrentCardsClick(int n);
     // The relay forgot this client, or it changed rooms: a game of the room went on without it.
-    // It asks the dealer for the current board and cards; a dealer with a game on sends them.
+    // It asks the dealer for the current board and cards. A dealer with a game on sends them
+    // a while later unless somebody asked meanwhile (a relay that forgot everybody hears each
+    // player's moves queued meanwhile first; whole tables sent before them would undo them).
     void catchUp();
     // A line the relay queue had no room for: logged and told once until the queue drains.
     void queueRefused(const QString &line);
     bool bQueueFullTold = false;
+    // The dealer is answering a request of another client: what it deals and sends goes out
+    // whatever it is viewing (the harvest hand-out, or watching as a spectator).
+    bool bAnswering = false;
+    int iAsksAnswered = 0; // requests for the current board and cards this dealer answered
     QString sPrior1;
     std::array<QString, 4> sHands; // card slot lists: 0 the last applied, 1..3 turn starts
     std::array<QString, 4> sBalls; // ball lists, likewise

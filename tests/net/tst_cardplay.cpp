@@ -25,6 +25,7 @@ private slots:
     void passingTheTurnRefillsFromTheDealer();
     void harvestByANonDealer();
     void hermesExchangeBetweenYellowAndBlue();
+    void dealerServesWhileHandingOutOrWatching();
 };
 
 void CardPlayTest::spiteMakesRedSkipEverywhere() {
@@ -69,6 +70,8 @@ void CardPlayTest::harvestByANonDealer() {
     QTest::mouseDClick(blue.imgCard[0], Qt::LeftButton);
     QCOMPARE(blue.state.iSeat, 4);
     QVERIFY(blue.hands[25] > 0); // the dealer's answer arrived during the wait
+    // The dealer's table holds the four cards as well.
+    QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }), qPrintable(net.tablesDiff()));
     const int harvest[4] = {blue.hands[25], blue.hands[26], blue.hands[27], blue.hands[28]};
     for (int place = 0; place < 4; ++place)
         QTest::mouseDClick(blue.imgCard[place], Qt::LeftButton);
@@ -104,6 +107,55 @@ void CardPlayTest::hermesExchangeBetweenYellowAndBlue() {
     QCOMPARE(yellow.iExchange, 0);
     QCOMPARE(yellow.iMode, 0);
     QVERIFY(net.waitUntil([&] { return blue.hands[12] == given && net.tablesEqual(); }, 15000));
+}
+
+// The dealer answers a player's requests whatever it is looking at: the harvest it hands out,
+// or the game it watches as a spectator. A spectator cannot start or end a game.
+void CardPlayTest::dealerServesWhileHandingOutOrWatching() {
+    Harness net;
+    QVERIFY2(startFourPlayerGame(net), qPrintable(net.tablesDiff()));
+    TfrmChat &yellow = net.client(0);
+    TfrmChat &blue = net.client(1);
+    auto blueDrawsACard = [&] {
+        blue.hands[7] = 0;
+        blue.SendMyHand(1);
+        blue.mnuDrawACard->trigger();
+        return net.waitUntil([&] { return blue.hands[7] > 0 && net.tablesEqual(); }, 15000);
+    };
+
+    giveCard(yellow, 16);
+    QTest::mouseDClick(yellow.imgCard[0], Qt::LeftButton);
+    QCOMPARE(yellow.state.iSeat, 4);
+    QVERIFY(yellow.hands[25] > 0);
+    QVERIFY2(blueDrawsACard(), qPrintable(net.tablesDiff()));
+    for (int place = 0; place < 4; ++place)
+        QTest::mouseDClick(yellow.imgCard[place], Qt::LeftButton);
+    QCOMPARE(yellow.state.iSeat, 0);
+    QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }), qPrintable(net.tablesDiff()));
+
+    yellow.mnuSpectatorClick();
+    QCOMPARE(yellow.state.iSeat, kSpectatorSeat);
+    QVERIFY2(blueDrawsACard(), qPrintable(net.tablesDiff()));
+    // Asked for the current board and cards, the watching dealer sends both tables.
+    auto ballTables = [&] {
+        qsizetype n = 0;
+        for (const QString &command : net.received(1))
+            n += command.startsWith(QStringLiteral("[balls=1=")) &&
+                 command.contains(QStringLiteral(",16="));
+        return n;
+    };
+    const qsizetype before = ballTables();
+    blue.mnuRefreshEntries[0]->trigger();
+    QVERIFY(net.waitUntil([&] { return ballTables() > before; }));
+
+    const qsizetype sent = net.submitted(0).size();
+    yellow.btnNewGame->click();
+    QVERIFY(net.waitUntil(
+        [&] { return net.said(0).contains("Spectators cannot start or end a game."); }));
+    QCOMPARE(net.submitted(0).size(), sent);
+    QCOMPARE(yellow.hands[39], 1);
+    QVERIFY(net.waitQuiet());
+    QVERIFY2(net.tablesEqual(), qPrintable(net.tablesDiff()));
 }
 
 QTEST_MAIN(CardPlayTest)

@@ -113,24 +113,59 @@ void CommandsTest::speakIsLowerCasedAndClearsTemples() {
 
 void CommandsTest::dealerOnlyCommands_data() {
     QTest::addColumn<QString>("command");
-    QTest::newRow("request") << "[request=2]";
-    QTest::newRow("word by its first letter") << "[Request=2]";
-    QTest::newRow("any r word") << "[rx=2]";
-    QTest::newRow("ask") << "[ask=2]";
-    QTest::newRow("harvest") << "[harvest=4]";
+    QTest::addColumn<int>("dealerSeat");
+    QTest::newRow("word by its first letter") << "[Request=2]" << 0;
+    QTest::newRow("any r word") << "[rx=2]" << 0;
+    // The dealer answers whatever it is looking at: its seat, a harvest it hands out, a game
+    // it watches.
+    for (const int seat : {0, 4, 5}) {
+        const QByteArray at = " at seat " + QByteArray::number(seat);
+        QTest::newRow("request" + at) << "[request=2]" << seat;
+        QTest::newRow("ask" + at) << "[ask=1]" << seat;
+        QTest::newRow("harvest" + at) << "[harvest=4]" << seat;
+    }
 }
 
 void CommandsTest::dealerOnlyCommands() {
     QFETCH(QString, command);
+    QFETCH(int, dealerSeat);
     // Elsewhere ignored, and remembered as the last message.
     Client other(1);
+    const auto otherHands = other.w.hands;
     other.w.DoMessage(message(command));
     QCOMPARE(other.w.sPrior1, command);
-    // On the dealer served, and forgotten so that the same request is served again.
-    Client dealer;
+    QCOMPARE(other.w.hands, otherHands);
+
+    // On the dealer served, published, kept in its own table, and forgotten so that the same
+    // request is served again.
+    Client dealer(dealerSeat);
     dealer.w.state.bDealer = true;
+    dealer.w.deck.bShuffle = true;
+    QStringList sent;
+    connect(&dealer.w, &TfrmChat::submitted, [&](const QString &c) { sent << c; });
     dealer.w.DoMessage(message(command));
     QCOMPARE(dealer.w.sPrior1, QString());
+    auto published = [&](const QString &kind, const QString &payload) {
+        return sent.contains(u'[' + kind + u'=' + payload + u']');
+    };
+    switch (command.at(1).toLower().unicode()) {
+    case u'r':
+        QVERIFY(dealer.w.hands[13] > 0); // Red's first place
+        QVERIFY2(published("cards", dealer.w.cardPayload(13, 18)), qPrintable(sent.join('\n')));
+        break;
+    case u'h':
+        for (int slot = 25; slot <= 28; ++slot)
+            QVERIFY(dealer.w.hands[slot] > 0);
+        QVERIFY2(published("cards", dealer.w.cardPayload(25, 28)), qPrintable(sent.join('\n')));
+        break;
+    default:
+        QVERIFY2(published("cards", dealer.w.cardPayload(1, 43)), qPrintable(sent.join('\n')));
+        QVERIFY2(published("balls", dealer.w.ballPayload(1, 16)), qPrintable(sent.join('\n')));
+        break;
+    }
+    if (command.at(1).toLower() != u'a')
+        QVERIFY2(published("cards", QStringLiteral("40=%1,").arg(dealer.w.deck.remaining())),
+                 qPrintable(sent.join('\n')));
 }
 
 void CommandsTest::malformedNumberIsLoggedAndNextLineApplied() {
