@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace omens {
 
 void TfrmChat::SetupDeck() {
@@ -37,6 +39,13 @@ int TfrmChat::DealCard() {
 void TfrmChat::DealACard(int seat) {
     // Only the four seats have hands; a request for any other is not dealt.
     if (seat < 0 || seat > 3) return;
+    // A hand without an empty place takes no card: the deck keeps it rather than deal it into
+    // nowhere. The hand goes out as the dealer holds it, for a requester that saw a gap.
+    const auto first = hands.begin() + 6 * seat + 1;
+    if (std::find(first, first + 6, 0) == first + 6) {
+        SendMyHand(seat);
+        return;
+    }
     if (deck.iDeal >= deck.iMaxCards) Shuffle();
     ++deck.iDeal;
     if (deck.iDeal > deck.iMaxCards) return;

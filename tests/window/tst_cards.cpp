@@ -47,6 +47,8 @@ private slots:
     void missingPictureShowsItsNumber();
     void setupValuesFollowYellow();
     void dealerServesRequestsAndHarvests();
+    void fullHandTakesNoCard();
+    void rivalryDeckIsRebuiltMidGame();
 };
 
 void CardsTest::openingDeal_data() {
@@ -58,17 +60,23 @@ void CardsTest::openingDeal_data() {
     QTest::addColumn<int>("remaining");
     QTest::addColumn<QList<int>>("handCounts");
     QTest::addColumn<QList<int>>("heroes");
-    QTest::newRow("one deck, four players") << 4 << 1 << 0 << true << false << 32
-                                            << QList<int>{5, 5, 5, 5} << QList<int>{25, 26, 27, 28};
+    QTest::addColumn<bool>("heroesOn");
+    QTest::newRow("one deck, four players")
+        << 4 << 1 << 0 << true << false << 32 << QList<int>{5, 5, 5, 5}
+        << QList<int>{25, 26, 27, 28} << true;
+    QTest::newRow("without heroes") << 4 << 1 << 0 << true << false << 32 << QList<int>{5, 5, 5, 5}
+                                    << QList<int>{0, 0, 0, 0} << false;
     QTest::newRow("start-up values") << 4 << 2 << 1 << true << false << 98 << QList<int>{5, 5, 5, 5}
-                                     << QList<int>{25, 26, 27, 28};
+                                     << QList<int>{25, 26, 27, 28} << true;
     QTest::newRow("three players in rivalry")
-        << 3 << 2 << 1 << true << true << 104 << QList<int>{4, 5, 0, 5}
-        << QList<int>{25, 26, 0, 28};
-    QTest::newRow("three players together") << 3 << 2 << 1 << false << true << 104
-                                            << QList<int>{4, 5, 0, 5} << QList<int>{25, 26, 27, 28};
-    QTest::newRow("two players in rivalry") << 2 << 2 << 1 << true << false << 108
-                                            << QList<int>{5, 5, 0, 0} << QList<int>{25, 26, 0, 0};
+        << 3 << 2 << 1 << true << true << 104 << QList<int>{4, 5, 0, 5} << QList<int>{25, 26, 0, 28}
+        << true;
+    QTest::newRow("three players together")
+        << 3 << 2 << 1 << false << true << 104 << QList<int>{4, 5, 0, 5}
+        << QList<int>{25, 26, 27, 28} << true;
+    QTest::newRow("two players in rivalry")
+        << 2 << 2 << 1 << true << false << 108 << QList<int>{5, 5, 0, 0} << QList<int>{25, 26, 0, 0}
+        << true;
 }
 
 void CardsTest::openingDeal() {
@@ -80,7 +88,9 @@ void CardsTest::openingDeal() {
     QFETCH(int, remaining);
     QFETCH(QList<int>, handCounts);
     QFETCH(QList<int>, heroes);
+    QFETCH(bool, heroesOn);
     Client c(0, true);
+    c.w.state.bHeroes = heroesOn;
     c.w.state.iPlayers = players;
     c.w.state.iOmens = omens;
     c.w.state.iGraces = graces;
@@ -286,6 +296,55 @@ void CardsTest::dealerServesRequestsAndHarvests() {
                  .hasMatch(),
              qPrintable(harvest));
     QCOMPARE(c.w.hands[40], 112);
+}
+
+void CardsTest::fullHandTakesNoCard() {
+    Client c(0, true);
+    c.w.deck.bShuffle = true;
+    c.w.Shuffle();
+    for (int slot = 13; slot <= 18; ++slot)
+        c.w.hands[slot] = slot - 12;
+    const int dealt = c.w.deck.iDeal;
+    c.w.link.sOUT.clear();
+    c.w.DealACard(2);
+    QCOMPARE(c.w.deck.iDeal, dealt);
+    QCOMPARE(c.w.hands[40], c.w.deck.remaining());
+    QCOMPARE(c.commands(), QStringList{"[cards=13=1,14=2,15=3,16=4,17=5,18=6,]"});
+}
+
+// A rivalry deck that runs out mid-game is built again without the cards the hands hold, and
+// dealing goes on.
+void CardsTest::rivalryDeckIsRebuiltMidGame() {
+    Client c(0, true);
+    c.w.state.iPlayers = 4;
+    c.w.state.bRivalry = true;
+    c.w.state.iOmens = 1;
+    c.w.state.iGraces = 0;
+    c.w.deck.bShuffle = true;
+    c.w.Shuffle();
+    c.w.SetupHands();
+    QCOMPARE(c.w.deck.remaining(), 32);
+    c.w.hands[31] = c.w.deck.cards[c.w.deck.iDeal + 1]; // a card on the discard pile
+    while (c.w.deck.remaining() > 0)
+        QVERIFY(c.w.DealCard() > 0);
+    c.w.link.sOUT.clear();
+    QVERIFY(c.w.DealCard() > 0);
+    QVERIFY(c.w.deck.bShuffle);
+    QCOMPARE(c.w.sLastSayIt, QStringLiteral("Shuffling the Deck."));
+    QCOMPARE(c.commands().first(), QStringLiteral("[speak=Shuffling the Deck.]"));
+    // The new deck and the twenty cards held make one whole deck again; the discard pile's card
+    // is back in it.
+    QCOMPARE(c.w.deck.iMaxCards, 52 - 20);
+    QCOMPARE(c.w.hands[40], 52 - 20 - 1);
+    Deck whole;
+    whole.SetupDeck(1, 0);
+    QList<int> expected(whole.cards.begin() + 1, whole.cards.begin() + 1 + whole.iMaxCards);
+    QList<int> actual(c.w.deck.cards.begin() + 1, c.w.deck.cards.begin() + 1 + c.w.deck.iMaxCards);
+    for (int slot = 1; slot <= 24; ++slot)
+        if (c.w.hands[slot] > 0) actual << c.w.hands[slot];
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    QCOMPARE(actual, expected);
 }
 
 QTEST_MAIN(CardsTest)
