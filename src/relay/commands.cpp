@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace omens {
 
 namespace {
@@ -19,12 +21,25 @@ namespace {
 // current board and cards by itself.
 constexpr int kDealerCatchUpMs = 3000;
 
-// The slots (kind 'c') or pieces (kind 'b') that our own lines on their way set. The relay
-// passes those lines on after the one being applied, so every other table ends with our
-// values; ours keeps them too. Without this a whole-table answer that crosses our move
-// would undo the move here only.
-QSet<int> keysSetByOwnLines(const QByteArray &lines, QChar kind) {
+// The slots (kind 'c') or pieces (kind 'b') that our own lines on their way set: those of
+// whole tables we sent on request (snapshots), and those of the rest (moves).
+struct OwnKeys {
+    QSet<int> moves;
+    QSet<int> snapshots;
+};
+
+QSet<int> keysOf(QString list) {
     QSet<int> keys;
+    while (!list.isEmpty()) {
+        QString item = CutItem(list);
+        keys.insert(CutInt(item));
+    }
+    return keys;
+}
+
+OwnKeys keysSetByOwnLines(const QByteArray &lines, QChar kind,
+                          const QSet<QByteArray> &snapshotLines) {
+    OwnKeys own;
     for (const QByteArray &raw : lines.split('\n')) {
         const QString line = QString::fromUtf8(raw);
         if (GetI(line, u'R') != 1) continue;
@@ -35,12 +50,9 @@ QSet<int> keysSetByOwnLines(const QByteArray &lines, QChar kind) {
         QString rest = text.mid(open + 1, close - open - 1).toLower();
         if (rest.at(0) != kind) continue;
         CutWord(rest);
-        while (!rest.isEmpty()) {
-            QString item = CutItem(rest);
-            keys.insert(CutInt(item));
-        }
+        (snapshotLines.contains(raw) ? own.snapshots : own.moves).unite(keysOf(rest));
     }
-    return keys;
+    return own;
 }
 
 // Marks the dealer's answer to another client for as long as it is being given.
@@ -108,10 +120,8 @@ void TfrmChat::DoMessage(const QString &line) {
             }
             break;
         case u'b':
-            PlaceBalls(withoutKeys(rest, keysSetByOwnLines(link.linesAfterThoseRead(), u'b')));
-            break;
         case u'c':
-            PlaceCards(withoutKeys(rest, keysSetByOwnLines(link.linesAfterThoseRead(), u'c')));
+            applyReceivedList(letter, rest);
             break;
         case u'h':
             if (state.bDealer) {
@@ -171,6 +181,41 @@ void TfrmChat::DoMessage(const QString &line) {
     sPrior1 = text;
 }
 
+// The relay passes our lines still on their way on after the line being applied, so every
+// other table ends with their values. Where we moved, ours keeps our values too: a whole table
+// from the dealer that crosses our move does not undo it here only. Where it is our own whole
+// table that crosses the line (the dealer answering a request it read before this line), the
+// line's values go out again after the table, so that the table undoes it nowhere.
+void TfrmChat::applyReceivedList(QChar kind, const QString &list) {
+    const QByteArray pending = link.linesAfterThoseRead();
+    for (auto it = m_snapshotLines.begin(); it != m_snapshotLines.end();)
+        it = pending.contains(*it) ? std::next(it) : m_snapshotLines.erase(it);
+    const OwnKeys own = keysSetByOwnLines(pending, kind, m_snapshotLines);
+    const QString kept = withoutKeys(list, own.moves);
+    if (kind == u'b')
+        PlaceBalls(kept);
+    else
+        PlaceCards(kept);
+    QList<int> again = (keysOf(kept) & own.snapshots).values();
+    if (again.isEmpty()) return;
+    std::sort(again.begin(), again.end());
+    QString payload;
+    for (const int key : again)
+        payload += QStringLiteral("%1=%2,").arg(key).arg(kind == u'b' ? balls[key] : hands[key]);
+    // These values are another's too: sent again, they yield to what crosses them in turn.
+    rememberWholeTable([&] {
+        Submit((kind == u'b' ? QStringLiteral("[balls=") : QStringLiteral("[cards=")) + payload +
+               u']');
+    });
+}
+
+void TfrmChat::rememberWholeTable(const std::function<void()> &send) {
+    const qsizetype before = link.sOUT.size();
+    send();
+    if (link.sOUT.size() > before && link.sOUT.endsWith('\n'))
+        m_snapshotLines.insert(link.sOUT.mid(before, link.sOUT.size() - before - 1));
+}
+
 void TfrmChat::RefreshBoard(int n) {
     if (n == 1) {
         for (int seat = 0; seat < 4; ++seat)
@@ -182,8 +227,9 @@ void TfrmChat::RefreshBoard(int n) {
     // The turn slot is emptied once a turn has been shown, so the tables alone do not tell a
     // player who arrives whose turn it is: the current board and cards carry it again.
     if (n == 1 && state.bGameOn && hands[33] == 0) hands[33] = iTurnShown;
-    SendCards();
-    SendBalls();
+    // Each whole table is remembered while it is on its way (see applyReceivedList).
+    rememberWholeTable([this] { SendCards(); });
+    rememberWholeTable([this] { SendBalls(); });
 }
 
 void TfrmChat::mnuCurrentCardsClick(int n) {

@@ -11,8 +11,10 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -131,6 +133,9 @@ public:
     // a while later unless somebody asked meanwhile (a relay that forgot everybody hears each
     // player's moves queued meanwhile first; whole tables sent before them would undo them).
     void catchUp();
+    // A received "[balls=" or "[cards=" list (kind 'b' or 'c'), measured against our own lines
+    // still on their way.
+    void applyReceivedList(QChar kind, const QString &list);
     // A line the relay queue had no room for: logged and told once until the queue drains.
     void queueRefused(const QString &line);
     bool bQueueFullTold = false;
@@ -407,6 +412,10 @@ private:
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;
+    // Whole tables this dealer sent on request, and values of others sent again after them,
+    // that may still be on their way (relay lines).
+    QSet<QByteArray> m_snapshotLines;
+    void rememberWholeTable(const std::function<void()> &send);
     int m_awardPos = -1; // the winning pair of a victory not yet counted, or -1
     int m_awardBonus = 0;
     bool m_shown = false;

@@ -251,8 +251,7 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     TfrmChat &red = net.client(2);
     red.balls[10] = 52;
     red.SendABall(10);
-    queued[2] << QStringLiteral("[balls=10=52,]");
-    QCOMPARE(net.submitted(2).last(), queued[2].last());
+    QCOMPARE(net.submitted(2).last(), QStringLiteral("[balls=10=52,]"));
     int joined = joins(net);
     CatchUps catchUps(net);
     QVERIFY(net.restartRelay());
@@ -266,6 +265,8 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(catchUps.answered());
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    // Red's move holds on every table, also where the dealer's whole tables, sent before it
+    // read the move, came after it: the dealer sends the move again after them.
     QCOMPARE(net.client(0).balls[10], 52);
 
     // The game goes on, and a line sent now reaches every other client exactly once.

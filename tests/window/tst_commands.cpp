@@ -39,6 +39,7 @@ private slots:
     void submitBuildsTheMessageLine();
     void refreshAsksTheDealerFromOtherSeats();
     void ownLinesOnTheirWayOutlastThoseReadBeforeThem();
+    void dealersWholeTablesDoNotUndoWhatTheyCrossed();
 };
 
 void CommandsTest::repeatedMessageAppliedOnce() {
@@ -235,6 +236,51 @@ void CommandsTest::ownLinesOnTheirWayOutlastThoseReadBeforeThem() {
     QCOMPARE(c.w.hands[31], 5);
     QCOMPARE(c.w.hands[32], 1);
     QCOMPARE(c.w.balls[9], 12);
+}
+
+// The dealer answered a request for the current board and cards before it read a move that the
+// relay passes on before the answer: the move goes out again after the answer, so that the
+// answer undoes it on no table.
+void CommandsTest::dealersWholeTablesDoNotUndoWhatTheyCrossed() {
+    Client c;
+    c.w.state.bDealer = true;
+    c.w.Send(5);
+    c.w.link.sOUT.clear();
+    c.w.balls[10] = 96;
+    c.w.DoMessage(message("[ask=1]"));
+    QVERIFY(c.w.link.sOUT.contains("[balls=1=") && c.w.link.sOUT.contains(",10=96,"));
+    c.w.link.Send(0);
+    const int k = c.w.link.iKCount;
+    c.w.link.udpChatReceive(QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ab</L>\n").arg(k).toUtf8() +
+                            message("[balls=10=52,]").toUtf8() + '\n');
+    QCOMPARE(c.w.balls[10], 52);
+    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=10=52,]</M>\n"));
+    // What crosses the move sent again is applied, and goes out again after it in turn.
+    c.w.sPrior1.clear();
+    c.w.link.udpChatReceive(QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>cd</L>\n").arg(k).toUtf8() +
+                            message("[balls=10=60,]").toUtf8() + '\n');
+    QCOMPARE(c.w.balls[10], 60);
+    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=10=52,]</M>\n<R>1</R><E>Omens0</E><#>50</#><F>0</F>"
+                                   "<M>[balls=10=60,]</M>\n"));
+    // Read with the acknowledgement of both, a move still went before them; read after it, it
+    // is applied and sent nowhere.
+    auto reply = [&](const QString &command) {
+        QByteArray datagram =
+            QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ef</L>\n").arg(c.w.link.iKCount).toUtf8();
+        if (!command.isEmpty()) datagram += message(command).toUtf8() + '\n';
+        c.w.sPrior1.clear();
+        c.w.link.udpChatReceive(datagram);
+    };
+    c.w.link.Send(0);
+    reply(QStringLiteral("[balls=10=70,]"));
+    QCOMPARE(c.w.balls[10], 70);
+    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=10=70,]</M>\n"));
+    c.w.link.Send(0);
+    reply(QString());
+    QVERIFY(c.w.link.sOUT.isEmpty());
+    reply(QStringLiteral("[balls=10=80,]"));
+    QCOMPARE(c.w.balls[10], 80);
+    QVERIFY(c.w.link.sOUT.isEmpty());
 }
 
 QTEST_MAIN(CommandsTest)
