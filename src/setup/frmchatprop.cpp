@@ -259,9 +259,11 @@ void TfrmChatProp::FormClose() {
     for (int i = 0; i < 4; ++i)
         w.Submit(QStringLiteral("[name=%1,").arg(i) + state.sNames[i] + u']');
     w.SetNames();
+    // Both slots are written before either goes out: placing slot 42 takes the mode back from
+    // slot 43 at every seat but Yellow.
     w.hands[42] = state.iPlayers;
-    w.SendACard(42);
     w.hands[43] = state.bRivalry ? 1 : 0;
+    w.SendACard(42);
     w.SendACard(43);
 }
 
