@@ -254,8 +254,7 @@ void TfrmChat::createBoardPanel() {
         b->resize(kBoardButton);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 2px "
-                                        "solid rgba(0,0,0,90); border-radius: 5px; "
-                                        "font-weight: bold; }"
+                                        "solid rgba(0,0,0,90); border-radius: 5px; }"
                                         "QPushButton:hover { border-color: #fff3cf; }")
                              .arg(QLatin1String(kSeatColours[i]), QLatin1String(kSeatText[i])));
         btnPlayerBoard[i] = b;
