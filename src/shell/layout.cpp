@@ -96,7 +96,7 @@ void TfrmChat::createTitleStrip() {
     pnlWeb = new TitleStrip(this);
     lblCaption = new QLabel(pnlWeb);
     lblCaption->setObjectName("lblCaption");
-    lblCaption->move(11, 5);
+    lblCaption->move(11, 7);
     QFont bold = lblCaption->font();
     bold.setBold(true);
     lblCaption->setFont(bold);
@@ -124,7 +124,7 @@ void TfrmChat::createTitleStrip() {
     }
     lblCards = new QLabel(QStringLiteral("<< Click to Select Your Color"), pnlWeb);
     lblCards->setObjectName("lblCards");
-    lblCards->move(728, 5);
+    lblCards->move(728, 7);
     lblCards->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The strip's spaces are narrow: its texts use the condensed face.
     QFont condensed = font();
