@@ -339,6 +339,12 @@ MoveOutcome dropOnPiece(const MoveContext &context, int k, int t) {
     }
     const int o = whoCell(balls, H);
     if (o != 0 && seatOfBall(o) == seatT) {
+        // The hit is refused: the hitter goes back where it came from. One lying off the board
+        // has no cell to come back to, so it does not go out at all.
+        if (!isCell(from)) {
+            outcome.changes.pop_back();
+            return outcome;
+        }
         place(balls, outcome, k, from, true);
         return outcome;
     }

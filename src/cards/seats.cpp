@@ -50,6 +50,7 @@ void TfrmChat::ShowMySeat() {
         font.setBold(seat == state.iSeat);
         btnPlayer[seat]->setFont(font);
         btnPlayerBoard[seat]->setIcon(seat == state.iSeat ? btnPlayer[seat]->icon() : QIcon());
+        btnPlayerBoard[seat]->setFont(font);
     }
 }
 

@@ -257,7 +257,7 @@ void TfrmChat::ShowTurn() {
         }
     }
     for (int seat = 0; seat < 4; ++seat)
-        btnPlayerBoard[seat]->setProperty("turn", btnPlayer[seat]->font().bold());
+        btnPlayerBoard[seat]->setFont(btnPlayer[seat]->font());
     hands[33] = 0;
 }
 

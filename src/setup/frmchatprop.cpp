@@ -65,10 +65,15 @@ TfrmChatProp::TfrmChatProp(TfrmChat *main)
     // (Set on every control: the desktop theme may give some classes fonts of their own.)
     QFont face(QStringLiteral("DejaVu Sans Condensed"));
     face.setPixelSize(11);
+    // Asked for by name alone, the condensed face is stretched back out to the normal width.
+    face.setStretch(QFont::Condensed);
     setFont(face);
     createControls();
     for (QWidget *control : findChildren<QWidget *>())
         if (!control->property("credit").toBool()) control->setFont(face);
+    // Sized once their face is known: a caption measured in another face runs over its bar.
+    for (QLabel *caption : findChildren<QLabel *>())
+        if (caption->property("fit").toBool()) caption->adjustSize();
     FormCreate();
 }
 
@@ -80,7 +85,7 @@ void TfrmChatProp::createControls() {
     auto label = [this](const QString &text, int x, int y) {
         auto *l = new QLabel(text, grpProperties);
         l->move(x, y);
-        l->adjustSize();
+        l->setProperty("fit", true);
         return l;
     };
 
@@ -99,21 +104,11 @@ void TfrmChatProp::createControls() {
         connect(box, &QLineEdit::editingFinished, this, [this, seat] { edtName2Exit(seat); });
         edtName[seat] = box;
     }
-    label(QStringLiteral("Player Names"), 168, 48)->resize(76, 14);
+    QLabel *heading = label(QStringLiteral("Player Names"), 168, 48);
+    heading->setProperty("fit", false);
+    heading->resize(76, 14);
 
     label(QStringLiteral("Game Setup"), 55, 108);
-    // The ruler: the digits 0 to 4 over the track bars' positions (the Graces bar's 0 stands
-    // 42 pixels left of the others' 1).
-    auto *ruler = new QWidget(grpProperties);
-    ruler->setObjectName(QStringLiteral("lblRuler"));
-    ruler->setGeometry(136, 106, 192, 16);
-    for (int digit = 0; digit <= 4; ++digit) {
-        auto *d = new QLabel(QString::number(digit), ruler);
-        d->adjustSize();
-        // Thumb centres of a 192-wide bar with five positions, less half a digit.
-        const int centre = 10 + digit * (192 - 20) / 4;
-        d->move(centre - d->width() / 2, 0);
-    }
 
     auto bar = [this](const char *name, int min, int max, QRect at) {
         auto *b = new QSlider(Qt::Horizontal, grpProperties);
@@ -134,18 +129,41 @@ void TfrmChatProp::createControls() {
     label(QStringLiteral("# of Graces Sets"), 55, 182);
     trkGraces = bar("trkGraces", 0, 4, QRect(136, 178, 192, 27));
 
+    // The ruler: the digits 0 to 4, spaced as the Graces bar's positions (its 0 stands 42 pixels
+    // left of the other bars' 1).
+    auto *ruler = new QWidget(grpProperties);
+    ruler->setObjectName(QStringLiteral("lblRuler"));
+    ruler->setGeometry(147, 108, 192, 16);
+    QStyleOptionSlider option;
+    option.initFrom(trkGraces);
+    option.orientation = Qt::Horizontal;
+    option.minimum = trkGraces->minimum();
+    option.maximum = trkGraces->maximum();
+    auto thumbCentre = [&](int position) {
+        option.sliderPosition = option.sliderValue = position;
+        return trkGraces->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, trkGraces)
+            .center()
+            .x();
+    };
+    for (int digit = 0; digit <= 4; ++digit) {
+        auto *d = new QLabel(QString::number(digit), ruler);
+        d->setProperty("fit", true);
+        d->move(thumbCentre(digit) - thumbCentre(0), 0);
+    }
+
     chkHeroes = new QCheckBox(QStringLiteral("Heroes Cards"), grpProperties);
     chkHeroes->setObjectName(QStringLiteral("chkHeroes"));
     chkHeroes->setToolTip(QStringLiteral("Add Hero Cards"));
-    chkHeroes->setGeometry(52, 213, 128, 17);
+    chkHeroes->setGeometry(52, 213, 87, 17);
     radRivalry = new QRadioButton(QStringLiteral("Rivalry"), grpProperties);
     radRivalry->setObjectName(QStringLiteral("radRivalry"));
     radRivalry->setToolTip(QStringLiteral("Play with Rivals"));
-    radRivalry->setGeometry(183, 213, 62, 17);
+    radRivalry->setGeometry(183, 213, 53, 17);
     radCooperation = new QRadioButton(QStringLiteral("Cooperation"), grpProperties);
     radCooperation->setObjectName(QStringLiteral("radCooperation"));
     radCooperation->setToolTip(QStringLiteral("All Players on 1 Team"));
-    radCooperation->setGeometry(247, 213, 110, 17);
+    radCooperation->setGeometry(247, 213, 77, 17);
 
     const char *const presetNames[5] = {"btn4Player", "btn3Player", "btn2Player", "btnCooperation",
                                         "btnSolitaire"};
@@ -259,9 +277,11 @@ void TfrmChatProp::FormClose() {
     for (int i = 0; i < 4; ++i)
         w.Submit(QStringLiteral("[name=%1,").arg(i) + state.sNames[i] + u']');
     w.SetNames();
+    // Both slots are written before either goes out: placing slot 42 takes the mode back from
+    // slot 43 at every seat but Yellow.
     w.hands[42] = state.iPlayers;
-    w.SendACard(42);
     w.hands[43] = state.bRivalry ? 1 : 0;
+    w.SendACard(42);
     w.SendACard(43);
 }
 

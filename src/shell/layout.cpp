@@ -96,7 +96,7 @@ void TfrmChat::createTitleStrip() {
     pnlWeb = new TitleStrip(this);
     lblCaption = new QLabel(pnlWeb);
     lblCaption->setObjectName("lblCaption");
-    lblCaption->move(11, 5);
+    lblCaption->move(11, 7);
     QFont bold = lblCaption->font();
     bold.setBold(true);
     lblCaption->setFont(bold);
@@ -124,7 +124,7 @@ void TfrmChat::createTitleStrip() {
     }
     lblCards = new QLabel(QStringLiteral("<< Click to Select Your Color"), pnlWeb);
     lblCards->setObjectName("lblCards");
-    lblCards->move(728, 5);
+    lblCards->move(728, 7);
     lblCards->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The strip's spaces are narrow: its texts use the condensed face.
     QFont condensed = font();
@@ -254,8 +254,7 @@ void TfrmChat::createBoardPanel() {
         b->resize(kBoardButton);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 2px "
-                                        "solid rgba(0,0,0,90); border-radius: 5px; "
-                                        "font-weight: bold; }"
+                                        "solid rgba(0,0,0,90); border-radius: 5px; }"
                                         "QPushButton:hover { border-color: #fff3cf; }")
                              .arg(QLatin1String(kSeatColours[i]), QLatin1String(kSeatText[i])));
         btnPlayerBoard[i] = b;

@@ -1,7 +1,9 @@
 // Real clients through a real relay on 127.0.0.1: commands, cards and pieces reach the room.
 #include "harness.h"
+#include "setup/frmchatprop.h"
 #include "shell/imagecontrol.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +16,7 @@ private slots:
     void spokenInTheRoomOnly();
     void dealerCardsReachEveryTable();
     void piecesGlideAtTheOtherClient();
+    void setupClosedAwayFromYellowReachesTheRoom();
 };
 
 void ClientsTest::spokenInTheRoomOnly() {
@@ -91,6 +94,44 @@ void ClientsTest::piecesGlideAtTheOtherClient() {
     yellow.Submit(QStringLiteral("[balls=2=11,1=12,]"));
     QVERIFY(net.waitUntil([&] { return centre(1) == cell(12) && centre(2) == cell(11); }));
     QVERIFY(secondWaited);
+}
+
+void ClientsTest::setupClosedAwayFromYellowReachesTheRoom() {
+    Harness net;
+    QVERIFY2(net.startRelay(), net.relay().log.constData());
+    TfrmChat &a = net.addClient({0});
+    TfrmChat &red = net.addClient({2});
+    TfrmChat &green = net.addClient({3});
+    QVERIFY(net.waitJoined());
+    auto everyone = [&](int players, int rivalry) {
+        for (TfrmChat *w : {&a, &red, &green})
+            QVERIFY(
+                net.waitUntil([&] { return w->hands[42] == players && w->hands[43] == rivalry; }));
+        for (TfrmChat *w : {&red, &green})
+            QCOMPARE(w->state.bRivalry, rivalry == 1);
+        QVERIFY(net.waitQuiet());
+        QVERIFY2(net.tablesEqual(), qPrintable(net.tablesDiff()));
+    };
+    // A four-player rivalry chosen at Yellow.
+    QTest::mouseClick(a.btnSetup, Qt::LeftButton);
+    QVERIFY(a.frmChatProp);
+    QTest::mouseClick(a.frmChatProp->btnPreset[0], Qt::LeftButton);
+    a.frmChatProp->close();
+    QTRY_VERIFY(!a.frmChatProp);
+    everyone(4, 1);
+
+    // Opened at Yellow again; the player then takes Blue's seat and closes it there.
+    QTest::mouseClick(a.btnSetup, Qt::LeftButton);
+    TfrmChatProp *dialog = a.frmChatProp;
+    QVERIFY(dialog);
+    QTest::mouseClick(a.btnPlayer[1], Qt::LeftButton);
+    QCOMPARE(a.state.iSeat, 1);
+    QTest::mouseClick(dialog->btnPreset[3], Qt::LeftButton); // two in cooperation
+    dialog->close();
+    QTRY_VERIFY(!a.frmChatProp);
+    QVERIFY(!a.state.bRivalry);
+    QCOMPARE(a.state.iPlayers, 2);
+    everyone(2, 0);
 }
 
 QTEST_MAIN(ClientsTest)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace omens;
 using namespace omens::test;
@@ -15,6 +16,7 @@ class PlayTest : public QObject {
 private slots:
     void moveAppliedEverywhereInRuleOrder();
     void everyClientDeclaresTheVictory();
+    void refusedHitFromOffTheBoardStaysHome();
 };
 
 void PlayTest::moveAppliedEverywhereInRuleOrder() {
@@ -68,6 +70,53 @@ void PlayTest::everyClientDeclaresTheVictory() {
     QCOMPARE(counts.victory, (std::array<int, 6>{1, 0, 1, 0, 1, 0}));
     for (int i = 1; i < 4; ++i)
         QVERIFY(!QFile::exists(net.baseDir(i) + "Awards.ini"));
+}
+
+void PlayTest::refusedHitFromOffTheBoardStaysHome() {
+    Harness net;
+    QVERIFY2(net.startRelay(), net.relay().log.constData());
+    for (int seat = 0; seat < 3; ++seat)
+        net.addClient({seat});
+    QVERIFY(net.waitJoined());
+    TfrmChat &yellow = net.client(0);
+    // Omen 5 played by Yellow; Yellow's 1 on 30, Red's 9 on 40 and Red's 10 on its hearth.
+    yellow.hands[31] = 5;
+    yellow.hands[32] = 0;
+    yellow.SendACard(31);
+    yellow.balls[1] = 30;
+    yellow.balls[9] = 40;
+    yellow.balls[10] = 32;
+    yellow.SendBalls();
+    QVERIFY(net.waitUntil([&] { return net.tablesEqual(); }));
+    QVERIFY(net.waitUntil([&] { return !yellow.tmrAnimate->isActive(); }));
+
+    auto drag = [&](int k, QPoint to) {
+        ImageControl *ball = yellow.WhoBall(k);
+        QTest::mousePress(ball, Qt::LeftButton, {}, QPoint(16, 16));
+        const QPoint local = ball->mapFrom(yellow.pnlTop, to);
+        QTest::mouseMove(ball, local);
+        QTest::mouseRelease(ball, Qt::LeftButton, {}, local);
+    };
+    QPoint away(yellow.iBoardSize / 2 + 35, yellow.iBoardSize / 2 + 65);
+    QPoint probe = away;
+    QCOMPARE(yellow.Nearest(probe.rx(), probe.ry()), 0);
+    drag(1, away);
+    QCOMPARE(yellow.balls[1], 0);
+    const qsizetype before = net.submitted(0).size();
+    drag(1, yellow.WhoBall(9)->geometry().center());
+    QCOMPARE(yellow.balls[1], 0);
+    QCOMPARE(yellow.balls[9], 40);
+    QCOMPARE(yellow.WhoBall(1)->pos(), away - QPoint(16, 16)); // still where it was dropped
+    QCOMPARE(net.submitted(0).size(), before);
+
+    // A later move goes out behind anything the hit would have sent.
+    yellow.balls[2] = 20;
+    yellow.SendABall(2);
+    for (int i : {1, 2}) {
+        QVERIFY(net.waitUntil([&] { return net.client(i).balls[2] == 20; }));
+        QCOMPARE(net.client(i).balls[1], 30);
+        QCOMPARE(net.client(i).balls[9], 40);
+    }
 }
 
 QTEST_MAIN(PlayTest)

@@ -318,6 +318,8 @@ void MovesTest::moves_data() {
             "drop 1 on 9", "1:10>32* 1:32>66*");
     addMove("partner hit refused: another Red on the hearth", {.layout = "1=10,9=40,10=32"},
             "drop 1 on 9", "1:10>40* 1:40>10*");
+    addMove("partner hit refused, the hitter off the board: nothing",
+            {.layout = "1=0,9=40,10=32", .card = 5}, "drop 1 on 9", "");
     addMove("standing still on a shared cell hits nobody",
             {.layout = "1=66,9=66", .seat = 2, .card = 5, .cardSeat = 1}, "drop 9 on 9", "");
 

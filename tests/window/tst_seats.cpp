@@ -38,6 +38,7 @@ private slots:
     void graceOfTheGodsIsAcknowledged();
     void skipTargetIsAnySeat();
     void spectatorWatchesAHand();
+    void boardButtonsMirrorTheStrip();
 };
 
 void SeatsTest::pickingASeatBeforeAGame() {
@@ -117,6 +118,28 @@ void SeatsTest::spectatorWatchesAHand() {
     QCOMPARE(c.w->imgCard[1]->tag(), 12);
     QCOMPARE(c.w->state.iSeat, 5);
     QVERIFY(c.commands().isEmpty());
+}
+
+void SeatsTest::boardButtonsMirrorTheStrip() {
+    Client c;
+    // Which seats' buttons are bold, on the strip and on the board.
+    auto bold = [&](const std::array<QPushButton *, 4> &buttons) {
+        QList<int> seats;
+        for (int seat = 0; seat < 4; ++seat)
+            if (buttons[size_t(seat)]->font().bold()) seats << seat;
+        return seats;
+    };
+    QCOMPARE(bold(c.w->btnPlayerBoard), QList<int>());
+    QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton); // the own seat
+    QCOMPARE(bold(c.w->btnPlayer), QList<int>({2}));
+    QCOMPARE(bold(c.w->btnPlayerBoard), QList<int>({2}));
+    c.w->PlaceCards(QStringLiteral("39=1,33=4,")); // Green's turn
+    QCOMPARE(bold(c.w->btnPlayer), QList<int>({3}));
+    QCOMPARE(bold(c.w->btnPlayerBoard), QList<int>({3}));
+    QVERIFY(!c.w->btnPlayerBoard[3]->icon().isNull());
+    QVERIFY(c.w->btnPlayerBoard[2]->icon().isNull());
+    c.w->PlaceCards(QStringLiteral("33=1,"));
+    QCOMPARE(bold(c.w->btnPlayerBoard), QList<int>({0}));
 }
 
 QTEST_MAIN(SeatsTest)

@@ -5,10 +5,13 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +52,7 @@ private slots:
     void closingSharesSeats();
     void cooperationAndEmptyName();
     void aPresetThenATrackBar();
+    void controlsStandWhereTheLayoutSays();
 };
 
 void SetupTest::opensOnceFilledFromTheState() {
@@ -232,6 +236,43 @@ void SetupTest::aPresetThenATrackBar() {
     QCOMPARE(c.w->state.iOmens, 3);
     QCOMPARE(c.w->state.iPlayers, 2);
     QVERIFY(!c.w->state.bHeroes);
+}
+
+void SetupTest::controlsStandWhereTheLayoutSays() {
+    Client c;
+    TfrmChatProp *dialog = c.open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->chkHeroes->geometry(), QRect(52, 213, 87, 17));
+    QCOMPARE(dialog->radRivalry->geometry(), QRect(183, 213, 53, 17));
+    QCOMPARE(dialog->radCooperation->geometry(), QRect(247, 213, 77, 17));
+    // Their captions are not cut off.
+    auto fits = [](QAbstractButton *button, QStyle::SubElement contents) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(contents, &option, button);
+        return button->fontMetrics().horizontalAdvance(button->text()) <= room.width();
+    };
+    QVERIFY(fits(dialog->chkHeroes, QStyle::SE_CheckBoxContents));
+    QVERIFY(fits(dialog->radRivalry, QStyle::SE_RadioButtonContents));
+    QVERIFY(fits(dialog->radCooperation, QStyle::SE_RadioButtonContents));
+    auto *ruler = dialog->grpProperties->findChild<QWidget *>(QStringLiteral("lblRuler"));
+    QVERIFY(ruler);
+    QCOMPARE(ruler->pos(), QPoint(147, 108));
+    // Each bar's caption ends clear of its bar.
+    const QList<QPair<QString, QSlider *>> captions{{"# of Players", dialog->trkPlayers},
+                                                    {"# of Omen Decks", dialog->trkOmens},
+                                                    {"# of Graces Sets", dialog->trkGraces}};
+    for (const auto &[text, bar] : captions) {
+        QLabel *caption = nullptr;
+        for (QLabel *label : dialog->grpProperties->findChildren<QLabel *>())
+            if (label->text() == text) caption = label;
+        QVERIFY2(caption, qPrintable(text));
+        const int inked = caption->x() + caption->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(inked + 4 <= bar->x(), qPrintable(text));
+        QVERIFY2(caption->geometry().right() < bar->x(), qPrintable(text));
+    }
+    c.close();
 }
 
 QTEST_MAIN(SetupTest)

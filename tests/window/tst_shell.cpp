@@ -132,6 +132,8 @@ void ShellTest::firstStartWithoutSettings() {
     QTemporaryDir dir;
     TfrmChat w(dir.path());
     QCOMPARE(w.lblCaption->text(), QStringLiteral("Omens & Graces  v. 10-15"));
+    QCOMPARE(w.lblCaption->pos(), QPoint(11, 7));
+    QCOMPARE(w.lblCards->pos(), QPoint(728, 7));
     for (int i = 0; i < 4; ++i) {
         const QString name = QStringLiteral("Player %1").arg(i + 1);
         QCOMPARE(w.state.sNames[i], name);
