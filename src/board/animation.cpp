@@ -8,13 +8,37 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 namespace omens {
 
+namespace {
+// Steps of about 12 pixels along the longer axis, at least 2.
+int glideSteps(int fromX, int fromY, int toX, int toY) {
+    return std::max(2, std::max(std::abs(fromX - toX), std::abs(fromY - toY)) / 12);
+}
+} // namespace
+
 void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int toY) {
     if (!image) return;
-    if (!mnuAnimation->isChecked() || tmrAnimate->isActive() || m_closing) {
+    const bool gliding = tmrAnimate->isActive();
+    if (gliding && image == imgAnimate) {
+        // The picture on its way has a new destination (a newer position arrived meanwhile): it
+        // goes there from where it stands, or straight there when it may not glide.
+        if (mnuAnimation->isChecked() && !m_closing) {
+            iXFrom = image->left();
+            iYFrom = image->top();
+            iXTo = toX;
+            iYTo = toY;
+            iStepBase = glideSteps(iXFrom, iYFrom, toX, toY);
+            iStep = 1;
+            return;
+        }
+        tmrAnimate->stop(); // ends the glide's wait
+        imgAnimate = nullptr;
+    }
+    if (!mnuAnimation->isChecked() || gliding || m_closing) {
         image->move(toX, toY);
         return;
     }
@@ -24,8 +48,7 @@ void TfrmChat::Animate(ImageControl *image, int fromX, int fromY, int toX, int t
     iYFrom = fromY;
     iXTo = toX;
     iYTo = toY;
-    iStepBase = std::max(std::abs(fromX - toX), std::abs(fromY - toY)) / 12;
-    if (iStepBase < 2) iStepBase = 2;
+    iStepBase = glideSteps(fromX, fromY, toX, toY);
     iStep = 1;
     tmrAnimate->setInterval(std::max(1, int(40 * m_timeScale)));
     tmrAnimate->start();

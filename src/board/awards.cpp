@@ -4,7 +4,6 @@
 #include "shell/inifile.h"
 
 #include <algorithm>
-#include <map>
 
 namespace omens {
 
@@ -13,6 +12,31 @@ const QString kIndividualVictory = QStringLiteral("Individual Victory");
 const QString kIndividualBonus = QStringLiteral("Individual Bonus");
 const QString kPartnerVictory = QStringLiteral("Partner Victory");
 const QString kPartnerBonus = QStringLiteral("Partner Bonus");
+
+// A name is its own key in the file, but for what a "key=value" line cannot carry: "=" (it ends
+// the key), line breaks and other control characters, blanks at either end (cut off when the
+// file is read) and ";", "#" or "[" in first place (a comment or a section). Those are written as
+// %XX, the hex of their UTF-8 bytes, so such a name still finds its own count. "%" itself stays
+// as it is: the keys of every name that could be stored before are unchanged.
+QString awardKey(const QString &name) {
+    const QByteArray bytes = name.toUtf8();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    qsizetype first = 0, last = bytes.size();
+    while (first < last && blank(bytes[first]))
+        ++first;
+    while (last > first && blank(bytes[last - 1]))
+        --last;
+    QByteArray key;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool leading = i == first && (c == ';' || c == '#' || c == '[');
+        if (i < first || i >= last || leading || c == '=' || uchar(c) < 0x20 || c == 0x7f)
+            key += '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        else
+            key += c;
+    }
+    return QString::fromUtf8(key);
+}
 } // namespace
 
 TempleCounts countTemples(const std::array<int, 17> &balls) {
@@ -83,11 +107,12 @@ AwardCounts readAwards(const QString &path, const std::array<QString, 4> &names)
     IniFile ini(path);
     ini.load();
     for (int s = 0; s < 4; ++s) {
-        counts.victory[s] = ini.readInteger(kIndividualVictory, names[s], 0);
-        counts.bonus[s] = ini.readInteger(kIndividualBonus, names[s], 0);
+        const QString key = awardKey(names[s]);
+        counts.victory[s] = ini.readInteger(kIndividualVictory, key, 0);
+        counts.bonus[s] = ini.readInteger(kIndividualBonus, key, 0);
     }
     for (int i = 0; i < 2; ++i) {
-        const QString key = pairKey(names[i], names[i + 2]);
+        const QString key = awardKey(pairKey(names[i], names[i + 2]));
         counts.victory[4 + i] = ini.readInteger(kPartnerVictory, key, 0);
         counts.bonus[4 + i] = ini.readInteger(kPartnerBonus, key, 0);
     }
@@ -99,23 +124,26 @@ bool writeAwards(const QString &path, const std::array<QString, 4> &names,
     IniFile ini(path);
     // A file that is there but cannot be read keeps its counts: nothing is written over it.
     if (!ini.load()) return false;
-    // Seats that share a name share its key: the name keeps the highest count any of its seats
-    // has, so an award given to one of them is not overwritten by another's old count.
-    auto write = [&ini](const QString &section, const QString &key, int count,
-                        std::map<QString, int> &written) {
-        int &best = written.try_emplace(key, count).first->second;
-        best = std::max(best, count);
-        ini.writeInteger(section, key, best);
+    // Seats whose names make one key of the file (the same name, or names that differ only in
+    // the case of their letters) share that key: it keeps the highest count any of them has, so
+    // an award given to one of them is not overwritten by another's old count. The keys written
+    // so far are kept in a file of their own, never saved, which matches keys as the file does.
+    IniFile written{QString()};
+    auto write = [&ini, &written](const QString &section, const QString &name, int count) {
+        const QString key = awardKey(name);
+        if (written.hasKey(section, key))
+            count = std::max(count, written.readInteger(section, key, count));
+        written.writeInteger(section, key, count);
+        ini.writeInteger(section, key, count);
     };
-    std::map<QString, int> victories, bonuses, pairVictories, pairBonuses;
     for (int s = 0; s < 4; ++s) {
-        write(kIndividualVictory, names[s], counts.victory[s], victories);
-        write(kIndividualBonus, names[s], counts.bonus[s], bonuses);
+        write(kIndividualVictory, names[s], counts.victory[s]);
+        write(kIndividualBonus, names[s], counts.bonus[s]);
     }
     for (int i = 0; i < 2; ++i) {
         const QString key = pairKey(names[i], names[i + 2]);
-        write(kPartnerVictory, key, counts.victory[4 + i], pairVictories);
-        write(kPartnerBonus, key, counts.bonus[4 + i], pairBonuses);
+        write(kPartnerVictory, key, counts.victory[4 + i]);
+        write(kPartnerBonus, key, counts.bonus[4 + i]);
     }
     return ini.save();
 }

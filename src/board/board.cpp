@@ -4,6 +4,8 @@
 #include "board/cells.h"
 #include "shell/imagecontrol.h"
 
+#include <QTimer>
+
 namespace omens {
 
 void TfrmChat::Location(int &x, int &y, int cell) const {
@@ -41,9 +43,14 @@ void TfrmChat::LocateBalls() {
         Location(x, y, cell);
         x -= 16;
         y -= 16;
-        if (instant)
+        if (instant) {
+            // Set down at once: a glide of this picture towards its old place ends here.
+            if (image == imgAnimate && tmrAnimate->isActive()) {
+                tmrAnimate->stop();
+                imgAnimate = nullptr;
+            }
             image->move(x, y);
-        else
+        } else
             Animate(image, image->left(), image->top(), x, y);
     }
 }

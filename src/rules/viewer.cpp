@@ -4,9 +4,12 @@
 #include "shell/imagecontrol.h"
 #include "util/text.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace omens {
 
@@ -38,6 +41,49 @@ QPixmap missingPage(int page, const QString &file) {
     return picture;
 }
 
+// A click past the first or the last page closes the book, and is most often the first half of
+// a double-click: the rest of it (a second press, the double-click, the release) would reach the
+// card or piece under the page. This blank stands where the page stood for one double-click
+// interval and takes those events.
+const QString kCatcherName = QStringLiteral("imgRuleCloser");
+
+class ClosingClickCatcher : public QWidget {
+public:
+    explicit ClosingClickCatcher(QWidget *parent) : QWidget(parent) {
+        setObjectName(kCatcherName);
+        hide();
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    }
+    void standIn(QWidget *page) {
+        setGeometry(page->geometry());
+        stackUnder(page);
+        show();
+        m_timer.start(QApplication::doubleClickInterval());
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        event->accept();
+        hide(); // the double-click is over
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QWidget *findCatcher(QWidget *board) {
+    return board->findChild<QWidget *>(kCatcherName, Qt::FindDirectChildrenOnly);
+}
+
+ClosingClickCatcher *closingClickCatcher(QWidget *board) {
+    // Only this file makes a child of that name.
+    if (QWidget *catcher = findCatcher(board)) return static_cast<ClosingClickCatcher *>(catcher);
+    return new ClosingClickCatcher(board);
+}
+
 } // namespace
 
 void TfrmChat::placeRulePage() {
@@ -60,8 +106,9 @@ void TfrmChat::mnuRules1Click(int page) {
         LogException(QStringLiteral("TfrmChat.mnuRules1Click Exception: cannot read ") + file);
         imgRule->setPicture(missingPage(page, QFileInfo(file).absoluteFilePath()));
     }
-    imgRule->raise();
-    pnlCards->raise(); // the page covers the board, never the hand
+    if (QWidget *catcher = findCatcher(pnlTop)) catcher->hide(); // the book is open again
+    // The page keeps its place among the board's pictures (above the pieces and cards, below the
+    // send-to marker and the prompt); the hand and the seat buttons stand above it anyway.
     imgRule->show();
 }
 
@@ -73,6 +120,7 @@ void TfrmChat::imgRuleClick() {
     const int half = imgRule->width() / 2;
     const int page = iX < half ? iRulePage - 1 : iRulePage + 1;
     if (page < 0 || page > kLastRulePage) {
+        closingClickCatcher(pnlTop)->standIn(imgRule);
         imgRuleDblClick();
         return;
     }

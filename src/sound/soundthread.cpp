@@ -7,12 +7,36 @@
 #include <QMutexLocker>
 #include <QReadLocker>
 #include <QWriteLocker>
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcSound, "omens.sound")
 
 namespace omens {
 
 namespace {
+
+// Gives way to everything else of the program and the machine. A thread priority is ignored by
+// Linux's normal scheduler; there the thread's own nice value (Linux keeps one per thread) is
+// raised instead, by kNiceStep above what it inherited.
+constexpr int kNiceStep = 10;
+
+void runBehindEverythingElse() {
+    QThread::currentThread()->setPriority(QThread::LowestPriority);
+#ifdef Q_OS_LINUX
+    const id_t self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int inherited = getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && setpriority(PRIO_PROCESS, self, std::min(19, inherited + kNiceStep)) != 0)
+        qCWarning(lcSound) << "the sound thread keeps its priority:" << strerror(errno);
+#endif
+}
 
 bool isFile(const QString &path) {
     return QFileInfo(path).isFile();
@@ -112,7 +136,7 @@ void TSoundThread::sleepBetweenTurns() {
 }
 
 void TSoundThread::run() {
-    setPriority(QThread::LowestPriority);
+    runBehindEverythingElse();
     if (m_realVoice) {
         try {
             FVoice = std::make_unique<EspeakEngine>();

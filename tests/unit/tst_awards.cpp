@@ -36,6 +36,8 @@ private slots:
     void pairKeys();
     void countsFollowTheNames();
     void sharedNamesKeepTheirAward();
+    void everyNameAccumulates_data();
+    void everyNameAccumulates();
     void damagedFileReadsItsGoodKeys();
     void fullDiskKeepsTheOldCounts();
 };
@@ -160,6 +162,68 @@ void AwardsTest::sharedNamesKeepTheirAward() {
     QVERIFY(writeAwards(path, three, counts));
     const AwardCounts after = readAwards(path, three);
     QCOMPARE(after.victory, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+}
+
+void AwardsTest::everyNameAccumulates_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("plain") << QStringList{"Ann", "Bob", "Cy", "Dee"};
+    // The file matches keys without regard to case: one key for both seats.
+    QTest::newRow("names differing in case") << QStringList{"Ann", "ANN", "Cy", "Dee"};
+    QTest::newRow("case, the loser first") << QStringList{"bob", "BOB", "Cy", "Bob"};
+    QTest::newRow("an equals sign") << QStringList{"A=B", "A", "C=", "=D"};
+    QTest::newRow("comment and section marks") << QStringList{";Ann", "Bob", "#Cy", "[Dee]"};
+    QTest::newRow("blanks at the ends") << QStringList{" Ann", "Ann", "Cy\t", "Dee"};
+    QTest::newRow("a line break") << QStringList{"Ann\nBob", "Bob", "Cy", "Dee"};
+}
+
+void AwardsTest::everyNameAccumulates() {
+    // Yellow and Red win three times, Blue and Green once; each time the counts are read, the
+    // winners' raised and written, as the victory does it.
+    QFETCH(QStringList, names);
+    const std::array<QString, 4> seats{names[0], names[1], names[2], names[3]};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Awards.ini");
+    const auto win = [&](int pos) {
+        AwardCounts counts = readAwards(path, seats);
+        for (int index : {pos, pos + 2, pos + 4}) {
+            counts.victory[size_t(index)] += 1;
+            counts.bonus[size_t(index)] += 2;
+        }
+        QVERIFY(writeAwards(path, seats, counts));
+    };
+    win(0);
+    win(1);
+    win(0);
+    win(0);
+    // Seats whose names are one key of the file share it: it counts every game any of them won.
+    const auto sameKey = [&](int a, int b) {
+        return seats[size_t(a)].compare(seats[size_t(b)], Qt::CaseInsensitive) == 0;
+    };
+    std::array<int, 6> victories{0, 0, 0, 0, 3, 1};
+    for (int s = 0; s < 4; ++s)
+        victories[size_t(s)] =
+            (sameKey(s, 0) || sameKey(s, 2) ? 3 : 0) + (sameKey(s, 1) || sameKey(s, 3) ? 1 : 0);
+    std::array<int, 6> bonuses{};
+    for (size_t k = 0; k < 6; ++k)
+        bonuses[k] = 2 * victories[k];
+    const AwardCounts read = readAwards(path, seats);
+    QCOMPARE(read.victory, victories);
+    QCOMPARE(read.bonus, bonuses);
+    // The file stays sections and "key=value" lines, one count on each.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QVERIFY(lines.size() > 4);
+    for (const QByteArray &line : lines) {
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty() || (text.startsWith('[') && text.endsWith(']'))) continue;
+        QVERIFY2(text.count('=') == 1 && !text.startsWith('=') && !text.startsWith(';') &&
+                     !text.startsWith('#') && text == line,
+                 line.constData());
+        bool number = false;
+        text.split('=').last().toInt(&number);
+        QVERIFY2(number, line.constData());
+    }
 }
 
 void AwardsTest::damagedFileReadsItsGoodKeys() {

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 using namespace omens;
 
 namespace {
@@ -69,6 +73,31 @@ std::unique_ptr<TSoundThread> recordingThread(const std::shared_ptr<RecordLog> &
                                           std::make_unique<RecordingSoundPlayer>(sounds));
 }
 
+#ifdef Q_OS_LINUX
+// The voice notes the thread it speaks on.
+class ThreadNotingSpeech : public SpeechEngine {
+public:
+    void speak(const QString &) override { tid.storeRelease(int(gettid())); }
+    QAtomicInt tid;
+};
+
+// The nice value and scheduling policy of one thread of this process, as the kernel reports them.
+struct Scheduling {
+    int nice = 0;
+    int policy = -1;
+};
+Scheduling schedulingOf(int tid) {
+    QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray stat = f.readAll();
+    // After the name in brackets: field 3 (the state) onwards; the nice value is field 19, the
+    // policy field 41.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 39) return {};
+    return {fields[19 - 3].toInt(), fields[41 - 3].toInt()};
+}
+#endif
+
 } // namespace
 
 class SoundThreadTest : public QObject {
@@ -84,6 +113,7 @@ private slots:
     void failingSoundEmptiesTheSoundQueue();
     void failingPhraseLosesOnlyThatPhrase();
     void stopRequestEndsTheLoop();
+    void runsBehindTheWindow();
     void voiceRendersAGamePhrase();
     void wavReader_data();
     void wavReader();
@@ -239,6 +269,27 @@ void SoundThreadTest::failingPhraseLosesOnlyThatPhrase() {
     thread->start();
     QTRY_COMPARE(r.phrases->entries(), QStringList({"Apollo heals", "Hera draws"}));
     QCOMPARE(r.sounds->entries(), QStringList{"beep default"});
+}
+
+void SoundThreadTest::runsBehindTheWindow() {
+#ifdef Q_OS_LINUX
+    auto voice = std::make_unique<ThreadNotingSpeech>();
+    ThreadNotingSpeech *noted = voice.get();
+    Recorded r;
+    TSoundThread thread(QStringLiteral("/nowhere/"), std::move(voice),
+                        std::make_unique<RecordingSoundPlayer>(r.sounds));
+    thread.AddVoice("Your turn");
+    thread.start(QThread::LowestPriority); // as the window starts it
+    QTRY_VERIFY(noted->tid.loadAcquire() != 0);
+    // Read while the thread still runs (it sleeps between its turns until it is stopped).
+    const Scheduling window = schedulingOf(int(gettid()));
+    const Scheduling sound = schedulingOf(noted->tid.loadAcquire());
+    QCOMPARE(sound.policy, window.policy);
+    QCOMPARE(sound.nice, qMin(19, window.nice + 10));
+    QVERIFY(sound.nice > window.nice || window.nice == 19);
+#else
+    QSKIP("measured from /proc");
+#endif
 }
 
 void SoundThreadTest::stopRequestEndsTheLoop() {

@@ -1,6 +1,7 @@
 // Gliding pictures: steps, timing, and what happens when a glide cannot run.
 #include "shell/frmchat.h"
 #include "shell/imagecontrol.h"
+#include "windowclient.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@ private slots:
     void glideTakesItsTimeAndBlocksDragging();
     void secondGlideJumps();
     void switchedOffJumps();
+    void newPlaceWhileGliding_data();
+    void newPlaceWhileGliding();
 };
 
 void AnimationTest::stepsRoundHalvesToEven() {
@@ -103,6 +106,47 @@ void AnimationTest::switchedOffJumps() {
     QCOMPARE(w.imgBall[0]->pos(), QPoint(500, 500));
     QVERIFY(!w.tmrAnimate->isActive());
     QVERIFY(w.imgBall[0]->draggable());
+}
+
+void AnimationTest::newPlaceWhileGliding_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("a newer cell arrives") << "place";
+    QTest::newRow("glides switched off, then a newer cell") << "place unanimated";
+    QTest::newRow("the board is laid out at another size") << "resize";
+}
+
+void AnimationTest::newPlaceWhileGliding() {
+    QFETCH(QString, meanwhile);
+    WindowClient c;
+    TfrmChat &w = *c.w;
+    ImageControl *piece = w.imgBall[0];
+    w.hands[32] = 5; // set down at once
+    w.PlaceBalls(QStringLiteral("1=1,"));
+    w.hands[32] = 0;
+    // Partway through the glide towards cell 30, something moves the piece elsewhere.
+    bool done = false;
+    QObject::connect(w.tmrAnimate, &QTimer::timeout, &w, [&] {
+        if (done || w.iStep < 3) return;
+        done = true;
+        if (meanwhile.startsWith("place")) {
+            if (meanwhile.endsWith("unanimated")) w.mnuAnimationClick();
+            w.PlaceBalls(QStringLiteral("1=60,"));
+        } else {
+            w.resize(w.width() - 200, w.height() - 200);
+        }
+    });
+    w.PlaceBalls(QStringLiteral("1=30,"));
+    QVERIFY(done);
+    QTRY_VERIFY(!w.tmrAnimate->isActive());
+    const int cell = meanwhile.startsWith("place") ? 60 : 30;
+    QCOMPARE(piece->helpContext(), cell);
+    // The picture stands on the piece's cell, at the board's present size.
+    QTRY_COMPARE(w.iBoardSize, qMin(w.imgBoard->width(), w.imgBoard->height()));
+    int x = 0, y = 0;
+    w.Location(x, y, cell);
+    QTRY_COMPARE(piece->pos(), QPoint(x - 16, y - 16));
+    QTest::qWait(50);
+    QCOMPARE(piece->pos(), QPoint(x - 16, y - 16));
 }
 
 QTEST_MAIN(AnimationTest)

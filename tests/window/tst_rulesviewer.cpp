@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,6 +33,22 @@ struct Client : WindowClient {
     ImageControl *page() const { return w->imgRule; }
     // A click at x on the page (left button press and release).
     void clickAt(int x) { QTest::mouseClick(page(), Qt::LeftButton, {}, QPoint(x, 100)); }
+    // The page shown is the picture of Rules/<page>.png beside the client, not a stand-in.
+    void showsPage(int n) const {
+        const QImage file(dir.filePath(QStringLiteral("Rules/%1.png").arg(n)));
+        QVERIFY(!file.isNull());
+        QCOMPARE(page()->picture().toImage().convertToFormat(QImage::Format_ARGB32),
+                 file.convertToFormat(QImage::Format_ARGB32));
+    }
+    QStringList exceptionLog() const {
+        return QDir(dir.filePath("Exceptions")).entryList({"*.txt"});
+    }
+    // A whole double-click at a point of the board panel, delivered to the window as the
+    // pointer gives it: each event goes to whatever lies under the point at that moment.
+    void doubleClickOnBoard(QPoint inBoard) {
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
+                           w->pnlTop->mapTo(w.get(), inBoard));
+    }
     bool boardButtonsShown() const {
         for (QPushButton *b : w->btnPlayerBoard)
             if (b->isHidden()) return false;
@@ -64,6 +81,8 @@ private slots:
     void turningPagesAndClosingAtTheEnds();
     void menuEntryWhileOpenJumps();
     void doubleClickTurnsOnceThenCloses();
+    void closingDoubleClickReachesNothingBelow();
+    void pageKeepsItsPlaceInTheStack();
     void missingPageSaysSoAndStillCloses();
 };
 
@@ -79,7 +98,18 @@ void RulesViewerTest::pageStandsOverTheBoard() {
     QCOMPARE(c.w->iRulePage, 4);
     QVERIFY(!c.boardButtonsShown());
     // The page is the real picture, stretched to the control.
-    QVERIFY(!c.page()->grab().isNull());
+    c.showsPage(4);
+    const QImage shown = c.page()->grab().toImage();
+    QCOMPARE(shown.size(), QSize(643, 900));
+    const QImage stretched =
+        QImage(c.dir.filePath("Rules/4.png"))
+            .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const QPoint at : {QPoint(321, 450), QPoint(100, 150), QPoint(540, 800)}) {
+        const QColor a = shown.pixelColor(at), b = stretched.pixelColor(at);
+        QVERIFY2(
+            qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 12,
+            qPrintable(QStringLiteral("%1 against %2").arg(a.name(), b.name())));
+    }
     QTRY_COMPARE(c.speech->entries(), QStringList{kInstruction});
     // The layout keeps the page's proportions on every resize.
     c.w->resize(1500, 700 + extra);
@@ -94,16 +124,20 @@ void RulesViewerTest::pageStandsOverTheBoard() {
     QCOMPARE(c.w->pnlTop->childAt(overlap.center()), c.page());
     // The hand is never covered.
     QVERIFY(!c.page()->geometry().intersects(c.w->pnlCards->geometry()));
+    QCOMPARE(c.exceptionLog(), QStringList());
 }
 
 void RulesViewerTest::turningPagesAndClosingAtTheEnds() {
     Client c;
     c.chooseFromMenu(10);
     const int half = c.page()->width() / 2;
+    c.showsPage(10);
     c.clickAt(half); // exactly the middle: on
     QCOMPARE(c.w->iRulePage, 11);
+    c.showsPage(11);
     c.clickAt(half - 1);
     QCOMPARE(c.w->iRulePage, 10);
+    c.showsPage(10);
     c.clickAt(half + 5);
     c.clickAt(c.page()->width() - 3); // past the last page: closes
     QVERIFY(c.page()->isHidden());
@@ -111,11 +145,13 @@ void RulesViewerTest::turningPagesAndClosingAtTheEnds() {
     QCOMPARE(c.w->iRulePage, 11); // kept until a menu entry replaces it
 
     c.chooseFromMenu(0);
+    c.showsPage(0);
     c.clickAt(2); // before the front cover: closes
     QVERIFY(c.page()->isHidden());
     QVERIFY(c.boardButtonsShown());
     // The instruction was heard once per opening, not at every turn of a page.
     QTRY_COMPARE(c.speech->entries(), QStringList{kInstruction});
+    QCOMPARE(c.exceptionLog(), QStringList());
 }
 
 void RulesViewerTest::menuEntryWhileOpenJumps() {
@@ -124,6 +160,7 @@ void RulesViewerTest::menuEntryWhileOpenJumps() {
     c.chooseFromMenu(9);
     QVERIFY(c.page()->isVisible());
     QCOMPARE(c.w->iRulePage, 9);
+    c.showsPage(9);
 }
 
 void RulesViewerTest::doubleClickTurnsOnceThenCloses() {
@@ -136,6 +173,70 @@ void RulesViewerTest::doubleClickTurnsOnceThenCloses() {
     QCOMPARE(c.w->iRulePage, 4);
     QVERIFY(c.page()->isHidden());
     QVERIFY(c.boardButtonsShown());
+}
+
+void RulesViewerTest::closingDoubleClickReachesNothingBelow() {
+    // Yellow's hero card lies under the left half of the front cover and under the right half of
+    // the back cover; a double-click on it would play it.
+    Client c;
+    c.w->state.iSeat = 0;
+    c.w->PlaceCards(QStringLiteral("34=25,"));
+    ImageControl *hero = c.w->imgHeroY;
+    QVERIFY(hero->isVisible());
+    for (const int page : {0, 11}) {
+        c.chooseFromMenu(page);
+        const QRect half = page == 0
+                               ? c.page()->geometry().adjusted(0, 0, -c.page()->width() / 2, 0)
+                               : c.page()->geometry().adjusted(c.page()->width() / 2 + 1, 0, 0, 0);
+        const QRect under = hero->geometry().intersected(half);
+        QVERIFY(!under.isEmpty());
+        const QPoint at = under.center();
+        QCOMPARE(c.w->pnlTop->childAt(at), c.page());
+        c.doubleClickOnBoard(at);
+        // The first click closed the book; the rest of the double-click went nowhere.
+        QVERIFY(c.page()->isHidden());
+        QVERIFY(c.boardButtonsShown());
+        QCOMPARE(c.w->hands[34], 25);
+        QVERIFY(hero->isVisible());
+        QVERIFY(c.commands().isEmpty());
+        // Once the double-click is over the card is within reach again.
+        QTRY_COMPARE(c.w->pnlTop->childAt(at), hero);
+    }
+    c.doubleClickOnBoard(hero->geometry().center());
+    QCOMPARE(c.w->hands[34], 0);
+}
+
+void RulesViewerTest::pageKeepsItsPlaceInTheStack() {
+    Client c;
+    c.w->imgDouble->show();
+    QWidget *const prompt = c.w->lblSelect;
+    QVERIFY(prompt->isVisible());
+    // The board's pictures, bottom to top.
+    QList<QWidget *> expected{c.w->imgBoard};
+    for (ImageControl *ball : c.w->imgBall)
+        expected << ball;
+    expected << c.w->imgDiscard << c.w->imgHeroG << c.w->imgHeroR << c.w->imgHeroB << c.w->imgHeroY
+             << c.w->imgSkip << c.w->lblDiscard << c.page() << c.w->imgDouble << prompt;
+    const auto stacking = [&] {
+        QList<QWidget *> order;
+        for (QObject *child : c.w->pnlTop->children())
+            if (expected.contains(child)) order << static_cast<QWidget *>(child);
+        return order;
+    };
+    QCOMPARE(stacking(), expected);
+    c.chooseFromMenu(6);
+    QCOMPARE(stacking(), expected);
+    // The prompt stands over the page and is seen there.
+    const QRect overlap = prompt->geometry().intersected(c.page()->geometry());
+    QVERIFY(!overlap.isEmpty());
+    QCOMPARE(c.w->pnlTop->childAt(overlap.center()), prompt);
+    // Turning pages and closing by a click past the end keep the order too.
+    c.clickAt(c.page()->width() - 3);
+    c.chooseFromMenu(11);
+    QCOMPARE(stacking(), expected);
+    c.clickAt(c.page()->width() - 3);
+    QVERIFY(c.page()->isHidden());
+    QCOMPARE(stacking(), expected);
 }
 
 void RulesViewerTest::missingPageSaysSoAndStillCloses() {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <csignal>
 #include <sys/ptrace.h>
@@ -346,15 +347,49 @@ void ShellTest::splitterMovesOnlyTheDiscardPile() {
     TfrmChat w(dir.path());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QPoint ball = w.imgBall[0]->pos();
+    w.PlaceCards(QStringLiteral("34=25,35=26,36=27,37=28,"));
     const int size = w.iBoardSize;
-    w.pnlSplit->move(w.pnlSplit->x() - 300, 0);
-    w.pnlSplitMoved();
+    const int boardWidth = w.imgBoard->width(), cardsWidth = w.pnlCards->width();
+    const int splitAt = w.pnlSplit->x();
+    QVERIFY(boardWidth - 300 < w.imgBoard->height());
+    // Everything placed from the board's size.
+    QList<QWidget *> placed{w.imgHeroY, w.imgHeroB, w.imgHeroR, w.imgHeroG, w.lblSelect};
+    for (ImageControl *ball : w.imgBall)
+        placed << ball;
+    for (QPushButton *button : w.btnPlayerBoard)
+        placed << button;
+    QList<QRect> before;
+    for (QWidget *widget : placed)
+        before << widget->geometry();
+
+    // The user drags the splitter 300 pixels to the left and lets it go.
+    QWindow *window = w.windowHandle();
+    const QPoint grip = w.pnlSplit->mapTo(&w, w.pnlSplit->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window, grip - QPoint(150, 0));
+    QTest::mouseMove(window, grip - QPoint(300, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grip - QPoint(300, 0));
+
+    // The board area is narrower than tall now, the hand wider.
+    QTRY_COMPARE(w.pnlSplit->x(), splitAt - 300);
+    QCOMPARE(w.imgBoard->width(), boardWidth - 300);
+    QCOMPARE(w.pnlCards->width(), cardsWidth + 300);
+    QCOMPARE(w.pnlCards->x(), w.pnlSplit->x() + w.pnlSplit->width());
+    // The discard pile, its caption and the double-card picture follow the splitter.
     QCOMPARE(w.imgDiscard->x(), w.pnlSplit->x() - w.imgDiscard->width() - 5);
     QCOMPARE(w.imgDouble->x(), w.imgDiscard->x());
+    QCOMPARE(w.imgDouble->size(), w.imgDiscard->size());
     QCOMPARE(w.lblDiscard->x(), w.pnlSplit->x() - 125);
-    QCOMPARE(w.imgBall[0]->pos(), ball);
+    // Nothing else moves, and the board keeps its size until the board panel is resized.
     QCOMPARE(w.iBoardSize, size);
+    for (int i = 0; i < placed.size(); ++i)
+        QCOMPARE(placed[i]->geometry(), before[i]);
+
+    // The next window resize lays the board out for its narrower area.
+    w.resize(w.width(), w.height() + 1);
+    QTRY_COMPARE(w.iBoardSize, w.imgBoard->width());
+    QVERIFY(w.iBoardSize < size);
+    QVERIFY(w.imgBall[0]->geometry() != before[placed.indexOf(w.imgBall[0])]);
 }
 
 void ShellTest::maximiseAlternatesTheHint() {

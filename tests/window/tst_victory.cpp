@@ -126,11 +126,28 @@ void VictoryTest::defaultNamesLeaveTheAwardsAlone() {
 void VictoryTest::secondPayloadStartsNoSecondAnnouncement() {
     Client c(true, 4);
     c.w->setTimeScale(0.1);
-    QTimer::singleShot(50, c.w.get(), [&] { c.w->PlaceBalls(QStringLiteral("5=20,")); });
+    // A payload lands while the announcement runs: after the congratulation, before the coin.
+    bool landed = false, beforeTheCoin = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, c.w.get(), [&] {
+        if (landed || !c.w->lblCaption->text().endsWith(QStringLiteral("decorated Heroes"))) return;
+        landed = true;
+        beforeTheCoin = c.w->imgCard[0]->tag() != 29;
+        c.w->PlaceBalls(QStringLiteral("5=20,"));
+    });
+    poll.start();
     c.w->PlaceBalls(kYellowRedHome);
-    QVERIFY(c.said("And 5 bonus coins for completing the temple quickly."));
-    QCOMPARE(c.speech->entries().count("Congratulations Ann and Cy"), 1);
+    QVERIFY(landed);
+    QVERIFY(beforeTheCoin);
     QCOMPARE(c.w->balls[5], 20);
+    QVERIFY(c.said("And 5 bonus coins for completing the temple quickly."));
+    QTest::qWait(300); // time for a second announcement to be heard, were there one
+    const QStringList said = c.speech->entries();
+    QCOMPARE(said.count("Congratulations Ann and Cy"), 1);
+    QCOMPARE(said.count("And 5 bonus coins for completing the temple quickly."), 1);
+    const AwardCounts saved = readAwards(c.dir.filePath("Awards.ini"), {"Ann", "Bob", "Cy", "Dee"});
+    QCOMPARE(saved.victory, (std::array<int, 6>{1, 0, 1, 0, 1, 0}));
 }
 
 QTEST_MAIN(VictoryTest)
