@@ -453,8 +453,8 @@ bool GameBot::playTurns(int count) {
 bool GameBot::playToVictory(int maxTurns) {
     while (!victoryHeard()) {
         if (m_turn >= maxTurns)
-            return fail(QStringLiteral("no victory; pieces at %1")
-                            .arg(tableText(m_net.client(0).balls)));
+            return fail(
+                QStringLiteral("no victory; pieces at %1").arg(tableText(m_net.client(0).balls)));
         if (!playTurns(1)) return false;
     }
     // The announcement ends with the coins in every hand.
