@@ -3,7 +3,7 @@
 #include "motifs.h"
 #include "palette.h"
 
-#include "board/cells.h"
+#include "game/cells.h"
 
 #include <QLinearGradient>
 #include <QPainter>

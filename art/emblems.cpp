@@ -3,7 +3,7 @@
 #include "motifs.h"
 #include "palette.h"
 
-#include "cards/catalogue.h"
+#include "game/catalogue.h"
 
 #include <QLinearGradient>
 #include <QPainter>

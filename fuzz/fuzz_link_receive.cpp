@@ -1,7 +1,7 @@
 // Feeds the client's protocol unit the datagrams a relay (or anyone) might send, one per tick,
 // with lines queued in between, and checks that every datagram it sends stays within the relay's
 // 8192-byte receive buffer.
-#include "relay/link.h"
+#include "game/link.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

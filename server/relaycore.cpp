@@ -1,7 +1,7 @@
 #include "relaycore.h"
 
-#include "relay/tagged.h"
-#include "util/text.h"
+#include "game/tagged.h"
+#include "game/text.h"
 
 #include <algorithm>
 

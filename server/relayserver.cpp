@@ -1,6 +1,6 @@
 #include "relayserver.h"
 
-Q_LOGGING_CATEGORY(lcRelayServer, "omens.relay")
+Q_LOGGING_CATEGORY(lcRelayServer, "omens.relayd")
 
 namespace omens {
 

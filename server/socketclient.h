@@ -3,8 +3,8 @@
 // A relay client as the game window runs it, without the window: one UDP socket connected to
 // the relay, and a tick that stops its timer, reads at most one datagram, runs the protocol unit
 // and starts the timer again. The relay's tests and its benchmark drive real traffic with it.
-#include "relay/link.h"
-#include "relay/tagged.h"
+#include "game/link.h"
+#include "game/tagged.h"
 
 #include <QHostAddress>
 #include <QTimer>

@@ -6,8 +6,8 @@
 // Run it on a display (scripts/screenshots.sh starts Xvfb when there is none).
 #include "gamebot.h"
 #include "harness.h"
-#include "setup/frmchatprop.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchatprop.h"
+#include "client/imagecontrol.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

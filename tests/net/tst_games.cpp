@@ -1,6 +1,6 @@
 // Whole games from New Game to the victory announcement, played by the rules through the
 // clients' own operations, with every client's tables compared after every turn.
-#include "board/awards.h"
+#include "game/awards.h"
 #include "gamebot.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Moves and victories as every client in the room sees them.
-#include "board/awards.h"
+#include "game/awards.h"
 #include "harness.h"
-#include "shell/imagecontrol.h"
+#include "client/imagecontrol.h"
 
 #include <QFile>
 #include <QPushButton>

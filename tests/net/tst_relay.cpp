@@ -2,8 +2,8 @@
 #include "harness.h"
 #include "lossyproxy.h"
 #include "recordingclient.h"
-#include "relay/link.h"
-#include "relay/tagged.h"
+#include "game/link.h"
+#include "game/tagged.h"
 
 #include <QProcess>
 #include <QRegularExpression>

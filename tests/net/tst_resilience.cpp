@@ -2,7 +2,7 @@
 // by itself, a relay that is restarted under a running game, and a player whose link goes down
 // for a while.
 #include "harness.h"
-#include "shell/imagecontrol.h"
+#include "client/imagecontrol.h"
 
 #include <QAction>
 #include <QComboBox>

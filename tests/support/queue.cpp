@@ -1,6 +1,6 @@
 #include "queue.h"
 
-#include "relay/tagged.h"
+#include "game/tagged.h"
 
 namespace omens {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/speech.h"
+#include "client/speech.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recorders.h"
-#include "shell/frmchat.h"
+#include "client/frmchat.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "board/awards.h"
-#include "board/geometry.h"
+#include "game/awards.h"
+#include "game/geometry.h"
 #include "filelimit.h"
-#include "shell/inifile.h"
+#include "game/inifile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "cards/deck.h"
+#include "game/deck.h"
 
 #include <QRandomGenerator>
 #include <QTest>

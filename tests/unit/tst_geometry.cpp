@@ -1,5 +1,5 @@
-#include "board/cells.h"
-#include "board/geometry.h"
+#include "game/cells.h"
+#include "game/geometry.h"
 
 #include <QTest>
 

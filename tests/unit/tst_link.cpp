@@ -1,5 +1,5 @@
 // The client's relay protocol, tick by tick, with no socket.
-#include "relay/link.h"
+#include "game/link.h"
 
 #include <QTest>
 #include <stdexcept>

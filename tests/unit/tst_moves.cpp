@@ -1,6 +1,6 @@
-#include "board/cells.h"
-#include "board/geometry.h"
-#include "board/moves.h"
+#include "game/cells.h"
+#include "game/geometry.h"
+#include "game/moves.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The relay's protocol core, driven with a clock of the test's own: scripted exchanges, real
 // client protocol units on a simulated lossy network, and hostile input.
-#include "relay/link.h"
-#include "relay/tagged.h"
+#include "game/link.h"
+#include "game/tagged.h"
 #include "relaycore.h"
 
 #include <QTest>

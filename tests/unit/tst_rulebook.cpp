@@ -3,7 +3,7 @@
 
 #include "rules_art.h"
 
-#include "cards/catalogue.h"
+#include "game/catalogue.h"
 
 #include <QFile>
 #include <QFontInfo>

@@ -1,5 +1,5 @@
 #include "filelimit.h"
-#include "shell/inifile.h"
+#include "game/inifile.h"
 
 #include <QDir>
 #include <QFile>

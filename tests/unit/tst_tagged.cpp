@@ -1,4 +1,4 @@
-#include "relay/tagged.h"
+#include "game/tagged.h"
 
 #include <QTest>
 

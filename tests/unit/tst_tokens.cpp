@@ -1,5 +1,5 @@
-#include "util/exceptionlog.h"
-#include "util/tokens.h"
+#include "game/exceptionlog.h"
+#include "game/tokens.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Gliding pictures: steps, timing, and what happens when a glide cannot run.
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 #include "windowclient.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Pieces on one client: ball payloads, snapshots, gliding order, a new board.
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 
 #include <QAction>
 #include <QTemporaryDir>

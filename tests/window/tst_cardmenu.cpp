@@ -1,7 +1,7 @@
 // The hand's pop-up menu, opened with a right-click on a hand place and used with the mouse;
 // the spectator and "Change To" switches.
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 #include "windowclient.h"
 
 #include <QAction>

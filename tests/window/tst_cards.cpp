@@ -1,7 +1,7 @@
 // The slot table on one client: dealing, card payloads, publishing and the card places.
 #include "queue.h"
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // Game commands received and submitted by one window.
-#include "shell/frmchat.h"
+#include "client/frmchat.h"
 
 #include <QAction>
 #include <QDate>

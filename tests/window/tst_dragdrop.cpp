@@ -1,8 +1,8 @@
 // Moving pieces with the mouse on a real window.
 #include "queue.h"
 #include "recorders.h"
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

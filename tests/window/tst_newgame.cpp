@@ -1,6 +1,6 @@
 // The five named modes dealt by one starting client.
-#include "control/modes.h"
-#include "shell/frmchat.h"
+#include "game/modes.h"
+#include "client/frmchat.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // The real client program, started and stopped as a player would.
-#include "shell/inifile.h"
+#include "game/inifile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

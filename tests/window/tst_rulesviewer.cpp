@@ -1,6 +1,6 @@
 // The rule book over the board: opening pages from the menu, turning them with clicks, closing.
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 #include "windowclient.h"
 
 #include <QAction>

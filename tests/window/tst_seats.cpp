@@ -1,8 +1,8 @@
 // The seat buttons on one client: choosing a seat, passing the turn, targets.
 #include "queue.h"
 #include "recorders.h"
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The setup dialog, used through its controls: names, presets, track bars, closing.
-#include "setup/frmchatprop.h"
-#include "shell/frmchat.h"
+#include "client/frmchatprop.h"
+#include "client/frmchat.h"
 #include "windowclient.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "shell/chrome.h"
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
-#include "shell/inifile.h"
-#include "shell/platform.h"
+#include "client/chrome.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
+#include "game/inifile.h"
+#include "game/platform.h"
 
 #include <QAction>
 #include <QComboBox>

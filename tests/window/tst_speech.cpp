@@ -1,7 +1,7 @@
 #include "recorders.h"
-#include "shell/frmchat.h"
-#include "shell/inifile.h"
-#include "sound/soundthread.h"
+#include "client/frmchat.h"
+#include "game/inifile.h"
+#include "client/soundthread.h"
 
 #include <QAction>
 #include <QElapsedTimer>

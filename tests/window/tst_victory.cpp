@@ -1,8 +1,8 @@
 // The victory check on one client: temples, the announcement, the coins and the awards file.
-#include "board/awards.h"
+#include "game/awards.h"
 #include "recorders.h"
-#include "shell/frmchat.h"
-#include "shell/imagecontrol.h"
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
 
 #include <QFile>
 #include <QLabel>

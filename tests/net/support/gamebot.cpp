@@ -1,10 +1,10 @@
 #include "gamebot.h"
 
-#include "board/cells.h"
-#include "board/moves.h"
-#include "cards/catalogue.h"
-#include "setup/frmchatprop.h"
-#include "shell/imagecontrol.h"
+#include "game/cells.h"
+#include "game/moves.h"
+#include "game/catalogue.h"
+#include "client/frmchatprop.h"
+#include "client/imagecontrol.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Several real clients playing through a real relay on 127.0.0.1, in one process.
-#include "shell/frmchat.h"
+#include "client/frmchat.h"
 
 #include "lossyproxy.h"
 #include "recorders.h"

@@ -1,0 +1,76 @@
+// Pieces on the board: cells as positions and the piece pictures on their cells.
+#include "client/frmchat.h"
+
+#include "game/cells.h"
+#include "client/imagecontrol.h"
+
+#include <QTimer>
+
+namespace omens {
+
+void TfrmChat::Location(int &x, int &y, int cell) const {
+    const QPoint p = cellLocation(iBoardSize, cell);
+    x = p.x();
+    y = p.y();
+}
+
+int TfrmChat::Nearest(int &x, int &y) const {
+    QPoint p(x, y);
+    const int cell = nearestCell(iBoardSize, p);
+    x = p.x();
+    y = p.y();
+    return cell;
+}
+
+int TfrmChat::WhoCell(int cell) const {
+    return whoCell(balls, cell);
+}
+
+ImageControl *TfrmChat::WhoBall(int k) const {
+    return k >= 1 && k <= kBallCount ? imgBall[k - 1] : nullptr;
+}
+
+void TfrmChat::LocateBalls() {
+    // Slot 32 holding 5 marks a board being set up or laid out: pieces are set down at once.
+    const bool instant = hands[32] == 5;
+    for (int k = 1; k <= kBallCount; ++k) {
+        const int cell = balls[k];
+        if (cell <= 0) continue;
+        ImageControl *image = WhoBall(k);
+        if (!instant && cell == image->helpContext()) continue;
+        image->setHelpContext(cell);
+        int x = 0, y = 0;
+        Location(x, y, cell);
+        x -= 16;
+        y -= 16;
+        if (instant) {
+            // Set down at once: a glide of this picture towards its old place ends here.
+            if (image == imgAnimate && tmrAnimate->isActive()) {
+                tmrAnimate->stop();
+                imgAnimate = nullptr;
+            }
+            image->move(x, y);
+        } else
+            Animate(image, image->left(), image->top(), x, y);
+    }
+}
+
+void TfrmChat::SetupBoard() {
+    hands.fill(0);
+    iLastSkip = 0;
+    hands[32] = 5;
+    hands[42] = state.iPlayers;
+    hands[43] = state.bRivalry ? 1 : 0;
+    // The others set the new layout down without gliding too.
+    SendACard(32);
+    SendACard(42);
+    balls = initialBalls();
+    sBalls[1] = ballPayload(1, kBallCount);
+    for (int place = 1; place <= 6; ++place)
+        Loadcard(place, 0);
+    for (int seat = 0; seat < 4; ++seat)
+        Loadcard(8 + seat, 25 + seat);
+    pnlTopResize();
+}
+
+} // namespace omens

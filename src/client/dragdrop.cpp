@@ -1,0 +1,117 @@
+// Moving pieces by hand: dragging a piece, dropping it on the board or on a piece, and the
+// automatic move when a piece is dropped on itself. The rules are in moves.cpp; this side
+// publishes what they decide.
+#include "client/frmchat.h"
+
+#include "game/cells.h"
+#include "client/imagecontrol.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace omens {
+
+MoveContext TfrmChat::moveContext() const {
+    MoveContext context;
+    context.balls = balls;
+    context.seat = state.iSeat;
+    context.players = state.iPlayers;
+    context.rivalry = state.bRivalry;
+    context.home = bHome;
+    context.card = hands[31];
+    context.cardSeat = hands[32];
+    return context;
+}
+
+void TfrmChat::applyMoves(const MoveOutcome &outcome, QPoint dropPoint) {
+    for (const QString &phrase : outcome.speech) {
+        sLastSayIt.clear(); // the warning is heard even when it repeats
+        SayIt(phrase);
+    }
+    for (const BallChange &change : outcome.changes) {
+        ImageControl *image = WhoBall(change.ball);
+        if (!image) continue;
+        if (change.resetDisplay) image->setHelpContext(0);
+        balls[change.ball] = change.to;
+        if (change.to > 0) {
+            SendABall(change.ball);
+        } else if (dropPoint.x() >= 32) {
+            // Off every cell: the piece lies where it was dropped, and nobody else hears of it.
+            image->move(dropPoint - QPoint(16, 16));
+        } else {
+            image->move(iBoardSize / 2 - 14, iBoardSize / 2 - 14);
+        }
+    }
+}
+
+int TfrmChat::AutoMove(int k) {
+    const MoveOutcome outcome = autoMove(moveContext(), k);
+    applyMoves(outcome);
+    return outcome.result;
+}
+
+bool TfrmChat::imgBall1StartDrag(int k) {
+    if (tmrAnimate->isActive() || state.iSeat < 0 || state.iSeat > 3) return false;
+    ImageControl *image = WhoBall(k);
+    if (!image || !image->draggable()) return false;
+    m_dragBall = k;
+    if (!m_dragPicture) {
+        m_dragPicture = new QLabel(pnlTop);
+        m_dragPicture->setObjectName(QStringLiteral("dragPicture"));
+        m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dragPicture->resize(32, 32);
+    }
+    m_dragPicture->setPixmap(image->picture());
+    m_dragPicture->move(image->pos());
+    m_dragPicture->hide(); // shown once the pointer moves
+    return true;
+}
+
+void TfrmChat::dragMovedTo(QPoint inTop) {
+    if (m_dragBall == 0 || !m_dragPicture) return;
+    m_dragPicture->move(inTop - QPoint(16, 16));
+    m_dragPicture->show();
+    m_dragPicture->raise();
+}
+
+void TfrmChat::dragReleasedAt(QPoint inTop) {
+    const int k = m_dragBall;
+    m_dragBall = 0;
+    if (m_dragPicture) m_dragPicture->hide();
+    if (k == 0) return;
+    QWidget *target = pnlTop->childAt(inTop);
+    if (!target) return;
+    const QPoint at = target->mapFrom(pnlTop, inTop);
+    imgBall4EndDrag(k, target, at.x(), at.y());
+}
+
+void TfrmChat::imgBall4EndDrag(int k, QWidget *target, int x, int y) {
+    if (state.iSeat < 0 || state.iSeat > 3 || !WhoBall(k)) return;
+    if (target == imgBoard) {
+        const int cell = Nearest(x, y);
+        applyMoves(dropOnBoard(moveContext(), k, cell), QPoint(x, y));
+        return;
+    }
+    auto *piece = qobject_cast<ImageControl *>(target);
+    const int t =
+        piece ? int(std::find(imgBall.begin(), imgBall.end(), piece) - imgBall.begin()) + 1 : 0;
+    if (t < 1 || t > kBallCount) return; // only the board and the pieces take a drop
+    applyMoves(dropOnPiece(moveContext(), k, t));
+}
+
+void TfrmChat::connectPieceDragging() {
+    for (int k = 1; k <= kBallCount; ++k) {
+        ImageControl *image = imgBall[k - 1];
+        connect(image, &ImageControl::pressed, this, [this, k](QPoint, Qt::MouseButton button) {
+            if (button == Qt::LeftButton) imgBall1StartDrag(k);
+        });
+        connect(image, &ImageControl::moved, this,
+                [this, image](QPoint pos) { dragMovedTo(image->mapTo(pnlTop, pos)); });
+        connect(image, &ImageControl::released, this,
+                [this, image](QPoint pos, Qt::MouseButton button) {
+                    if (button == Qt::LeftButton) dragReleasedAt(image->mapTo(pnlTop, pos));
+                });
+    }
+}
+
+} // namespace omens

@@ -1,0 +1,70 @@
+// Ball payloads: publishing pieces that moved and applying what arrives, for every client alike.
+#include "client/frmchat.h"
+
+#include "game/cells.h"
+#include "client/imagecontrol.h"
+#include "game/text.h"
+#include "game/tokens.h"
+
+namespace omens {
+
+namespace {
+// Developer layouts with two temples of one team complete.
+constexpr const char *kEndGameYR = "69,70,71,72,85,79,80,19,89,90,91,92,105,60,99,100,";
+constexpr const char *kEndGameBG = "75,69,70,71,79,80,81,82,95,96,89,90,99,100,101,102,";
+} // namespace
+
+QString TfrmChat::ballPayload(int first, int last) const {
+    QString payload;
+    for (int k = first; k <= last; ++k)
+        payload += QStringLiteral("%1=%2,").arg(k).arg(balls[k]);
+    return payload;
+}
+
+void TfrmChat::SendABall(int k) {
+    if (((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) || k < 1 || k > kBallCount) return;
+    const QString payload = ballPayload(k, k);
+    Submit(QStringLiteral("[balls=") + payload + u']');
+    PlaceBalls(payload);
+}
+
+void TfrmChat::SendBalls() {
+    if ((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) return;
+    const QString payload = ballPayload(1, kBallCount);
+    Submit(QStringLiteral("[balls=") + payload + u']');
+    PlaceBalls(payload);
+}
+
+void TfrmChat::PlaceBalls(const QString &payload) {
+    QString rest = payload;
+    while (!rest.isEmpty()) {
+        QString item = CutItem(rest);
+        const int key = CutInt(item);
+        const int value = toIntOrThrow(item);
+        if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount) balls[key] = value;
+    }
+    sBalls[0] = ballPayload(1, kBallCount);
+    LocateBalls();
+    state.bGameOn = true;
+    if (imgCard[0]->tag() != kVictoryCoinPicture) CheckWinner();
+}
+
+void TfrmChat::endGameLayout(const char *list) {
+    QString cells = QString::fromLatin1(list);
+    for (int k = 1; k <= kBallCount; ++k)
+        balls[k] = CutInt(cells);
+    const int remembered = hands[32];
+    hands[32] = 5;
+    SendBalls();
+    hands[32] = remembered;
+}
+
+void TfrmChat::mnuEndGameYRClick() {
+    endGameLayout(kEndGameYR);
+}
+
+void TfrmChat::mnuEndGameBGClick() {
+    endGameLayout(kEndGameBG);
+}
+
+} // namespace omens

@@ -1,0 +1,422 @@
+#pragma once
+
+#include "game/awards.h"
+#include "game/geometry.h"
+#include "game/moves.h"
+#include "game/deck.h"
+#include "game/link.h"
+#include "net/relayconnection.h"
+#include "game/appstate.h"
+#include "client/speech.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMediaPlayer;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QUdpSocket;
+
+namespace omens {
+
+class ImageControl;
+class RelayBadge;
+class SplitterBar;
+class TSoundThread;
+class TfrmChatProp;
+class TfrmRelay;
+class TitleStrip;
+
+// What the window speaks and plays through. Empty members get the real ones (espeak-ng and the
+// machine's audio); tests pass recorders.
+struct ClientServices {
+    std::unique_ptr<SpeechEngine> speech;
+    std::unique_ptr<SoundPlayer> sound;
+    // The deck's random source; empty: seeded from the clock at every shuffle.
+    Deck::Random random;
+    // Looks up the relay's name; empty: the system's resolver.
+    HostResolver resolveHost;
+};
+
+// Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
+void setLabelCaption(QLabel *label, const QString &caption);
+
+// The card slot table: hands[1..43]; entry 0 is unused.
+using HandTable = std::array<int, 44>;
+
+// The one main window: the board, the pieces, the hand, the relay connection and the menus.
+// Its methods carry the game's own operation names; each source file under src/ holds the
+// methods of one area (shell/startup.cpp start-up and shutdown, shell/settings.cpp the settings
+// file, shell/layout.cpp the window layout, board/board.cpp the pieces, ...).
+class TfrmChat : public QWidget {
+    Q_OBJECT
+public:
+    // baseDir: the folder of the pictures and sounds; dataDir: the folder of the settings,
+    // awards and logs (each with or without a trailing separator; created when missing).
+    TfrmChat(const QString &baseDir, const QString &dataDir, ClientServices services = {},
+             QWidget *parent = nullptr);
+    // Keeps the settings, awards and logs in the base folder too.
+    explicit TfrmChat(const QString &baseDir, ClientServices services = {},
+                      QWidget *parent = nullptr);
+    ~TfrmChat() override;
+
+    AppState state;
+
+    // Waits, in seconds, while the window keeps handling events.
+    void Delay(float seconds);
+    // Multiplies every wait of the game (Delay, glides, the harvest wait); 1 in the product,
+    // smaller in tests.
+    void setTimeScale(double scale) { m_timeScale = scale; }
+    double timeScale() const { return m_timeScale; }
+
+    // --- Start-up and shutdown
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    // True from the moment the window began to close: every wait returns at once.
+    bool closing() const { return m_closing; }
+
+    // --- Settings file
+    void ReadIniFile();
+    void WriteIniFile();
+    void SetNames();
+    QString settingsPath() const;
+
+    // --- Window layout and chrome
+    void FormResize();
+    void pnlTopResize();
+    void pnlCardsResize();
+    void pnlSplitMoved();
+    void btnMaximizeClick();
+    void btnMinimizeClick();
+    void btnCloseClick();
+    void pnlWebMouseDown();
+
+    // --- Relay transport (the protocol itself lives in `link`)
+    void Send(int code, const QString &text = QString());
+    void tmrChatTimer();
+    void cmbRoomClick();
+    RelayLink link;
+    // The relay's socket, its lookups and whether it answers.
+    RelayConnection *relayConnection = nullptr;
+    // False from the moment the relay counts as away (its name cannot be looked up, no socket
+    // can be opened, or it has sent nothing for about 5 s) until it is heard again.
+    bool relayReachable() const;
+    // Plays through another relay from the next tick on; remember: keep it in the settings.
+    void setRelay(const RelayAddress &address, bool remember);
+    // The same from a text as the settings hold it ("host", "host:port", "[v6]:port"); a text
+    // that is no address changes nothing and its fault is returned (empty: switched).
+    QString setRelayAddress(const QString &text);
+    // The card menu's relay entry: opens the relay window.
+    void mnuRelayClick();
+    QPointer<TfrmRelay> frmRelay; // the open relay window, or none
+
+    // --- Game commands
+    void Submit(const QString &text);
+    void DoMessage(const QString &line);
+    void RefreshBoard(int n);
+    void mnuCurrentCardsClick(int n);
+    // The relay forgot this client, or it changed rooms: a game of the room went on without it.
+    // It asks the dealer for the current board and cards. A dealer with a game on sends them
+    // a while later unless somebody asked meanwhile (a relay that forgot everybody hears each
+    // player's moves queued meanwhile first; whole tables sent before them would undo them).
+    void catchUp();
+    // A received "[balls=" or "[cards=" list (kind 'b' or 'c'), measured against our own lines
+    // still on their way.
+    void applyReceivedList(QChar kind, const QString &list);
+    // A line the relay queue had no room for: logged and told once until the queue drains.
+    void queueRefused(const QString &line);
+    bool bQueueFullTold = false;
+    // The dealer is answering a request of another client: what it deals and sends goes out
+    // whatever it is viewing (the harvest hand-out, or watching as a spectator).
+    bool bAnswering = false;
+    int iAsksAnswered = 0; // requests for the current board and cards this dealer answered
+    QString sPrior1;
+    std::array<QString, 4> sHands; // card slot lists: 0 the last applied, 1..3 turn starts
+    std::array<QString, 4> sBalls; // ball lists, likewise
+    QMenu *mnuRefresh = nullptr;
+    std::array<QAction *, 3> mnuRefreshEntries{}; // Current, Prior, Prior Prior
+
+    // --- Ball exchange
+    void SendABall(int k);
+    void SendBalls();
+    void PlaceBalls(const QString &payload);
+    void mnuEndGameYRClick();
+    void mnuEndGameBGClick();
+    // Balls first..last in payload form: "ball=cell," each.
+    QString ballPayload(int first, int last) const;
+    QAction *mnuEndGameYR = nullptr;
+    QAction *mnuEndGameBG = nullptr;
+
+    // --- New game
+    void btnNewGameClick();
+    int iNewGameState = 0; // 1 while this client's game runs: the button reads "End Game"
+    bool bAwardPending = false;
+
+    // --- Victory
+    void CheckWinner();
+    void playFanfare();
+    // Counts the victory CheckWinner decided in Awards.ini, once, on the client that started
+    // the game; returns the counts of the seats' names as they stand afterwards.
+    AwardCounts WriteAward();
+    bool bBlockSpeak = false;
+    QMediaPlayer *medPlay = nullptr;
+    int fanfareCount = 0; // how often the fanfare was started (tests look)
+    static constexpr int kVictoryCoinPicture = 29;
+
+    // --- Deck and dealing (the deck itself is only used on the dealer's client)
+    void SetupDeck();
+    void Shuffle();
+    int DealCard();
+    void DealACard(int seat);
+    void SetupHands();
+    void CardsDealt();
+    Deck deck;
+    void PlaceCards(const QString &payload);
+    void SendCards();
+    // The card panel's colour while a send mode runs; invalid for the ordinary colour.
+    void setCardPanelColour(const QColor &colour);
+    QColor cardPanelColour() const;
+    QColor sendModeColour(int seat) const;
+
+    // --- Board
+    void Location(int &x, int &y, int cell) const;
+    int Nearest(int &x, int &y) const;
+    int WhoCell(int cell) const;
+    ImageControl *WhoBall(int k) const;
+    void LocateBalls();
+    void SetupBoard();
+
+    // --- Moving pieces
+    int AutoMove(int k);
+    // A drag may start only while nothing glides and a seat is taken.
+    bool imgBall1StartDrag(int k);
+    // Ball k dropped on target (the board or a piece) at x, y in the target's coordinates.
+    void imgBall4EndDrag(int k, QWidget *target, int x, int y);
+    MoveContext moveContext() const;
+    // Publishes what the move rules decided, in order; a piece moved to cell 0 lies at the
+    // drop point.
+    void applyMoves(const MoveOutcome &outcome, QPoint dropPoint = {});
+
+    // --- Animation
+    void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
+    void tmrAnimateTimer();
+    void mnuAnimationClick();
+    void MyDragMode(bool on);
+    QPointer<ImageControl> imgAnimate;
+    int iXFrom = 0;
+    int iYFrom = 0;
+    int iXTo = 0;
+    int iYTo = 0;
+    int iStep = 0;
+    int iStepBase = 0;
+    QTimer *tmrAnimate = nullptr;
+
+    // --- Card places
+    ImageControl *WhoCard(int place) const;
+    void Loadcard(int place, int card);
+    void SendACard(int slot);
+    void SendMyHand(int seat);
+    void RefreshHand();
+    void SkipToPlayer();
+    // --- Playing cards
+    void imgCard1DblClick(ImageControl *sender);
+    void Harvest();
+    // The send routine: the card of imgPopUp goes to seat t's sixth place.
+    void mnuYellowClick(int t);
+    QPointer<ImageControl> imgSelected;
+    QPointer<ImageControl> imgPopUp;
+    void imgDiscardDblClick();
+    void imgHeroYDblClick(ImageControl *hero);
+    void imgSkipDblClick();
+    // --- Seat buttons: the seat a click stands for (0 Yellow .. 3 Green).
+    void btnPlayer1Click(int t);
+    void ShowMySeat();
+    // Places 1..6 show a seat's slots (the harvest view: slots 25..28 in places 1..4).
+    void showHand(int seat);
+    // The send-to marker and panel colour of a card-passing mode (32..39).
+    void showModeMarker(int mode);
+    int iViewAccept = 0;
+    int iTurnShown = 0; // the seat whose turn was last shown, plus 1; 0 for none
+    void ShowTurn();
+    void MoveHero(ImageControl *image, int slot);
+    // Where a card of the given size lies before a seat, at the middle of that seat's edge.
+    QPoint edgePlace(int seat, QSize size) const;
+    // Slots first..last in payload form: "slot=value," each.
+    QString cardPayload(int first, int last) const;
+    // The name of a seat number from a slot, empty for anything outside the names table.
+    QString seatNameOf(int seat) const;
+    // Places a seat keeps filled: 5, or 6 right after playing an Omen 6; one less with bDraw4.
+    int handSize() const;
+    std::array<int, 4> iDiscard{}; // the card each seat played last
+    int iWatchSeat = 0;            // the seat a spectator watches
+
+    // --- Speech and sound
+    void SayIt(const QString &text);
+    void mnuVoiceClick();
+    QString sLastSayIt;
+    TSoundThread *SoundThread = nullptr;
+
+    // --- Exception log
+    void LogException(const QString &message) const;
+
+    // --- Tables and fields the game parts share (named as the game's documents name them)
+    HandTable hands{};
+    BallTable balls{};
+    std::array<bool, 4> bHome{};
+    int iBoardSize = 0;
+    int iExchange = 0;
+    bool bUnderworld = false;
+    bool bSkip = false;
+    bool bDraw4 = false;
+    int iHarvest = 5;
+    int iLastSkip = 0;
+    int iMode = 0;
+
+    // --- Controls
+    TitleStrip *pnlWeb = nullptr;
+    QLabel *lblCaption = nullptr;
+    QPushButton *btnChangeTo = nullptr;
+    std::array<QPushButton *, 4> btnPlayer{};      // btnPlayer1..btnPlayer4 (title strip)
+    std::array<QPushButton *, 4> btnPlayerBoard{}; // btnPlayer11..btnPlayer44 (on the board)
+    QLabel *lblCards = nullptr;
+    QPushButton *btnSetup = nullptr;
+    QPushButton *btnNewGame = nullptr;
+    QComboBox *cmbRoom = nullptr;
+    RelayBadge *lblRelay = nullptr; // shown while the relay is away, and briefly when it is back
+    QWidget *barButtons = nullptr;
+    QToolButton *btnMinimize = nullptr;
+    QToolButton *btnMaximize = nullptr;
+    QToolButton *btnClose = nullptr;
+
+    QWidget *pnlTop = nullptr;
+    ImageControl *imgBoard = nullptr;
+    SplitterBar *pnlSplit = nullptr;
+    QWidget *pnlCards = nullptr;
+    std::array<ImageControl *, 6> imgCard{};  // imgCard1..imgCard6
+    std::array<ImageControl *, 16> imgBall{}; // imgBall1..imgBall16
+    ImageControl *imgDiscard = nullptr;
+    ImageControl *imgHeroY = nullptr;
+    ImageControl *imgHeroB = nullptr;
+    ImageControl *imgHeroR = nullptr;
+    ImageControl *imgHeroG = nullptr;
+    ImageControl *imgSkip = nullptr;
+    QLabel *lblDiscard = nullptr;
+    ImageControl *imgRule = nullptr;
+    ImageControl *imgDouble = nullptr;
+    QLabel *lblSelect = nullptr;
+
+    QMenu *mnuPUCards = nullptr;
+    QAction *mnuPlayThisCard = nullptr;
+    QAction *mnuDrawACard = nullptr;
+    QAction *mnuDrawNewHand = nullptr;
+    QAction *mnuViewMyHand = nullptr;
+    std::array<QAction *, 4> mnuSendTo{}; // mnuYellow, mnuBlue, mnuRed, mnuGreen
+    QAction *mnuVoice = nullptr;
+    QAction *mnuAnimation = nullptr;
+    QAction *mnuChangeTo = nullptr;
+    QAction *mnuSpectator = nullptr;
+    QAction *mnuRelay = nullptr;
+    QMenu *mnuRules = nullptr;
+    std::array<QAction *, 12> mnuRulesEntries{}; // Cover1 .. BackCover1, page 0..11
+    QMenu *mnuDrawOmen = nullptr;
+    QMenu *mnuDrawGrace = nullptr;
+    std::array<QAction *, 25> mnuChooser{}; // [card]: Omen 1..10, the Graces 11..24
+
+    // --- Card menu
+    void mnuPUCardsPopup();
+    void mnuOmen1Click(int card);
+    void mnuDrawACardClick();
+    void mnuDrawNewHandClick();
+    void mnuViewMyHandClick();
+
+    // --- Spectator and seat change
+    void mnuSpectatorClick();
+    void mnuChangeToClick();
+    void btnChangeToClick();
+
+    // --- Setup dialog
+    void btnSetUpClick();
+    QPointer<TfrmChatProp> frmChatProp; // the open dialog, or none
+
+    // --- Rules viewer
+    void mnuRules1Click(int page);
+    void imgRuleMouseDown(int x);
+    void imgRuleClick();
+    void imgRuleDblClick();
+    int iRulePage = -1; // the page the viewer shows or showed last
+    int iX = 0;         // where the last press on the page was, in the page's own pixels
+
+    QTimer *tmrChat = nullptr;
+    QUdpSocket *udpChat = nullptr;
+
+    // Width of the bar between board and cards, and height of the title strip.
+    static constexpr int kSplitWidth = 7;
+    static constexpr int kStripHeight = 25;
+
+signals:
+    // A game command went to the room (as Submit queued it).
+    void submitted(const QString &command);
+    // A game command arrived from this client's room (before the repeat filter).
+    void commandReceived(const QString &command);
+    // The relay went away (false) or answers again after being away (true).
+    void relayReachableChanged(bool reachable);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void createControls();
+    void createTitleStrip();
+    void createBoardPanel();
+    void createCardPanel();
+    void createMenus();
+    void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
+    void endGameLayout(const char *cells);
+    bool playCard(ImageControl *sender); // false when the play was refused
+    // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.
+    void seatTaken();
+    // The spectator switch after its check mark changed.
+    void spectatorToggled(bool marked);
+    // The page geometry over the board, kept on every board resize.
+    void placeRulePage();
+    void connectPieceDragging();
+    void dragMovedTo(QPoint inTop);
+    void dragReleasedAt(QPoint inTop);
+    int m_dragBall = 0;              // the piece being dragged, 0 for none
+    QLabel *m_dragPicture = nullptr; // follows the pointer while a piece is dragged
+    Qt::Edges edgesAt(QPoint pos) const;
+
+    void connectRelay();
+    void relayReachChanged(RelayConnection::Reach now, RelayConnection::Reach before);
+    // Puts the relay's badge into the widest free stretch of the title strip.
+    void placeRelayBadge();
+    QColor m_cardPanelColour;
+    ClientServices m_services; // handed to the sound thread when it starts
+    double m_timeScale = 1.0;
+    bool m_closing = false;
+    // Whole tables this dealer sent on request, and values of others sent again after them,
+    // that may still be on their way (relay lines).
+    QSet<QByteArray> m_snapshotLines;
+    void rememberWholeTable(const std::function<void()> &send);
+    int m_awardPos = -1; // the winning pair of a victory not yet counted, or -1
+    int m_awardBonus = 0;
+    bool m_shown = false;
+};
+
+} // namespace omens

@@ -1,0 +1,293 @@
+// The setup dialog: names and the shape of the next game, applied when the dialog closes.
+#include "client/frmchatprop.h"
+
+#include "game/modes.h"
+#include "client/frmchat.h"
+#include "game/text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+#include <algorithm>
+
+namespace omens {
+
+namespace {
+
+constexpr int kNameLength = 15;
+
+// Where the seats sit around the board, inside the group box: Yellow at the foot, Blue on the
+// left, Red at the top, Green on the right.
+struct NamePlace {
+    QPoint square;
+    QPoint box;
+    const char *colour;
+};
+constexpr NamePlace kNamePlaces[4] = {
+    {{145, 70}, {165, 69}, "#ffff00"},
+    {{42, 45}, {64, 44}, "#0000ff"},
+    {{145, 20}, {165, 19}, "#ff0000"},
+    {{250, 45}, {270, 44}, "#00ff00"},
+};
+
+} // namespace
+
+void TfrmChat::btnSetUpClick() {
+    if (frmChatProp) return; // one dialog at a time
+    frmChatProp = new TfrmChatProp(this);
+    frmChatProp->show();
+}
+
+QString TfrmChatProp::captionFor(const QDate &build) {
+    return QStringLiteral("Omens & Graces Setup") + QString(28, u' ') + QStringLiteral("version ") +
+           build.toString(QStringLiteral("MM-dd-yy"));
+}
+
+TfrmChatProp::TfrmChatProp(TfrmChat *main)
+    : QWidget(main, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      frmChat(main) {
+    setObjectName(QStringLiteral("frmChatProp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(402, 473);
+    // Where the dialog first stands, relative to the main window's corner.
+    if (main) move(main->mapToGlobal(QPoint(513, 273)));
+    // The dialog's small fixed layout needs a small face: labels stop short of their bars.
+    // (Set on every control: the desktop theme may give some classes fonts of their own.)
+    QFont face(QStringLiteral("DejaVu Sans Condensed"));
+    face.setPixelSize(11);
+    // Asked for by name alone, the condensed face is stretched back out to the normal width.
+    face.setStretch(QFont::Condensed);
+    setFont(face);
+    createControls();
+    for (QWidget *control : findChildren<QWidget *>())
+        if (!control->property("credit").toBool()) control->setFont(face);
+    // Sized once their face is known: a caption measured in another face runs over its bar.
+    for (QLabel *caption : findChildren<QLabel *>())
+        if (caption->property("fit").toBool()) caption->adjustSize();
+    FormCreate();
+}
+
+void TfrmChatProp::createControls() {
+    grpProperties = new QGroupBox(QStringLiteral("Properties"), this);
+    grpProperties->setObjectName(QStringLiteral("grpProperties"));
+    grpProperties->setGeometry(8, 8, 386, 457);
+
+    auto label = [this](const QString &text, int x, int y) {
+        auto *l = new QLabel(text, grpProperties);
+        l->move(x, y);
+        l->setProperty("fit", true);
+        return l;
+    };
+
+    const char *const names[4] = {"edtName1", "edtName2", "edtName3", "edtName4"};
+    for (int seat = 0; seat < 4; ++seat) {
+        const NamePlace &place = kNamePlaces[seat];
+        auto *square = new QLabel(grpProperties);
+        square->setGeometry(QRect(place.square, QSize(17, 17)));
+        square->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #404040;")
+                                  .arg(QLatin1String(place.colour)));
+        auto *box = new QLineEdit(grpProperties);
+        box->setObjectName(QLatin1String(names[seat]));
+        box->setGeometry(QRect(place.box, QSize(75, 19)));
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, seat] { edtName2Exit(seat); });
+        connect(box, &QLineEdit::editingFinished, this, [this, seat] { edtName2Exit(seat); });
+        edtName[seat] = box;
+    }
+    QLabel *heading = label(QStringLiteral("Player Names"), 168, 48);
+    heading->setProperty("fit", false);
+    heading->resize(76, 14);
+
+    label(QStringLiteral("Game Setup"), 55, 108);
+
+    auto bar = [this](const char *name, int min, int max, QRect at) {
+        auto *b = new QSlider(Qt::Horizontal, grpProperties);
+        b->setObjectName(QLatin1String(name));
+        b->setRange(min, max);
+        b->setPageStep(1);
+        b->setTickPosition(QSlider::TicksBelow);
+        b->setTickInterval(1);
+        b->setGeometry(at);
+        connect(b, &QSlider::sliderMoved, this, [this, b] { showPositionTip(b); });
+        connect(b, &QSlider::sliderPressed, this, [this, b] { showPositionTip(b); });
+        return b;
+    };
+    label(QStringLiteral("# of Players"), 55, 128);
+    trkPlayers = bar("trkPlayers", 1, 4, QRect(178, 124, 150, 27));
+    label(QStringLiteral("# of Omen Decks"), 55, 155);
+    trkOmens = bar("trkOmens", 1, 4, QRect(178, 151, 150, 27));
+    label(QStringLiteral("# of Graces Sets"), 55, 182);
+    trkGraces = bar("trkGraces", 0, 4, QRect(136, 178, 192, 27));
+
+    // The ruler: the digits 0 to 4, spaced as the Graces bar's positions (its 0 stands 42 pixels
+    // left of the other bars' 1).
+    auto *ruler = new QWidget(grpProperties);
+    ruler->setObjectName(QStringLiteral("lblRuler"));
+    ruler->setGeometry(147, 108, 192, 16);
+    QStyleOptionSlider option;
+    option.initFrom(trkGraces);
+    option.orientation = Qt::Horizontal;
+    option.minimum = trkGraces->minimum();
+    option.maximum = trkGraces->maximum();
+    auto thumbCentre = [&](int position) {
+        option.sliderPosition = option.sliderValue = position;
+        return trkGraces->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, trkGraces)
+            .center()
+            .x();
+    };
+    for (int digit = 0; digit <= 4; ++digit) {
+        auto *d = new QLabel(QString::number(digit), ruler);
+        d->setProperty("fit", true);
+        d->move(thumbCentre(digit) - thumbCentre(0), 0);
+    }
+
+    chkHeroes = new QCheckBox(QStringLiteral("Heroes Cards"), grpProperties);
+    chkHeroes->setObjectName(QStringLiteral("chkHeroes"));
+    chkHeroes->setToolTip(QStringLiteral("Add Hero Cards"));
+    chkHeroes->setGeometry(52, 213, 87, 17);
+    radRivalry = new QRadioButton(QStringLiteral("Rivalry"), grpProperties);
+    radRivalry->setObjectName(QStringLiteral("radRivalry"));
+    radRivalry->setToolTip(QStringLiteral("Play with Rivals"));
+    radRivalry->setGeometry(183, 213, 53, 17);
+    radCooperation = new QRadioButton(QStringLiteral("Cooperation"), grpProperties);
+    radCooperation->setObjectName(QStringLiteral("radCooperation"));
+    radCooperation->setToolTip(QStringLiteral("All Players on 1 Team"));
+    radCooperation->setGeometry(247, 213, 77, 17);
+
+    const char *const presetNames[5] = {"btn4Player", "btn3Player", "btn2Player", "btnCooperation",
+                                        "btnSolitaire"};
+    for (int preset = 0; preset < 5; ++preset) {
+        auto *b = new QPushButton(QLatin1String(kPresets[size_t(preset)].caption), grpProperties);
+        b->setObjectName(QLatin1String(presetNames[preset]));
+        b->setGeometry(52, 247 + 31 * preset, 272, 25);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, preset] { btn4PlayerClick(preset); });
+        btnPreset[size_t(preset)] = b;
+    }
+
+    QFont small = font();
+    small.setPixelSize(10);
+    QLabel *credit1 = label(QStringLiteral("Board, cards and rule book drawn in code."), 58, 414);
+    QLabel *credit2 = label(QStringLiteral("Voice by espeak-ng.  Built with Qt 6."), 69, 433);
+    for (QLabel *credit : {credit1, credit2}) {
+        credit->setProperty("credit", true);
+        credit->setFont(small);
+        credit->adjustSize();
+    }
+
+    // Tab order: Blue, Red, Green, Yellow, then the bars, the presets and the switches.
+    const QList<QWidget *> order = {edtName[1],   edtName[2],     edtName[3],   edtName[0],
+                                    trkOmens,     trkGraces,      trkPlayers,   btnPreset[0],
+                                    btnPreset[1], btnPreset[2],   btnPreset[3], btnPreset[4],
+                                    radRivalry,   radCooperation, chkHeroes};
+    for (QWidget *w : order)
+        w->setFocusPolicy(Qt::StrongFocus);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TfrmChatProp::FormCreate() {
+    if (!frmChat) return;
+    const AppState &state = frmChat->state;
+    setWindowTitle(captionFor(state.dtBuild));
+    for (int seat = 0; seat < 4; ++seat)
+        edtName[seat]->setText(state.sNames[6 + seat]);
+    trkPlayers->setValue(state.iPlayers);
+    trkOmens->setValue(state.iOmens);
+    trkGraces->setValue(state.iGraces);
+    chkHeroes->setChecked(state.bHeroes);
+    radRivalry->setChecked(state.bRivalry);
+    radCooperation->setChecked(!state.bRivalry);
+}
+
+void TfrmChatProp::edtName2Exit(int seat) {
+    if (!frmChat || seat < 0 || seat > 3) return;
+    // The box keeps showing what was typed; the name is its first 15 characters.
+    frmChat->state.sNames[6 + seat] = cutChars(edtName[seat]->text(), kNameLength);
+}
+
+bool TfrmChatProp::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            std::find(edtName.begin(), edtName.end(), watched) != edtName.end()) {
+            focusNextChild();
+            return true; // the key goes no further
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmChatProp::btn4PlayerClick(int preset) {
+    if (preset < 0 || preset >= int(kPresets.size())) return;
+    const GameMode &mode = kPresets[size_t(preset)];
+    trkPlayers->setValue(mode.players);
+    trkOmens->setValue(mode.omens);
+    trkGraces->setValue(mode.graces);
+    chkHeroes->setChecked(mode.heroes);
+    radRivalry->setChecked(mode.rivalry);
+    radCooperation->setChecked(!mode.rivalry);
+}
+
+void TfrmChatProp::showPositionTip(QSlider *bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->sliderPosition();
+    option.tickPosition = bar->tickPosition();
+    const QRect thumb =
+        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+    QToolTip::showText(bar->mapToGlobal(QPoint(thumb.center().x(), bar->height())),
+                       QString::number(bar->sliderPosition()), bar);
+}
+
+void TfrmChatProp::FormClose() {
+    if (!frmChat) return;
+    TfrmChat &w = *frmChat;
+    AppState &state = w.state;
+    state.iPlayers = trkPlayers->value();
+    state.iOmens = trkOmens->value();
+    state.iGraces = trkGraces->value();
+    state.bHeroes = chkHeroes->isChecked();
+    state.bRivalry = radRivalry->isChecked();
+
+    // Shared seats: the buttons of a seat nobody plays pick the seat that plays for it.
+    const SeatSharing shared = shareSeats(
+        state.iPlayers, {state.sNames[6], state.sNames[7], state.sNames[8], state.sNames[9]});
+    for (int i = 0; i < 4; ++i) {
+        state.sNames[i] = shared.names[i];
+        w.btnPlayer[i]->setProperty("tag", shared.seatOf[i]);
+        w.btnPlayerBoard[i]->setProperty("tag", shared.seatOf[i]);
+    }
+
+    for (int i = 0; i < 4; ++i)
+        w.Submit(QStringLiteral("[name=%1,").arg(i) + state.sNames[i] + u']');
+    w.SetNames();
+    // Both slots are written before either goes out: placing slot 42 takes the mode back from
+    // slot 43 at every seat but Yellow.
+    w.hands[42] = state.iPlayers;
+    w.hands[43] = state.bRivalry ? 1 : 0;
+    w.SendACard(42);
+    w.SendACard(43);
+}
+
+void TfrmChatProp::closeEvent(QCloseEvent *event) {
+    FormClose();
+    event->accept(); // the dialog then frees itself
+}
+
+} // namespace omens

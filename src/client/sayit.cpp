@@ -1,0 +1,24 @@
+// Speaking through the window: SayIt and the Voice switch.
+#include "client/frmchat.h"
+
+#include "client/soundthread.h"
+
+#include <QAction>
+
+namespace omens {
+
+// Called all over the game, so it stays cheap: one comparison and at most one append. An
+// immediate repetition is dropped; a caller that must be heard again clears sLastSayIt first.
+void TfrmChat::SayIt(const QString &text) {
+    if (mnuVoice->isChecked() && text != sLastSayIt && SoundThread) SoundThread->AddVoice(text);
+    sLastSayIt = text;
+}
+
+// The menu item is checkable, so a click in the menu toggles it by itself; this is the same
+// toggle for callers outside the menu. It is deliberately not connected to triggered(), which
+// would toggle a click twice.
+void TfrmChat::mnuVoiceClick() {
+    mnuVoice->toggle();
+}
+
+} // namespace omens

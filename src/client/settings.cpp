@@ -1,0 +1,90 @@
+// The settings file: read at creation, written at shutdown; names shown on the seat buttons.
+#include "client/frmchat.h"
+
+#include "game/tagged.h"
+#include "game/inifile.h"
+#include "game/text.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace omens {
+
+QString TfrmChat::settingsPath() const {
+    return state.sDataDir + QString::fromLatin1(kSettingsFile);
+}
+
+void TfrmChat::ReadIniFile() {
+    const ClientSettings s = readClientSettings(settingsPath());
+    state.sNames[5] = QStringLiteral("a Spectator");
+    for (int i = 0; i < 4; ++i) {
+        state.sNames[6 + i] = s.nicks[i];
+        state.sNames[i] = s.nicks[i];
+    }
+    link.iChatRoom = s.room;
+    link.sRoomTag = cutChars(AddI(link.iChatRoom, u'#'), 10);
+    link.roomEntry = s.room - 50;
+    move(s.left, s.top);
+    resize(s.width, s.height);
+    pnlCards->resize(s.panel, pnlCards->height());
+    state.iSeat = s.icon;
+    mnuVoice->setChecked(s.voice);
+    mnuAnimation->setChecked(s.animation);
+    state.iPlayers = 4;
+    state.iOmens = 2;
+    state.iGraces = 1;
+    state.bHeroes = true;
+    state.bRivalry = true;
+    // "host", "host:port" or "[v6]:port"; the relay listens on 5500 unless told otherwise. A value
+    // that is no address is logged and the default relay used; the file keeps it.
+    const RelayAddressParse relay = parseRelayAddress(s.relay);
+    const RelayAddress address = relay.address.value_or(RelayAddress{});
+    if (!relay.address) {
+        const QString message =
+            QStringLiteral("TfrmChat.ReadIniFile: the Relay setting \"%1\" is refused (%2); "
+                           "playing through %3")
+                .arg(s.relay, relay.error, address.display());
+        qCWarning(lcNet).noquote() << message;
+        LogException(message);
+    }
+    state.sRelayHost = address.host;
+    state.iRelayPort = address.port;
+    SetNames();
+}
+
+void TfrmChat::WriteIniFile() {
+    ClientSettings s;
+    for (int i = 0; i < 4; ++i)
+        s.nicks[i] = state.sNames[6 + i];
+    s.room = link.iChatRoom;
+    s.top = y();
+    s.left = x();
+    s.height = height();
+    s.width = width();
+    s.panel = pnlCards->width();
+    s.icon = state.iSeat;
+    s.voice = mnuVoice->isChecked();
+    s.animation = mnuAnimation->isChecked();
+    s.players = state.iPlayers;
+    s.omens = state.iOmens;
+    s.graces = state.iGraces;
+    s.heroes = state.bHeroes;
+    s.rivalry = state.bRivalry;
+    s.relay = RelayAddress{state.sRelayHost, state.iRelayPort}.setting();
+    s.writeRelay = state.bRelayChosen;
+    if (!writeClientSettings(settingsPath(), s))
+        LogException(QStringLiteral("TfrmChat.WriteIniFile Exception: cannot write ") +
+                     settingsPath());
+}
+
+void TfrmChat::SetNames() {
+    btnNewGame->setVisible(state.iSeat == 0);
+    btnSetup->setVisible(state.iSeat == 0);
+    for (int i = 0; i < 4; ++i) {
+        const QString shown = captionAsTyped(state.sNames[i]);
+        btnPlayer[i]->setText(shown);
+        btnPlayerBoard[i]->setText(shown);
+    }
+}
+
+} // namespace omens

@@ -1,0 +1,118 @@
+// The relay transport on the window's side: the poll timer, and what the player sees and hears of
+// the relay. The socket and its lookups are RelayConnection's; the protocol (queue,
+// acknowledgement, rooms) is RelayLink's.
+#include "client/frmchat.h"
+
+#include "client/frmrelay.h"
+#include "client/chrome.h"
+
+#include <QComboBox>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace omens {
+
+namespace {
+// How long "connected again" stays on the title strip.
+constexpr int kBackShownMs = 6000;
+} // namespace
+
+void TfrmChat::connectRelay() {
+    link.client = [this] {
+        return RelayLink::Client{state.sIdent, state.seatName(), state.iSeat, state.iClientCode,
+                                 state.bOnline};
+    };
+    link.transmit = [this](const QByteArray &datagram) { relayConnection->send(datagram); };
+    link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
+    link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
+    link.logException = [this](const QString &message) { LogException(message); };
+    link.rejoined = [this] { catchUp(); };
+    link.queueFull = [this](const QString &line) { queueRefused(line); };
+
+    relayConnection = new RelayConnection(m_services.resolveHost, this);
+    udpChat = relayConnection->socket();
+    connect(relayConnection, &RelayConnection::reachChanged, this, &TfrmChat::relayReachChanged);
+    relayConnection->setAddress(RelayAddress{state.sRelayHost, state.iRelayPort});
+    // An address connects now and a name's lookup starts now, not at the first tick.
+    relayConnection->service();
+}
+
+bool TfrmChat::relayReachable() const {
+    return !relayConnection || relayConnection->reach() != RelayConnection::Reach::Unreachable;
+}
+
+void TfrmChat::setRelay(const RelayAddress &address, bool remember) {
+    if (remember) state.bRelayChosen = true;
+    const RelayAddress now{state.sRelayHost, state.iRelayPort};
+    // The same relay again while it is away: try it now.
+    if (address == now && relayReachable()) return;
+    state.sRelayHost = address.host;
+    state.iRelayPort = address.port;
+    qCInfo(lcNet).noquote() << "playing through the relay" << address.display();
+    // The new relay does not know this client: its first reply asks the link to announce itself.
+    relayConnection->setAddress(address);
+    relayConnection->service();
+    if (!relayReachable()) {
+        lblRelay->showAway(address.display(), relayConnection->problem());
+        placeRelayBadge();
+    }
+}
+
+QString TfrmChat::setRelayAddress(const QString &text) {
+    const RelayAddressParse parsed = parseRelayAddress(text);
+    if (!parsed.address) return parsed.error;
+    setRelay(*parsed.address, true);
+    return {};
+}
+
+void TfrmChat::relayReachChanged(RelayConnection::Reach now, RelayConnection::Reach before) {
+    using Reach = RelayConnection::Reach;
+    const QString where = relayConnection->address().display();
+    if (now == Reach::Unreachable) {
+        qCWarning(lcNet).noquote()
+            << "the relay" << where << "cannot be reached -" << relayConnection->problem();
+        lblRelay->showAway(where, relayConnection->problem());
+        pnlWeb->setAlert(true);
+        placeRelayBadge();
+        SayIt(QStringLiteral("Relay %1 cannot be reached").arg(where));
+        emit relayReachableChanged(false);
+    } else if (now == Reach::Reachable && before == Reach::Unreachable) {
+        qCInfo(lcNet).noquote() << "the relay" << where << "answers again";
+        lblRelay->showBack(where, kBackShownMs);
+        pnlWeb->setAlert(false);
+        placeRelayBadge();
+        SayIt(QStringLiteral("Connected to the relay again"));
+        emit relayReachableChanged(true);
+    }
+}
+
+void TfrmChat::mnuRelayClick() {
+    if (!frmRelay) frmRelay = new TfrmRelay(this);
+    frmRelay->show();
+    frmRelay->raise();
+    frmRelay->activateWindow();
+}
+
+void TfrmChat::Send(int code, const QString &text) {
+    link.Send(code, text);
+}
+
+void TfrmChat::tmrChatTimer() {
+    // The timer is off while the tick runs, so a long tick never overlaps the next one.
+    tmrChat->stop();
+    relayConnection->service();
+    QString error;
+    const std::optional<QByteArray> datagram = relayConnection->read(error);
+    link.tick(datagram, error);
+    if (link.sOUT.isEmpty()) bQueueFullTold = false;
+    // After the link has read the reply: a relay that is back has asked it to announce itself,
+    // and that goes before whatever the news of its return starts.
+    relayConnection->tickDone(datagram.has_value());
+    if (!m_closing) tmrChat->start();
+}
+
+void TfrmChat::cmbRoomClick() {
+    link.chooseRoomEntry(cmbRoom->currentIndex());
+}
+
+} // namespace omens

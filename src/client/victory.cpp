@@ -1,0 +1,124 @@
+// Completed temples and victories: the announcement, the fanfare and the awards.
+#include "client/frmchat.h"
+
+#include "game/awards.h"
+#include "client/imagecontrol.h"
+#include "game/text.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QUrl>
+
+namespace omens {
+
+void TfrmChat::CheckWinner() {
+    const TempleCounts counts = countTemples(balls);
+    const Victory victory = decideVictory(counts, state.bRivalry, state.iPlayers, hands[40]);
+    if (!victory.yellowRed && !victory.blueGreen) {
+        for (int p = 0; p < 4; ++p) {
+            if (bHome[p] || counts.temple[p] != 4) continue;
+            bHome[p] = true;
+            const int partner = (p + 2) % 4;
+            const QString who =
+                state.bRivalry ? state.sNames[partner] + u's' : QStringLiteral("the");
+            SayIt(state.sNames[p] + QStringLiteral(" will now help move ") + who +
+                  QStringLiteral(" remaining columns."));
+        }
+        return;
+    }
+    if (bBlockSpeak) return;
+    // Set before the pauses: a payload applied meanwhile must not start a second announcement.
+    bBlockSpeak = true;
+    const int pos = victory.pos;
+    const int bonus = std::min(victory.bonus, 5);
+    // Due until the award step below; a window closed before it counts the victory itself.
+    m_awardPos = pos;
+    m_awardBonus = bonus;
+    if (m_closing) {
+        WriteAward();
+        return;
+    }
+
+    Delay(1);
+    if (m_closing) return;
+    playFanfare();
+    Delay(5);
+    if (m_closing) return;
+    const std::array<QString, 4> seatNames{state.sNames[0], state.sNames[1], state.sNames[2],
+                                           state.sNames[3]};
+    const Winners winners = winnersOf(pos, state.bRivalry, state.iPlayers, seatNames);
+    SayIt(QStringLiteral("Congratulations ") + winners.names);
+    btnNewGame->show();
+    btnChangeTo->hide();
+    lblCaption->setText(winners.names + (winners.verb == QStringLiteral(" is")
+                                             ? QStringLiteral(" is a decorated Hero")
+                                             : QStringLiteral(" are decorated Heroes")));
+    lblCaption->adjustSize();
+    Delay(2);
+    if (m_closing) return;
+
+    const AwardCounts awards = WriteAward();
+    auto counter = [&](int index) {
+        return QStringLiteral("V=%1 B=%2").arg(awards.victory[index]).arg(awards.bonus[index]);
+    };
+    for (int seat = 0; seat < 4; ++seat)
+        btnPlayer[seat]->setText(counter(seat));
+    btnPlayerBoard[0]->setText(counter(4));
+    btnPlayerBoard[2]->setText(counter(4));
+    btnPlayerBoard[1]->setText(counter(5));
+    btnPlayerBoard[3]->setText(counter(5));
+
+    SayIt(QStringLiteral("In addition to receiving the Gods grace, ") + winners.names +
+          winners.verb + QStringLiteral(" awarded a victory coin."));
+    Delay(4);
+    if (m_closing) return;
+    Loadcard(1, kVictoryCoinPicture);
+    Delay(2);
+    if (m_closing) return;
+    if (bonus == 1)
+        SayIt(QStringLiteral("And one bonus coin for completing the temple quickly."));
+    else if (bonus > 1)
+        SayIt(QStringLiteral("And %1 bonus coins for completing the temple quickly.").arg(bonus));
+    Delay(2);
+    if (m_closing) return;
+    for (int place = 2; place <= 6; ++place)
+        Loadcard(place, place <= bonus + 1 ? 30 : 31);
+}
+
+AwardCounts TfrmChat::WriteAward() {
+    const std::array<QString, 4> seatNames{state.sNames[0], state.sNames[1], state.sNames[2],
+                                           state.sNames[3]};
+    const QString awardsPath = state.sDataDir + QStringLiteral("Awards.ini");
+    AwardCounts awards = readAwards(awardsPath, seatNames);
+    const int pos = m_awardPos;
+    m_awardPos = -1;
+    // Only the client that started the game counts it, and only under names of the players.
+    if (pos < 0 || !bAwardPending || state.sNames[0] == QStringLiteral("Yellow")) return awards;
+    bAwardPending = false;
+    for (int index : {pos, pos + 2, pos + 4}) {
+        awards.victory[index] += 1;
+        awards.bonus[index] += m_awardBonus;
+    }
+    if (!writeAwards(awardsPath, seatNames, awards))
+        LogException(QStringLiteral("TfrmChat.CheckWinner Exception: cannot write ") + awardsPath);
+    return awards;
+}
+
+void TfrmChat::playFanfare() {
+    // The file name is held in 80 characters; a longer path is not found.
+    const QString file = cutChars(state.sBaseDir + QStringLiteral("Wav/fanfare.wav"), 80);
+    if (!QFile::exists(file)) return;
+    if (!medPlay) {
+        medPlay = new QMediaPlayer(this);
+        medPlay->setAudioOutput(new QAudioOutput(medPlay));
+    }
+    // A machine without sound simply stays quiet: the player's errors are not reported.
+    medPlay->setSource(QUrl::fromLocalFile(file));
+    medPlay->play();
+    ++fanfareCount;
+}
+
+} // namespace omens

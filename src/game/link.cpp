@@ -1,0 +1,257 @@
+#include "link.h"
+
+#include "game/tagged.h"
+#include "game/text.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace omens {
+
+RelayLink::RelayLink(int room) : iChatRoom(room) {
+    sRoomTag = cutChars(AddI(iChatRoom, u'#'), 10);
+    roomEntry = iChatRoom - 50;
+}
+
+RelayLink::Client RelayLink::who() const {
+    return client ? client() : Client{};
+}
+
+void RelayLink::Send(int code, const QString &text) {
+    if (!who().online) return;
+    if (code == 0)
+        poll();
+    else if (code == 5 || code == 51)
+        userLine(code);
+    else
+        queue(code, text);
+}
+
+void RelayLink::queue(int code, const QString &text) {
+    iPing = 1;
+    const QByteArray line = (AddI(code, u'R') + text).toUtf8() + '\n';
+    if (sOUT.size() + line.size() > kMaxBacklog) {
+        // Nothing is thrown away without a word: the line is refused and the window says so.
+        if (queueFull) queueFull(QString::fromUtf8(line.left(line.size() - 1)));
+        return;
+    }
+    sOUT += line;
+}
+
+// The batch the next poll carries: as many whole lines as fit one datagram. A batch sent and
+// not yet acknowledged is sent again as it is, under its K; lines queued meanwhile wait for the
+// next batch. The relay passes each line on once by telling a repeated batch from a new one and
+// by what the client has read: were a grown batch to follow one the relay took but whose
+// acknowledgement the client read only after moving on, the relay could not tell which of the
+// two the client still holds, and would pass lines on twice.
+qsizetype RelayLink::nextBatchLength() const {
+    const qsizetype sent = std::min<qsizetype>(iSent, sOUT.size());
+    if (sent > 0) return sent;
+    if (sOUT.size() <= kMaxQueue) return sOUT.size();
+    const qsizetype lastLf = sOUT.lastIndexOf('\n', kMaxQueue - 1);
+    return lastLf < 0 ? 0 : lastLf + 1;
+}
+
+void RelayLink::poll() {
+    iPing = 1;
+    if (!sOUT.isEmpty() && sOUT.indexOf('\n') >= kMaxQueue) {
+        // A line longer than any datagram can never be sent; it would hold up all behind it.
+        const qsizetype lf = sOUT.indexOf('\n');
+        if (logException)
+            logException(QStringLiteral("RelayLink: a line of %1 bytes is too long to send and "
+                                        "was dropped")
+                             .arg(lf));
+        sOUT.remove(0, lf + 1);
+        iSent = 0;
+    }
+    const qsizetype n = nextBatchLength();
+    if (n == 0 || n == iSent) {
+        // Unacknowledged lines are resent under the same K until the relay takes them; they
+        // are never given up.
+        ++iKPing;
+    } else {
+        iKPing = 0;
+        iKCount = iKCount == 9 ? 0 : iKCount + 1;
+    }
+    iSent = int(n);
+    const QString pollLine = AddS(QStringLiteral("0"), u'R') + AddI(iKCount, u'K') +
+                             AddS(sServer, u'L') + QStringLiteral("\r\n");
+    if (transmit) transmit(sOUT.left(n) + pollLine.toUtf8());
+}
+
+QByteArray RelayLink::buildUserLine(int code) const {
+    const Client c = who();
+    const int room = code == 51 ? -1 : iChatRoom;
+    const QString eTag = cutChars(AddS(c.ident, u'E'), 16);
+    const QString nTag = cutChars(AddS(c.seatName, u'N'), 27);
+    return (eTag + nTag + QStringLiteral("<I>") + QString::number(c.seat) +
+            QStringLiteral("|0</I>") + AddI(room, u'#') + AddI(-1, u'W') + AddI(c.clientCode, u'T'))
+        .toUtf8();
+}
+
+void RelayLink::userLine(int code) {
+    const Client c = who();
+    sETag = cutChars(AddS(c.ident, u'E'), 16);
+    sNTag = cutChars(AddS(c.seatName, u'N'), 27);
+    const QString line = QString::fromUtf8(buildUserLine(code));
+    DoUser(line);
+    queue(5, line);
+}
+
+// A user line and a room line, unless the queue already holds them unsent to anybody who
+// acknowledged them: a relay that keeps asking must not fill the queue with copies.
+void RelayLink::announce() {
+    const QByteArray user = "<R>5</R>" + buildUserLine(5) + '\n';
+    const QByteArray room = "<R>25</R>" + AddI(iChatRoom, u'#').toUtf8() + '\n';
+    if (sOUT.contains(user + room)) return;
+    Send(5);
+    Send(25, AddI(iChatRoom, u'#'));
+}
+
+void RelayLink::tick(const std::optional<QByteArray> &datagram, const QString &receiveError) {
+    --iPing;
+    udpChatReceive(datagram, receiveError);
+    if (iReTry > 60) {
+        // About 15 s without a line. Nothing is dropped and the marker stays: it names the last
+        // reply read, and a relay that still knows us would otherwise send its last lines again.
+        // A relay that has forgotten us says so (K 10) at its first answer, and we announce
+        // ourselves and catch up then.
+        iReTry = 0;
+    } else {
+        ++iReTry;
+    }
+    if (!roomSelectorArmed) {
+        roomSelectorArmed = true;
+        roomEntry = iChatRoom - 50;
+        if (showRoomEntry) showRoomEntry(roomEntry);
+        cmbRoomClick();
+    }
+    if (iPing < 1) Send(0);
+}
+
+void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const QString &error) {
+    if (!error.isEmpty() && logException)
+        logException(QStringLiteral("TfrmChat.udpChatReceive Exception: ") + error);
+    if (!error.isEmpty() || !datagram || datagram->isEmpty()) return;
+    m_ackedInDatagram.clear();
+    const qsizetype lf = datagram->indexOf('\n');
+    if (lf >= 0) {
+        sINn += datagram->mid(lf + 1);
+        parseGuarded(datagram->left(lf));
+    }
+    // No relay line is longer than a datagram; text that piles up without a line feed is
+    // garbage, and is dropped rather than kept without end.
+    if (sINn.size() > kMaxBuffer && !sINn.contains('\n')) sINn.clear();
+    for (qsizetype at = sINn.indexOf('\n'); at >= 0; at = sINn.indexOf('\n')) {
+        const QByteArray line = sINn.left(at);
+        sINn.remove(0, at + 1);
+        parseGuarded(line);
+    }
+}
+
+void RelayLink::parseGuarded(const QByteArray &line) {
+    // A line that cannot be applied must not stop the others or the poll timer.
+    try {
+        Parse(QString::fromUtf8(line));
+    } catch (const std::exception &e) {
+        if (logException)
+            logException(QStringLiteral("TfrmChat.tmrChatTimer Exception: ") +
+                         QString::fromUtf8(e.what()));
+    } catch (...) {
+        if (logException)
+            logException(QStringLiteral("TfrmChat.tmrChatTimer Exception: unknown error"));
+    }
+}
+
+void RelayLink::Parse(const QString &line) {
+    iReTry = 0;
+    const int code = GetI(line, u'R');
+    if (code == 0) {
+        if (!line.isEmpty()) replyLine(line);
+    } else if (code == 5 || code == 15) {
+        DoUser(line);
+    } else if (dispatchMessage) {
+        dispatchMessage(line);
+    }
+}
+
+void RelayLink::countMismatch() {
+    // A late reply to an earlier batch; the batch stays queued until its own acknowledgement.
+    ++iKPong;
+}
+
+void RelayLink::replyLine(const QString &line) {
+    const int k = GetI(line, u'K');
+    if (k == iKCount) {
+        if (iSent > 0) {
+            m_ackedInDatagram = sOUT.left(iSent);
+            sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
+        }
+        iSent = 0;
+        iKPong = 0;
+        if (!sOUT.isEmpty()) iPing = 1;
+    } else {
+        countMismatch();
+    }
+    if (k == 10) {
+        // The relay does not know us (any more) and holds no batch of ours: all that waits is
+        // new to it, and goes out with our announcement as the next batch. What the room said
+        // meanwhile is caught up.
+        countMismatch();
+        iSent = 0;
+        announce();
+        // Once for each time it forgot us, not for each reply until it has taken the
+        // announcement.
+        if (!m_unknownToRelay && rejoined) rejoined();
+        m_unknownToRelay = true;
+    } else {
+        m_unknownToRelay = false;
+    }
+    const int q = GetI(line, u'Q');
+    const QString marker = GetS(line, u'L');
+    if (q != iQCount || marker != sServer) {
+        if (q > 0) iPing = 1;
+        iQCount = q;
+        if (!marker.isEmpty()) sServer = cutChars(marker, 4);
+    }
+}
+
+void RelayLink::DoUser(const QString &line) {
+    if (line.isEmpty()) return;
+    const Client c = who();
+    const QString name = GetS(line, u'N');
+    const QString ident = GetS(line, u'E');
+    const int room = GetI(line, u'#');
+    if (ident != c.ident || name != c.seatName) return;
+    // Only the two rooms have selector entries; the leave announcement's -1 names none.
+    if ((room == 50 || room == 51) && room != roomEntry + 50) {
+        roomEntry = room - 50;
+        if (showRoomEntry) showRoomEntry(roomEntry);
+        cmbRoomClick();
+    }
+}
+
+void RelayLink::chooseRoomEntry(int index) {
+    roomEntry = index;
+    cmbRoomClick();
+}
+
+void RelayLink::cmbRoomClick() {
+    if (!roomSelectorArmed) return;
+    const int room = roomEntry + 50;
+    if (room == iChatRoom) return;
+    iChatRoom = room;
+    sRoomTag = cutChars(AddI(room, u'#'), 10);
+    Send(5);
+    Send(25, sRoomTag);
+    if (rejoined) rejoined();
+}
+
+void RelayLink::leave() {
+    sOUT.clear();
+    iSent = 0;
+    Send(51);
+    Send(0);
+}
+
+} // namespace omens

@@ -1,0 +1,3 @@
+#include "game/logging.h"
+
+Q_LOGGING_CATEGORY(lcGame, "omens.game")
