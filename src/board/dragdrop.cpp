@@ -18,8 +18,8 @@ MoveContext TfrmChat::moveContext() const {
     context.players = state.iPlayers;
     context.rivalry = state.bRivalry;
     context.home = bHome;
-    context.card = hands[31];
-    context.cardSeat = hands[32];
+    context.card = hands[Discard];
+    context.cardSeat = hands[DiscardSeat];
     return context;
 }
 

@@ -104,7 +104,7 @@ void TfrmChat::FormShow() {
     if (tmrChat->isActive() || m_shown) return;
     m_shown = true;
     hands.fill(0);
-    hands[32] = 5;
+    hands[DiscardSeat] = kSettingUpSeat;
     bHome.fill(false);
     QString list = QString::fromLatin1(kInitialBallList);
     for (int k = 1; k <= kBallCount; ++k)
