@@ -111,14 +111,6 @@ void TfrmChat::tmrChatTimer() {
     if (!m_closing) tmrChat->start();
 }
 
-void TfrmChat::Parse(const QString &line) {
-    link.Parse(line);
-}
-
-void TfrmChat::DoUser(const QString &line) {
-    link.DoUser(line);
-}
-
 void TfrmChat::cmbRoomClick() {
     link.chooseRoomEntry(cmbRoom->currentIndex());
 }

@@ -103,8 +103,6 @@ public:
     // --- Relay transport (the protocol itself lives in `link`)
     void Send(int code, const QString &text = QString());
     void tmrChatTimer();
-    void Parse(const QString &line);
-    void DoUser(const QString &line);
     void cmbRoomClick();
     RelayLink link;
     // The relay's socket, its lookups and whether it answers.
