@@ -12,8 +12,8 @@
 #include "fanfare.h"
 #include "rules_art.h"
 
-#include "game/cells.h"
 #include "game/catalogue.h"
+#include "game/cells.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "motifs.h"
 #include "palette.h"
 
-#include "game/cells.h"
 #include "game/catalogue.h"
+#include "game/cells.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -11,9 +11,9 @@
 //   bit 4     a game has been dealt (else the window is fresh)
 //   bits 5-6  players - 1 of that game
 //   bit 7     cooperation instead of rivalry
-#include "game/geometry.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "game/geometry.h"
 
 #include <QAction>
 #include <QApplication>

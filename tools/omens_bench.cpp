@@ -15,13 +15,13 @@
 //
 //   omens_bench [--samples N] [--tick MS] [--hold MS] [--loss P] [--idle-seconds S]
 //               [--starts N] [--turns N] [--platform NAME] [--client PATH] [--relay PATH]
+#include "game/catalogue.h"
 #include "game/cells.h"
+#include "game/deck.h"
 #include "game/geometry.h"
 #include "game/moves.h"
-#include "game/catalogue.h"
-#include "game/deck.h"
-#include "lossyproxy.h"
 #include "game/tagged.h"
+#include "lossyproxy.h"
 #include "socketclient.h"
 
 #include <QCommandLineParser>

@@ -4,10 +4,10 @@
 //   omens_shots --out DIR [--turns N]
 //
 // Run it on a display (scripts/screenshots.sh starts Xvfb when there is none).
-#include "gamebot.h"
-#include "harness.h"
 #include "client/frmchatprop.h"
 #include "client/imagecontrol.h"
+#include "gamebot.h"
+#include "harness.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

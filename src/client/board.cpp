@@ -1,8 +1,9 @@
 // Pieces on the board: cells as positions and the piece pictures on their cells.
 #include "client/frmchat.h"
 
-#include "game/cells.h"
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
+#include "game/cells.h"
 
 #include <QTimer>
 
@@ -22,17 +23,13 @@ int TfrmChat::Nearest(int &x, int &y) const {
     return cell;
 }
 
-int TfrmChat::WhoCell(int cell) const {
-    return whoCell(balls, cell);
-}
-
 ImageControl *TfrmChat::WhoBall(int k) const {
     return k >= 1 && k <= kBallCount ? imgBall[k - 1] : nullptr;
 }
 
 void TfrmChat::LocateBalls() {
     // Slot 32 holding 5 marks a board being set up or laid out: pieces are set down at once.
-    const bool instant = hands[32] == 5;
+    const bool instant = hands[DiscardSeat] == kSettingUpSeat;
     for (int k = 1; k <= kBallCount; ++k) {
         const int cell = balls[k];
         if (cell <= 0) continue;
@@ -58,18 +55,18 @@ void TfrmChat::LocateBalls() {
 void TfrmChat::SetupBoard() {
     hands.fill(0);
     iLastSkip = 0;
-    hands[32] = 5;
-    hands[42] = state.iPlayers;
-    hands[43] = state.bRivalry ? 1 : 0;
+    hands[DiscardSeat] = kSettingUpSeat;
+    hands[Players] = state.iPlayers;
+    hands[Rivalry] = state.bRivalry ? 1 : 0;
     // The others set the new layout down without gliding too.
-    SendACard(32);
-    SendACard(42);
+    SendACard(DiscardSeat);
+    SendACard(Players);
     balls = initialBalls();
     sBalls[1] = ballPayload(1, kBallCount);
     for (int place = 1; place <= 6; ++place)
         Loadcard(place, 0);
     for (int seat = 0; seat < 4; ++seat)
-        Loadcard(8 + seat, 25 + seat);
+        Loadcard(8 + seat, kFirstHero + seat);
     pnlTopResize();
 }
 

@@ -129,9 +129,9 @@ void TfrmChat::DoMessage(const QString &line) {
                 text.clear();
                 const Answering answering(bAnswering);
                 // The dealer's table keeps them too, as every other table does.
-                for (int slot = 25; slot <= 28; ++slot)
+                for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
                     hands[slot] = DealCard();
-                const QString list = cardPayload(25, 28);
+                const QString list = cardPayload(HarvestFirst, HarvestLast);
                 Submit(QStringLiteral("[cards=") + list + u']');
                 PlaceCards(list);
             }
@@ -226,7 +226,7 @@ void TfrmChat::RefreshBoard(int n) {
     }
     // The turn slot is emptied once a turn has been shown, so the tables alone do not tell a
     // player who arrives whose turn it is: the current board and cards carry it again.
-    if (n == 1 && state.bGameOn && hands[33] == 0) hands[33] = iTurnShown;
+    if (n == 1 && state.bGameOn && hands[Turn] == 0) hands[Turn] = iTurnShown;
     // Each whole table is remembered while it is on its way (see applyReceivedList).
     rememberWholeTable([this] { SendCards(); });
     rememberWholeTable([this] { SendBalls(); });

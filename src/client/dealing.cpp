@@ -2,6 +2,8 @@
 // the dealer's client deals; the others ask it with "[request=".
 #include "client/frmchat.h"
 
+#include "game/catalogue.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -41,15 +43,15 @@ void TfrmChat::DealACard(int seat) {
     if (seat < 0 || seat > 3) return;
     // A hand without an empty place takes no card: the deck keeps it rather than deal it into
     // nowhere. The hand goes out as the dealer holds it, for a requester that saw a gap.
-    const auto first = hands.begin() + 6 * seat + 1;
-    if (std::find(first, first + 6, 0) == first + 6) {
+    const auto first = hands.begin() + handSlot(seat, 1);
+    if (std::find(first, first + kHandPlaces, 0) == first + kHandPlaces) {
         SendMyHand(seat);
         return;
     }
     if (deck.iDeal >= deck.iMaxCards) Shuffle();
     ++deck.iDeal;
     if (deck.iDeal > deck.iMaxCards) return;
-    for (int slot = 6 * seat + 1; slot <= 6 * seat + 6; ++slot) {
+    for (int slot = handSlot(seat, 1); slot <= handSlot(seat, kHandPlaces); ++slot) {
         if (hands[slot] == 0) {
             hands[slot] = deck.cards[deck.iDeal];
             break;
@@ -60,41 +62,41 @@ void TfrmChat::DealACard(int seat) {
 }
 
 void TfrmChat::SetupHands() {
-    for (int slot = 1; slot <= 32; ++slot)
+    for (int slot = kFirstSlot; slot <= DiscardSeat; ++slot)
         hands[slot] = 0;
     const int yellow = bDraw4 ? 4 : 5;
     for (int place = 1; place <= yellow; ++place)
-        hands[place] = DealCard();
+        hands[handSlot(0, place)] = DealCard();
     auto dealSeat = [this](int seat) {
         for (int place = 1; place <= 5; ++place)
-            hands[6 * seat + place] = DealCard();
+            hands[handSlot(seat, place)] = DealCard();
     };
     if (state.iPlayers > 1) dealSeat(1);
     if (state.iPlayers == 4) dealSeat(2);
     if (state.iPlayers > 2) dealSeat(3);
     if (state.bHeroes)
         for (int seat = 0; seat < 4; ++seat)
-            hands[34 + seat] = 25 + seat;
+            hands[heroSlot(seat)] = kFirstHero + seat;
     if (state.bRivalry) {
         // The hero cards of seats nobody is dealt are out of play.
         if (state.iPlayers == 2)
-            hands[36] = hands[37] = 0;
+            hands[HeroRed] = hands[HeroGreen] = 0;
         else if (state.iPlayers == 3)
-            hands[36] = 0;
+            hands[HeroRed] = 0;
     }
-    hands[32] = -1;
-    hands[40] = deck.remaining();
-    hands[42] = state.iPlayers;
-    hands[43] = state.bRivalry ? 1 : 0;
-    hands[39] = 1;
-    sHands[1] = cardPayload(1, 43);
-    hands[39] = 0;
+    hands[DiscardSeat] = kNoDiscardSeat;
+    hands[Remaining] = deck.remaining();
+    hands[Players] = state.iPlayers;
+    hands[Rivalry] = state.bRivalry ? 1 : 0;
+    hands[GameOn] = 1;
+    sHands[1] = cardPayload(kFirstSlot, kLastSlot);
+    hands[GameOn] = 0;
 }
 
 void TfrmChat::CardsDealt() {
-    hands[40] = deck.remaining();
-    lblCards->setText(QStringLiteral("Cards Remaining = %1").arg(hands[40]));
-    SendACard(40);
+    hands[Remaining] = deck.remaining();
+    lblCards->setText(QStringLiteral("Cards Remaining = %1").arg(hands[Remaining]));
+    SendACard(Remaining);
 }
 
 } // namespace omens

@@ -3,8 +3,8 @@
 // publishes what they decide.
 #include "client/frmchat.h"
 
-#include "game/cells.h"
 #include "client/imagecontrol.h"
+#include "game/cells.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -18,8 +18,8 @@ MoveContext TfrmChat::moveContext() const {
     context.players = state.iPlayers;
     context.rivalry = state.bRivalry;
     context.home = bHome;
-    context.card = hands[31];
-    context.cardSeat = hands[32];
+    context.card = hands[Discard];
+    context.cardSeat = hands[DiscardSeat];
     return context;
 }
 

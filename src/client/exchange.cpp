@@ -1,8 +1,9 @@
 // Ball payloads: publishing pieces that moved and applying what arrives, for every client alike.
 #include "client/frmchat.h"
 
-#include "game/cells.h"
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
+#include "game/cells.h"
 #include "game/text.h"
 #include "game/tokens.h"
 
@@ -46,17 +47,17 @@ void TfrmChat::PlaceBalls(const QString &payload) {
     sBalls[0] = ballPayload(1, kBallCount);
     LocateBalls();
     state.bGameOn = true;
-    if (imgCard[0]->tag() != kVictoryCoinPicture) CheckWinner();
+    if (imgCard[0]->tag() != kVictoryCoin) CheckWinner();
 }
 
 void TfrmChat::endGameLayout(const char *list) {
     QString cells = QString::fromLatin1(list);
     for (int k = 1; k <= kBallCount; ++k)
         balls[k] = CutInt(cells);
-    const int remembered = hands[32];
-    hands[32] = 5;
+    const int remembered = hands[DiscardSeat];
+    hands[DiscardSeat] = kSettingUpSeat;
     SendBalls();
-    hands[32] = remembered;
+    hands[DiscardSeat] = remembered;
 }
 
 void TfrmChat::mnuEndGameYRClick() {

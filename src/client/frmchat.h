@@ -1,13 +1,14 @@
 #pragma once
 
-#include "game/awards.h"
-#include "game/geometry.h"
-#include "game/moves.h"
-#include "game/deck.h"
-#include "game/link.h"
-#include "net/relayconnection.h"
-#include "game/appstate.h"
 #include "client/speech.h"
+#include "game/appstate.h"
+#include "game/awards.h"
+#include "game/deck.h"
+#include "game/geometry.h"
+#include "game/link.h"
+#include "game/moves.h"
+#include "game/slots.h"
+#include "net/relayconnection.h"
 
 #include <QColor>
 #include <QPointer>
@@ -50,9 +51,6 @@ struct ClientServices {
 
 // Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
 void setLabelCaption(QLabel *label, const QString &caption);
-
-// The card slot table: hands[1..43]; entry 0 is unused.
-using HandTable = std::array<int, 44>;
 
 // The one main window: the board, the pieces, the hand, the relay connection and the menus.
 // Its methods carry the game's own operation names; each source file under src/ holds the
@@ -172,7 +170,6 @@ public:
     bool bBlockSpeak = false;
     QMediaPlayer *medPlay = nullptr;
     int fanfareCount = 0; // how often the fanfare was started (tests look)
-    static constexpr int kVictoryCoinPicture = 29;
 
     // --- Deck and dealing (the deck itself is only used on the dealer's client)
     void SetupDeck();
@@ -192,7 +189,6 @@ public:
     // --- Board
     void Location(int &x, int &y, int cell) const;
     int Nearest(int &x, int &y) const;
-    int WhoCell(int cell) const;
     ImageControl *WhoBall(int k) const;
     void LocateBalls();
     void SetupBoard();

@@ -1,8 +1,9 @@
 // The setup dialog: names and the shape of the next game, applied when the dialog closes.
 #include "client/frmchatprop.h"
 
-#include "game/modes.h"
 #include "client/frmchat.h"
+#include "game/inifile.h"
+#include "game/modes.h"
 #include "game/text.h"
 
 #include <QCheckBox>
@@ -22,8 +23,6 @@
 namespace omens {
 
 namespace {
-
-constexpr int kNameLength = 15;
 
 // Where the seats sit around the board, inside the group box: Yellow at the foot, Blue on the
 // left, Red at the top, Green on the right.
@@ -279,10 +278,10 @@ void TfrmChatProp::FormClose() {
     w.SetNames();
     // Both slots are written before either goes out: placing slot 42 takes the mode back from
     // slot 43 at every seat but Yellow.
-    w.hands[42] = state.iPlayers;
-    w.hands[43] = state.bRivalry ? 1 : 0;
-    w.SendACard(42);
-    w.SendACard(43);
+    w.hands[Players] = state.iPlayers;
+    w.hands[Rivalry] = state.bRivalry ? 1 : 0;
+    w.SendACard(Players);
+    w.SendACard(Rivalry);
 }
 
 void TfrmChatProp::closeEvent(QCloseEvent *event) {

@@ -1,10 +1,10 @@
 // The window's controls, their layout from the board's size, and the window chrome.
 #include "client/frmchat.h"
 
-#include "game/cells.h"
-#include "game/catalogue.h"
 #include "client/chrome.h"
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
+#include "game/cells.h"
 #include "game/platform.h"
 #include "game/text.h"
 
@@ -507,8 +507,8 @@ void TfrmChat::pnlTopResize() {
     placeRulePage();
 
     imgSkip->resize(W, H);
-    Loadcard(7, 21);
-    imgSkip->setVisible(hands[38] > 0);
+    Loadcard(7, HerasSpite);
+    imgSkip->setVisible(hands[Skip] > 0);
 
     struct Hero {
         ImageControl *image;
@@ -518,10 +518,10 @@ void TfrmChat::pnlTopResize() {
         int slot;
     };
     const Hero heroes[4] = {
-        {imgHeroY, {(S - W) / 2, S - H - 1}, 8, 25, 34},
-        {imgHeroB, {3, (S - H) / 2}, 9, 26, 35},
-        {imgHeroR, {(S - W) / 2, 3}, 10, 27, 36},
-        {imgHeroG, {S - W - 1, (S - H) / 2}, 11, 28, 37},
+        {imgHeroY, {(S - W) / 2, S - H - 1}, 8, kFirstHero, HeroYellow},
+        {imgHeroB, {3, (S - H) / 2}, 9, kFirstHero + 1, HeroBlue},
+        {imgHeroR, {(S - W) / 2, 3}, 10, kFirstHero + 2, HeroRed},
+        {imgHeroG, {S - W - 1, (S - H) / 2}, 11, kFirstHero + 3, HeroGreen},
     };
     for (const Hero &hero : heroes) {
         hero.image->setGeometry(QRect(hero.at, QSize(W, H)));
@@ -532,10 +532,10 @@ void TfrmChat::pnlTopResize() {
     // The prompt stands at the top edge, where no cell lies under it.
     lblSelect->move(qMax(0, (S - lblSelect->width()) / 2), scaled(S, 60) - lblSelect->height() / 2);
 
-    const int remembered = hands[32];
-    hands[32] = 5;
+    const int remembered = hands[DiscardSeat];
+    hands[DiscardSeat] = kSettingUpSeat;
     LocateBalls();
-    hands[32] = remembered == 5 ? -1 : remembered;
+    hands[DiscardSeat] = remembered == kSettingUpSeat ? kNoDiscardSeat : remembered;
 }
 
 void TfrmChat::pnlCardsResize() {

@@ -1,6 +1,6 @@
 // Program entry: one main window and the event loop.
-#include "game/arguments.h"
 #include "client/frmchat.h"
+#include "game/arguments.h"
 #include "game/platform.h"
 
 #include <QApplication>

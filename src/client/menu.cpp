@@ -30,7 +30,7 @@ void TfrmChat::mnuPUCardsPopup() {
 
 void TfrmChat::mnuOmen1Click(int card) {
     if (!ownsAHand(state.iSeat)) return;
-    const int slot = 6 * state.iSeat + 6;
+    const int slot = handSlot(state.iSeat, kIncomingPlace);
     hands[slot] = card;
     SendACard(slot);
 }
@@ -46,7 +46,7 @@ void TfrmChat::mnuDrawACardClick() {
 void TfrmChat::mnuDrawNewHandClick() {
     if (!ownsAHand(state.iSeat)) return;
     for (int place = 1; place <= 6; ++place)
-        hands[6 * state.iSeat + place] = 0;
+        hands[handSlot(state.iSeat, place)] = 0;
     SendMyHand(state.iSeat);
     Loadcard(6, 0);
     RefreshHand();

@@ -1,8 +1,8 @@
 // Starting and ending a game: the starting client sets everything up and broadcasts it whole.
 #include "client/frmchat.h"
 
-#include "game/tagged.h"
 #include "client/imagecontrol.h"
+#include "game/tagged.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,8 +44,8 @@ void TfrmChat::btnNewGameClick() {
         state.bGameOn = true;
         lblSelect->hide();
         btnSetup->setVisible(state.bDealer);
-        hands[39] = 1;
-        SendACard(39);
+        hands[GameOn] = 1;
+        SendACard(GameOn);
     } else {
         for (QPushButton *button : btnPlayer)
             button->show();
@@ -54,8 +54,8 @@ void TfrmChat::btnNewGameClick() {
         state.bGameOn = false;
         lblSelect->show();
         btnSetup->show();
-        hands[39] = 0;
-        SendACard(39);
+        hands[GameOn] = 0;
+        SendACard(GameOn);
     }
 }
 

@@ -14,7 +14,7 @@ namespace omens {
 void TfrmChat::imgCard1DblClick(ImageControl *sender) {
     // A spectator's hand places show another seat's cards: double-clicks there do nothing.
     if (state.iSeat == kSpectatorSeat) return;
-    if (hands[38] == state.iSeat + 1) {
+    if (hands[Skip] == state.iSeat + 1) {
         SayIt(QStringLiteral("You must skip a turn."));
         SayIt(QStringLiteral("Double click on the Heras spite card to remove it."));
         return;
@@ -69,7 +69,7 @@ void TfrmChat::imgCard1DblClick(ImageControl *sender) {
         imgDouble->hide();
         setCardPanelColour(QColor());
         iMode = 0;
-        if (state.iSeat >= 0 && state.iSeat <= 3 && iDiscard[state.iSeat] == 14)
+        if (state.iSeat >= 0 && state.iSeat <= 3 && iDiscard[state.iSeat] == AphroditesKiss)
             SayIt(QStringLiteral("Wait for a card to be returned.  Then, take another turn."));
     }
 }
@@ -83,9 +83,9 @@ bool TfrmChat::playCard(ImageControl *sender) {
     const int seat = state.iSeat;
     if (seat < 0 || seat > 3) return false;
     const int place = sender->helpContext();
-    const int k = 6 * seat + place;
+    const int k = handSlot(seat, place);
     const int card = hands[k];
-    if (card == HephaestusForge && !bUnderworld && !isOmen(hands[31])) {
+    if (card == HephaestusForge && !bUnderworld && !isOmen(hands[Discard])) {
         SayIt(QStringLiteral("Hephaestus forge can only be played on a omen card."));
         return false;
     }
@@ -94,16 +94,16 @@ bool TfrmChat::playCard(ImageControl *sender) {
     if (!bUnderworld) iDiscard[seat] = card;
     Loadcard(0, card);
     Loadcard(place, 0);
-    const int previous = hands[31];
-    hands[32] = seat;
-    hands[31] = card;
+    const int previous = hands[Discard];
+    hands[DiscardSeat] = seat;
+    hands[Discard] = card;
     if (isHero(card)) {
-        hands[card + 9] = 0;
-        SendACard(card + 9);
+        hands[heroSlot(card - kFirstHero)] = 0;
+        SendACard(heroSlot(card - kFirstHero));
     }
-    SendACard(31);
+    SendACard(Discard);
     if (card == HephaestusForge && !bUnderworld) {
-        hands[6 * seat + 6] = previous;
+        hands[handSlot(seat, kIncomingPlace)] = previous;
         RefreshHand();
         SayIt(QStringLiteral("Take another turn."));
     }
@@ -127,15 +127,15 @@ bool TfrmChat::playCard(ImageControl *sender) {
         SayIt(QStringLiteral("Click on a rivals button to view their hand."));
         SayIt(QStringLiteral(
             "Click on your player button to view your hand when you finish Hades Underworld."));
-        hands[41] = seat;
-        SendACard(41);
+        hands[Underworld] = seat;
+        SendACard(Underworld);
         break;
     case HermesExchange:
         iExchange = 1;
         iViewAccept = -1;
         SayIt(QStringLiteral("Click on a rivals button to view their hand."));
-        hands[41] = seat;
-        SendACard(41);
+        hands[Underworld] = seat;
+        SendACard(Underworld);
         break;
     case HerasSpite:
         bSkip = true;
@@ -157,10 +157,10 @@ void TfrmChat::Harvest() {
     iMode = 32;
     showModeMarker(iMode);
     if (state.bDealer) {
-        for (int slot = 25; slot <= 28; ++slot)
+        for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
             hands[slot] = DealCard();
         // Published like the dealer's answer to another harvester, so every table holds them.
-        const QString list = cardPayload(25, 28);
+        const QString list = cardPayload(HarvestFirst, HarvestLast);
         Submit(QStringLiteral("[cards=") + list + u']');
         PlaceCards(list);
     } else {
@@ -171,21 +171,21 @@ void TfrmChat::Harvest() {
         QDeadlineTimer deadline(qint64(5000 * m_timeScale));
         QTimer wake;
         wake.start(20);
-        while ((hands[25] == 0) && !deadline.hasExpired() && !m_closing)
+        while ((hands[HarvestFirst] == 0) && !deadline.hasExpired() && !m_closing)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (m_closing) return;
     }
     for (int place = 1; place <= 4; ++place)
-        Loadcard(place, hands[24 + place]);
+        Loadcard(place, hands[harvestSlot(place)]);
 }
 
 void TfrmChat::mnuYellowClick(int t) {
     if (!imgPopUp || state.iSeat == kSpectatorSeat || t < 0 || t > 3) return;
     const int card = imgPopUp->tag();
-    if (card < 1 || card > 24) return;
-    const int source = 6 * state.iSeat + imgPopUp->helpContext();
-    const int target = 6 * t + 6;
-    for (int k = 6 * t + 1; k <= 6 * t + 6; ++k) {
+    if (card < 1 || card > kLastGrace) return;
+    const int source = handSlot(state.iSeat, imgPopUp->helpContext());
+    const int target = handSlot(t, kIncomingPlace);
+    for (int k = handSlot(t, 1); k <= handSlot(t, kHandPlaces); ++k) {
         if (hands[k] == 0) {
             hands[k] = hands[target];
             SendACard(k);
@@ -204,17 +204,17 @@ void TfrmChat::mnuYellowClick(int t) {
 
 void TfrmChat::imgDiscardDblClick() {
     const int seat = state.iSeat;
-    if (seat < 0 || seat > 3 || hands[32] != seat || hands[31] <= 0) return;
-    if (hands[31] >= 25 && hands[31] <= 28) {
-        hands[34 + seat] = hands[31];
-        SendACard(34 + seat);
+    if (seat < 0 || seat > 3 || hands[DiscardSeat] != seat || hands[Discard] <= 0) return;
+    if (isHero(hands[Discard])) {
+        hands[heroSlot(seat)] = hands[Discard];
+        SendACard(heroSlot(seat));
     } else {
-        hands[6 * seat + 6] = hands[31];
+        hands[handSlot(seat, kIncomingPlace)] = hands[Discard];
         SendMyHand(seat);
     }
-    hands[31] = 0;
-    hands[32] = -1;
-    SendACard(31);
+    hands[Discard] = 0;
+    hands[DiscardSeat] = kNoDiscardSeat;
+    SendACard(Discard);
 }
 
 void TfrmChat::imgHeroYDblClick(ImageControl *hero) {
@@ -224,17 +224,17 @@ void TfrmChat::imgHeroYDblClick(ImageControl *hero) {
     const bool allowed = h == seat || players == 1 || (players == 2 && h == seat + 2) ||
                          (players == 3 && h == seat + 2 && h == 3);
     if (allowed) {
-        hands[34 + h] = 0;
-        SendACard(34 + h);
+        hands[heroSlot(h)] = 0;
+        SendACard(heroSlot(h));
     } else if (h >= 0 && h <= 3) {
         SayIt(QStringLiteral("That Hero card belongs to ") + state.sNames[h]);
     }
 }
 
 void TfrmChat::imgSkipDblClick() {
-    if (hands[38] != state.iSeat + 1) return;
-    hands[38] = 0;
-    SendACard(38);
+    if (hands[Skip] != state.iSeat + 1) return;
+    hands[Skip] = 0;
+    SendACard(Skip);
     imgSkip->hide();
 }
 

@@ -3,8 +3,8 @@
 
 #include "game/catalogue.h"
 
-#include "game/cells.h"
 #include "client/imagecontrol.h"
+#include "game/cells.h"
 #include "game/text.h"
 
 #include <QLabel>
@@ -13,12 +13,12 @@
 namespace omens {
 
 void TfrmChat::SkipToPlayer() {
-    const int v = hands[38];
+    const int v = hands[Skip];
     if (v < 1 || v > 4) return;
     const QPoint to = edgePlace(v - 1, imgSkip->size());
     imgSkip->move(imgDiscard->pos());
     imgSkip->show();
-    hands[31] = 0;
+    hands[Discard] = 0;
     Loadcard(0, 0);
     Animate(imgSkip, imgDiscard->left(), imgDiscard->top(), to.x(), to.y());
     SayIt(state.sNames[v - 1] + QStringLiteral(" must skip a turn."));
@@ -27,14 +27,14 @@ void TfrmChat::SkipToPlayer() {
 void TfrmChat::showHand(int seat) {
     if (seat == kHarvestSeat) {
         for (int place = 1; place <= 4; ++place)
-            Loadcard(place, hands[24 + place]);
+            Loadcard(place, hands[harvestSlot(place)]);
         imgCard[4]->hide();
         imgCard[5]->hide();
         return;
     }
     if (seat < 0 || seat > 3) return;
     for (int place = 1; place <= 6; ++place)
-        Loadcard(place, hands[6 * seat + place]);
+        Loadcard(place, hands[handSlot(seat, place)]);
 }
 
 void TfrmChat::showModeMarker(int mode) {
@@ -70,10 +70,10 @@ void TfrmChat::btnPlayer1Click(int t) {
         return;
     }
     if (t < 0 || t > 3) return;
-    if (hands[31] == 22 || hands[31] == 23) {
+    if (hands[Discard] == PoseidonsTrident || hands[Discard] == ZeusStrike) {
         // "Poseidon's Trident" and "Zeus' Strike" are acknowledged by the next seat click.
-        hands[31] = -hands[31];
-        SendACard(31);
+        hands[Discard] = -hands[Discard];
+        SendACard(Discard);
     }
     if (iHarvest == t) {
         iHarvest = 5;
@@ -88,13 +88,13 @@ void TfrmChat::btnPlayer1Click(int t) {
     if (bSkip) {
         bSkip = false;
         Loadcard(0, 0);
-        hands[38] = t + 1;
-        SendACard(38);
+        hands[Skip] = t + 1;
+        SendACard(Skip);
         RefreshHand();
         SayIt(QStringLiteral("Now, take another turn."));
         return;
     }
-    const int player = hands[41];
+    const int player = hands[Underworld];
     const bool partnerOfPlayer = player >= 0 && player <= 3 && t == (player + 2) % 4;
     auto viewRival = [&] {
         iViewAccept = state.iSeat;
@@ -144,8 +144,8 @@ void TfrmChat::btnPlayer1Click(int t) {
         }
         return;
     }
-    hands[33] = t + 1;
-    SendACard(33);
+    hands[Turn] = t + 1;
+    SendACard(Turn);
     RefreshHand();
 }
 

@@ -1,8 +1,8 @@
 // The settings file: read at creation, written at shutdown; names shown on the seat buttons.
 #include "client/frmchat.h"
 
-#include "game/tagged.h"
 #include "game/inifile.h"
+#include "game/tagged.h"
 #include "game/text.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // cards in their places.
 #include "client/frmchat.h"
 
-#include "game/catalogue.h"
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
 #include "game/text.h"
 #include "game/tokens.h"
 
@@ -47,24 +47,24 @@ constexpr int kLastCardInPlay = kFirstHero + 3;
 // count elsewhere. Every value a client writes fits; anything else is a damaged entry.
 bool slotHolds(int slot, int value) {
     switch (slot) {
-    case 31:
+    case Discard:
         return value >= -kLastCardInPlay && value <= kLastCardInPlay;
-    case 32:
-        return value >= -1 && value <= 5; // a seat, -1 after the deal, 5 while setting up
-    case 33:
-    case 38:
+    case DiscardSeat:
+        return value >= kNoDiscardSeat && value <= kSettingUpSeat; // a seat or a mark
+    case Turn:
+    case Skip:
         return value >= 0 && value <= 4; // seat + 1, or 0
-    case 39:
-    case 43:
+    case GameOn:
+    case Rivalry:
         return value == 0 || value == 1;
-    case 40:
+    case Remaining:
         return value >= 0 && value <= Deck::kCapacity;
-    case 41:
+    case Underworld:
         return value >= -1 && value <= 3;
-    case 42:
+    case Players:
         return value >= 1 && value <= 4;
     default:
-        return slot >= 1 && slot <= 43 && value >= 0 && value <= kLastCardInPlay;
+        return slot >= kFirstSlot && slot <= kLastSlot && value >= 0 && value <= kLastCardInPlay;
     }
 }
 
@@ -99,7 +99,7 @@ ImageControl *TfrmChat::WhoCard(int place) const {
 
 void TfrmChat::Loadcard(int place, int card) {
     ImageControl *image = WhoCard(place);
-    if (card < 0 || card > 35) return;
+    if (card < 0 || card >= kPictureCount) return;
     if (card != image->tag()) {
         const QString file = state.sBaseDir + QStringLiteral("Cards/%1.png").arg(card);
         QPixmap picture;
@@ -122,9 +122,9 @@ int TfrmChat::handSize() const {
 }
 
 void TfrmChat::SendACard(int slot) {
-    if ((state.iSeat >= 5 && !bAnswering) || slot < 1 || slot > 43) return;
+    if ((state.iSeat >= 5 && !bAnswering) || slot < kFirstSlot || slot > kLastSlot) return;
     QString payload = cardPayload(slot, slot);
-    if (slot == 31) payload += cardPayload(32, 32);
+    if (slot == Discard) payload += cardPayload(DiscardSeat, DiscardSeat);
     Submit(QStringLiteral("[cards=") + payload + u']');
     PlaceCards(payload);
 }
@@ -132,7 +132,7 @@ void TfrmChat::SendACard(int slot) {
 void TfrmChat::SendMyHand(int seat) {
     if ((state.iSeat >= 4 && !bAnswering) || seat < 0 || seat > 3) return;
     const int n = handSize();
-    const int base = 6 * seat;
+    const int base = handSlot(seat, 0);
     if (n < 6) {
         for (int b = 1; b <= n; ++b) {
             if (hands[base + b] == 0) {
@@ -141,14 +141,14 @@ void TfrmChat::SendMyHand(int seat) {
             }
         }
     }
-    const QString payload = cardPayload(base + 1, base + 6);
+    const QString payload = cardPayload(base + 1, base + kHandPlaces);
     Submit(QStringLiteral("[cards=") + payload + u']');
     PlaceCards(payload);
 }
 
 void TfrmChat::SendCards() {
     if (state.iSeat >= 5 && !bAnswering) return;
-    const QString payload = cardPayload(1, 43);
+    const QString payload = cardPayload(kFirstSlot, kLastSlot);
     Submit(QStringLiteral("[cards=") + payload + u']');
     PlaceCards(payload);
 }
@@ -161,62 +161,62 @@ void TfrmChat::PlaceCards(const QString &payload) {
         const int value = toIntOrThrow(entry);
         if (slotHolds(slot, value)) hands[slot] = value;
     }
-    sHands[0] = cardPayload(1, 43);
+    sHands[0] = cardPayload(kFirstSlot, kLastSlot);
 
     if (state.iSeat >= 0 && state.iSeat <= 3) {
         for (int place = 1; place <= 6; ++place)
-            Loadcard(place, hands[6 * state.iSeat + place]);
+            Loadcard(place, hands[handSlot(state.iSeat, place)]);
     } else if (state.iSeat == kHarvestSeat) {
         for (int place = 1; place <= 4; ++place)
-            Loadcard(place, hands[24 + place]);
+            Loadcard(place, hands[harvestSlot(place)]);
     } else if (iWatchSeat >= 0 && iWatchSeat <= 3) {
         for (int place = 1; place <= 6; ++place)
-            Loadcard(place, hands[6 * iWatchSeat + place]);
+            Loadcard(place, hands[handSlot(iWatchSeat, place)]);
     }
 
-    if (hands[38] != iLastSkip) {
+    if (hands[Skip] != iLastSkip) {
         const int before = iLastSkip;
         // Noted first, so a payload applied during the glide does not start it again.
-        iLastSkip = hands[38];
+        iLastSkip = hands[Skip];
         if (before == 0) {
             SkipToPlayer();
         } else {
             Animate(imgSkip, imgSkip->left(), imgSkip->top(), imgDiscard->left(),
                     imgDiscard->top());
-            hands[31] = 21;
+            hands[Discard] = HerasSpite;
         }
     }
     if (state.iSeat != 0) {
-        state.iPlayers = hands[42];
-        state.bRivalry = hands[43] > 0;
+        state.iPlayers = hands[Players];
+        state.bRivalry = hands[Rivalry] > 0;
     }
-    imgSkip->setVisible(hands[38] > 0);
-    state.bGameOn = hands[39] == 1;
+    imgSkip->setVisible(hands[Skip] > 0);
+    state.bGameOn = hands[GameOn] == 1;
     if (state.bGameOn) {
         lblSelect->hide();
-        MoveHero(imgHeroY, 34);
-        MoveHero(imgHeroB, 35);
-        MoveHero(imgHeroR, 36);
-        MoveHero(imgHeroG, 37);
+        MoveHero(imgHeroY, HeroYellow);
+        MoveHero(imgHeroB, HeroBlue);
+        MoveHero(imgHeroR, HeroRed);
+        MoveHero(imgHeroG, HeroGreen);
     } else {
         for (QPushButton *button : btnPlayer)
             button->show();
         setLabelCaption(lblCaption, QStringLiteral("Omens && Graces Game"));
     }
-    imgHeroY->setVisible(hands[34] == 25);
-    imgHeroB->setVisible(hands[35] == 26);
-    imgHeroR->setVisible(hands[36] == 27);
-    imgHeroG->setVisible(hands[37] == 28);
-    lblCards->setText(QStringLiteral("Cards Remaining = %1").arg(hands[40]));
-    Loadcard(0, std::abs(hands[31]));
-    if (hands[31] == 22 || hands[31] == 23)
-        SayIt(QStringLiteral("The Gods have chosen to grace ") + seatNameOf(hands[32]) +
+    imgHeroY->setVisible(hands[HeroYellow] == kFirstHero);
+    imgHeroB->setVisible(hands[HeroBlue] == kFirstHero + 1);
+    imgHeroR->setVisible(hands[HeroRed] == kFirstHero + 2);
+    imgHeroG->setVisible(hands[HeroGreen] == kFirstHero + 3);
+    lblCards->setText(QStringLiteral("Cards Remaining = %1").arg(hands[Remaining]));
+    Loadcard(0, std::abs(hands[Discard]));
+    if (hands[Discard] == PoseidonsTrident || hands[Discard] == ZeusStrike)
+        SayIt(QStringLiteral("The Gods have chosen to grace ") + seatNameOf(hands[DiscardSeat]) +
               QStringLiteral("."));
-    if (hands[33] > 0) {
+    if (hands[Turn] > 0) {
         ShowTurn();
     } else {
-        lblDiscard->setText(hands[32] >= 0 && hands[32] <= 3
-                                ? state.sNames[hands[32]] + QStringLiteral(" discarded")
+        lblDiscard->setText(hands[DiscardSeat] >= 0 && hands[DiscardSeat] <= 3
+                                ? state.sNames[hands[DiscardSeat]] + QStringLiteral(" discarded")
                                 : QStringLiteral("Discard Deck"));
         lblDiscard->adjustSize();
     }
@@ -233,9 +233,9 @@ void TfrmChat::ShowTurn() {
         btnPlayer[seat]->setFont(font);
         btnPlayerBoard[seat]->setIcon(QIcon());
     }
-    if (hands[33] >= 1 && hands[33] <= 4) {
-        iTurnShown = hands[33];
-        const int t = hands[33] - 1;
+    if (hands[Turn] >= 1 && hands[Turn] <= 4) {
+        iTurnShown = hands[Turn];
+        const int t = hands[Turn] - 1;
         QFont font = btnPlayer[t]->font();
         font.setBold(true);
         btnPlayer[t]->setFont(font);
@@ -258,25 +258,25 @@ void TfrmChat::ShowTurn() {
     }
     for (int seat = 0; seat < 4; ++seat)
         btnPlayerBoard[seat]->setFont(btnPlayer[seat]->font());
-    hands[33] = 0;
+    hands[Turn] = 0;
 }
 
 void TfrmChat::MoveHero(ImageControl *image, int slot) {
     const int card = image->tag();
-    if (card < 25 || card > 28 || slot < 34 || slot > 37) return;
+    if (!isHero(card) || slot < HeroYellow || slot > HeroGreen) return;
     if (image->left() == imgDiscard->left() && hands[slot] > 0) {
-        const QPoint to = edgePlace(card - 25, image->size());
+        const QPoint to = edgePlace(card - kFirstHero, image->size());
         Loadcard(0, 0);
         image->show();
         Animate(image, imgDiscard->left(), imgDiscard->top(), to.x(), to.y());
-        hands[31] = 0;
-        hands[32] = -1;
+        hands[Discard] = 0;
+        hands[DiscardSeat] = kNoDiscardSeat;
     } else if (image->isVisibleTo(pnlTop) && hands[slot] == 0) {
         Animate(image, image->left(), image->top(), imgDiscard->left(), imgDiscard->top());
         image->hide();
-        hands[31] = card;
-        hands[32] = card - 25;
-        SendACard(31);
+        hands[Discard] = card;
+        hands[DiscardSeat] = card - kFirstHero;
+        SendACard(Discard);
     }
 }
 
@@ -297,10 +297,10 @@ QPoint TfrmChat::edgePlace(int seat, QSize size) const {
 void TfrmChat::RefreshHand() {
     const int seat = state.iSeat;
     if (seat < 0 || seat > 3) return;
-    if (hands[6 * seat + 6] > 0) SendMyHand(seat);
+    if (hands[handSlot(seat, kIncomingPlace)] > 0) SendMyHand(seat);
     const int n = handSize();
     for (int k = 1; k <= n; ++k) {
-        if (hands[6 * seat + k] != 0) continue;
+        if (hands[handSlot(seat, k)] != 0) continue;
         if (state.bDealer) {
             DealACard(seat);
         } else {

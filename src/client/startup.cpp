@@ -1,13 +1,13 @@
 // Start-up, first show, shutdown and Delay.
 #include "client/frmchat.h"
 
-#include "game/cells.h"
-#include "game/tagged.h"
 #include "client/imagecontrol.h"
-#include "game/platform.h"
 #include "client/soundthread.h"
 #include "client/speech.h"
+#include "game/cells.h"
 #include "game/exceptionlog.h"
+#include "game/platform.h"
+#include "game/tagged.h"
 #include "game/text.h"
 #include "game/tokens.h"
 
@@ -104,7 +104,7 @@ void TfrmChat::FormShow() {
     if (tmrChat->isActive() || m_shown) return;
     m_shown = true;
     hands.fill(0);
-    hands[32] = 5;
+    hands[DiscardSeat] = kSettingUpSeat;
     bHome.fill(false);
     QString list = QString::fromLatin1(kInitialBallList);
     for (int k = 1; k <= kBallCount; ++k)

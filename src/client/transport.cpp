@@ -3,8 +3,8 @@
 // acknowledgement, rooms) is RelayLink's.
 #include "client/frmchat.h"
 
-#include "client/frmrelay.h"
 #include "client/chrome.h"
+#include "client/frmrelay.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -1,8 +1,9 @@
 // Completed temples and victories: the announcement, the fanfare and the awards.
 #include "client/frmchat.h"
 
-#include "game/awards.h"
 #include "client/imagecontrol.h"
+#include "game/awards.h"
+#include "game/catalogue.h"
 #include "game/text.h"
 
 #include <QAudioOutput>
@@ -16,7 +17,7 @@ namespace omens {
 
 void TfrmChat::CheckWinner() {
     const TempleCounts counts = countTemples(balls);
-    const Victory victory = decideVictory(counts, state.bRivalry, state.iPlayers, hands[40]);
+    const Victory victory = decideVictory(counts, state.bRivalry, state.iPlayers, hands[Remaining]);
     if (!victory.yellowRed && !victory.blueGreen) {
         for (int p = 0; p < 4; ++p) {
             if (bHome[p] || counts.temple[p] != 4) continue;
@@ -75,7 +76,7 @@ void TfrmChat::CheckWinner() {
           winners.verb + QStringLiteral(" awarded a victory coin."));
     Delay(4);
     if (m_closing) return;
-    Loadcard(1, kVictoryCoinPicture);
+    Loadcard(1, kVictoryCoin);
     Delay(2);
     if (m_closing) return;
     if (bonus == 1)
@@ -85,7 +86,7 @@ void TfrmChat::CheckWinner() {
     Delay(2);
     if (m_closing) return;
     for (int place = 2; place <= 6; ++place)
-        Loadcard(place, place <= bonus + 1 ? 30 : 31);
+        Loadcard(place, place <= bonus + 1 ? kBonusCoin : kCardBack);
 }
 
 AwardCounts TfrmChat::WriteAward() {

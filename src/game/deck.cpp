@@ -1,5 +1,7 @@
 #include "deck.h"
 
+#include "game/catalogue.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -20,11 +22,11 @@ void Deck::SetupDeck(int omens, int graces) {
             append(10);
     }
     for (int s = 0; s < graces; ++s)
-        for (int v = 11; v <= 24; ++v)
+        for (int v = kFirstGrace; v <= kLastGrace; ++v)
             append(v);
 }
 
-void Deck::shuffle(const std::array<int, 44> &hands, const Random &random) {
+void Deck::shuffle(const HandTable &hands, const Random &random) {
     const int n = iMaxCards;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 1; i <= n; ++i) {
@@ -33,7 +35,7 @@ void Deck::shuffle(const std::array<int, 44> &hands, const Random &random) {
             std::swap(cards[i], cards[j]);
         }
     }
-    for (int slot = 1; slot <= 24; ++slot) {
+    for (int slot = kFirstSlot; slot <= kLastHandSlot; ++slot) {
         const int held = hands[slot];
         if (held <= 0) continue;
         for (int l = 1; l <= iMaxCards; ++l) {

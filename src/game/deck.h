@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/slots.h"
+
 #include <array>
 #include <functional>
 
@@ -24,7 +26,7 @@ public:
     // Two passes of swaps with uniformly drawn partners over the deck, then one copy of each card
     // held in hands (slots 1..24 of the slot table, entry 0 unused) is taken out; the deal starts
     // again.
-    void shuffle(const std::array<int, 44> &hands, const Random &random);
+    void shuffle(const HandTable &hands, const Random &random);
     int remaining() const { return iMaxCards - iDeal; }
 };
 

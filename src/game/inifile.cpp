@@ -15,8 +15,7 @@
 
 namespace omens {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 const char *const kSettingsFile = "Inifile.ini";
 const char *const kSettingsSection = "Omens";

@@ -2,6 +2,7 @@
 // what it did; the window publishes the changes one ball at a time and speaks the phrases.
 #include "game/moves.h"
 
+#include "game/catalogue.h"
 #include "game/cells.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ constexpr int kOmenOne = 1;
 constexpr int kOmenTwo = 2;
 constexpr int kOmenEight = 8;
 constexpr int kOmenTen = 10;
-constexpr int kAresAttack = 11;
-constexpr int kApolloChariot = 12;
-constexpr int kHestiaHearth = 24;
 
 bool isBall(int k) {
     return k >= 1 && k <= kBallCount;
@@ -247,11 +245,11 @@ MoveOutcome autoMove(const MoveContext &context, int k) {
     const bool team = sameTeam(t, s);
     int r = c;
 
-    if (F == kHestiaHearth) {
+    if (F == HestiasHearth) {
         // Played for the mover's team: a piece of the other team stays where it is.
         const bool played = (team || free) && s == P;
         if (played && team) r = hearthCell(t);
-    } else if (F == kAresAttack) {
+    } else if (F == AresAttack) {
         if ((free || !team) && s == P) {
             if (!team) {
                 BallTable after = balls;
@@ -283,7 +281,7 @@ MoveOutcome autoMove(const MoveContext &context, int k) {
 MoveOutcome dropOnBoard(const MoveContext &context, int k, int cell) {
     MoveOutcome outcome;
     if (!isBall(k) || !isPlayingSeat(context.seat)) return outcome;
-    if (context.card == kApolloChariot) return outcome;
+    if (context.card == ApollosChariot) return outcome;
     if (cell < 0 || cell > kCellCount) return outcome;
     const int area = seatAreaOf(cell);
     if (area >= 0 && area != seatOfBall(k)) return outcome;
@@ -317,7 +315,7 @@ MoveOutcome dropOnPiece(const MoveContext &context, int k, int t) {
     const int area = seatAreaOf(dest);
     if (area >= 0 && area != seatK) return outcome;
 
-    if (context.card == kApolloChariot) {
+    if (context.card == ApollosChariot) {
         // The hit piece takes the hitter's cell; a hitter off the board has none to give.
         if (!isCell(from)) return outcome;
         place(balls, outcome, k, dest, true);

@@ -1,6 +1,6 @@
 // Card effects and turns across a room of four clients.
-#include "harness.h"
 #include "client/imagecontrol.h"
+#include "harness.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Real clients through a real relay on 127.0.0.1: commands, cards and pieces reach the room.
-#include "harness.h"
 #include "client/frmchatprop.h"
 #include "client/imagecontrol.h"
+#include "harness.h"
 
 #include <QPushButton>
 #include <QTest>

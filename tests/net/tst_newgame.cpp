@@ -1,6 +1,6 @@
 // A new game at Yellow, as four clients in one room and one in another see it.
-#include "harness.h"
 #include "client/imagecontrol.h"
+#include "harness.h"
 
 #include <QLabel>
 #include <QPushButton>

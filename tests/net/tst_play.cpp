@@ -1,7 +1,7 @@
 // Moves and victories as every client in the room sees them.
+#include "client/imagecontrol.h"
 #include "game/awards.h"
 #include "harness.h"
-#include "client/imagecontrol.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The real relay program and real client protocol units on real UDP sockets, on 127.0.0.1 only.
+#include "game/link.h"
+#include "game/tagged.h"
 #include "harness.h"
 #include "lossyproxy.h"
 #include "recordingclient.h"
-#include "game/link.h"
-#include "game/tagged.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // A game that goes on through trouble: a player who arrives in the middle of it and catches up
 // by itself, a relay that is restarted under a running game, and a player whose link goes down
 // for a while.
-#include "harness.h"
 #include "client/imagecontrol.h"
+#include "harness.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // A spectator in the room of a running four-player game: it follows every change, looks at
 // every hand and never sends a game command.
-#include "harness.h"
 #include "client/imagecontrol.h"
+#include "harness.h"
 
 #include <QPushButton>
 #include <QTest>

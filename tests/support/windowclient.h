@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recorders.h"
 #include "client/frmchat.h"
+#include "recorders.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
+#include "filelimit.h"
 #include "game/awards.h"
 #include "game/geometry.h"
-#include "filelimit.h"
 #include "game/inifile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Relay addresses as the settings, the command line and the relay window give them, and the
 // client's command line.
-#include "net/relayaddress.h"
 #include "game/arguments.h"
+#include "net/relayaddress.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 
 #include "../../art/palette.h"
 
-#include "game/cells.h"
 #include "game/catalogue.h"
+#include "game/cells.h"
 
 #include <QDir>
 #include <QFile>

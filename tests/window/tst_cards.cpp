@@ -1,7 +1,7 @@
 // The slot table on one client: dealing, card payloads, publishing and the card places.
-#include "queue.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "queue.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 // Closing the window at any moment: a pause, a glide, the harvest wait or the victory
 // announcement ends at once; the relay hears the goodbye last, the settings are written and an
 // announced victory is counted once.
-#include "game/awards.h"
-#include "game/catalogue.h"
-#include "recorders.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "game/awards.h"
+#include "game/catalogue.h"
 #include "game/inifile.h"
+#include "recorders.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Moving pieces with the mouse on a real window.
-#include "queue.h"
-#include "recorders.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "queue.h"
+#include "recorders.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

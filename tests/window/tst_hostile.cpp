@@ -1,8 +1,8 @@
 // Damaged and hostile lines from a peer, fed through the relay link into a real window: nothing
 // aborts, nothing is written outside a table, and what is valid in a line still applies.
+#include "client/imagecontrol.h"
 #include "game/cells.h"
 #include "queue.h"
-#include "client/imagecontrol.h"
 #include "windowclient.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The five named modes dealt by one starting client.
-#include "game/modes.h"
 #include "client/frmchat.h"
+#include "game/modes.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // Double-clicks on the discard pile, the hero cards and the skip card.
-#include "queue.h"
-#include "recorders.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "queue.h"
+#include "recorders.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The relay as the player meets it: any address in the settings, a relay that is away and comes
 // back, one that starts later or restarts, and changing the relay while the game runs.
-#include "recorders.h"
-#include "client/frmrelay.h"
 #include "client/chrome.h"
 #include "client/frmchat.h"
+#include "client/frmrelay.h"
 #include "game/inifile.h"
+#include "recorders.h"
 
 #include <QComboBox>
 #include <QFile>

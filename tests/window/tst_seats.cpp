@@ -1,8 +1,8 @@
 // The seat buttons on one client: choosing a seat, passing the turn, targets.
-#include "queue.h"
-#include "recorders.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "queue.h"
+#include "recorders.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The setup dialog, used through its controls: names, presets, track bars, closing.
-#include "client/frmchatprop.h"
 #include "client/frmchat.h"
+#include "client/frmchatprop.h"
 #include "windowclient.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "recorders.h"
 #include "client/espeakengine.h"
 #include "client/soundplayer.h"
 #include "client/soundthread.h"
+#include "recorders.h"
 
 #include <QDir>
 #include <QElapsedTimer>

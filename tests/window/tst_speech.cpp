@@ -1,7 +1,7 @@
-#include "recorders.h"
 #include "client/frmchat.h"
-#include "game/inifile.h"
 #include "client/soundthread.h"
+#include "game/inifile.h"
+#include "recorders.h"
 
 #include <QAction>
 #include <QElapsedTimer>

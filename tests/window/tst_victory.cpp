@@ -1,8 +1,8 @@
 // The victory check on one client: temples, the announcement, the coins and the awards file.
-#include "game/awards.h"
-#include "recorders.h"
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "game/awards.h"
+#include "recorders.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "gamebot.h"
 
-#include "game/cells.h"
-#include "game/moves.h"
-#include "game/catalogue.h"
 #include "client/frmchatprop.h"
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
+#include "game/cells.h"
+#include "game/moves.h"
 
 #include <QAction>
 #include <QPushButton>
