@@ -2,6 +2,8 @@
 // the dealer's client deals; the others ask it with "[request=".
 #include "shell/frmchat.h"
 
+#include "game/commands.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -14,12 +16,12 @@ void TfrmChat::SetupDeck() {
 
 void TfrmChat::Shuffle() {
     if (!deck.bShuffle) {
-        Submit(QStringLiteral("[speak=There are no more cards to deal.]"));
+        Submit(encode(GameCommand::speak(QStringLiteral("There are no more cards to deal."))));
         SayIt(QStringLiteral("There are no more cards to deal."));
         return;
     }
     SetupDeck();
-    Submit(QStringLiteral("[speak=Shuffling the Deck.]"));
+    Submit(encode(GameCommand::speak(QStringLiteral("Shuffling the Deck."))));
     SayIt(QStringLiteral("Shuffling the Deck."));
     deck.shuffle(hands, m_services.random ? m_services.random : clockSeededRandom());
     CardsDealt();

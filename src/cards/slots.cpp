@@ -3,9 +3,9 @@
 #include "shell/frmchat.h"
 
 #include "cards/catalogue.h"
+#include "game/commands.h"
 #include "shell/imagecontrol.h"
 #include "util/text.h"
-#include "util/tokens.h"
 
 #include <QFont>
 #include <QLabel>
@@ -71,10 +71,7 @@ bool slotHolds(int slot, int value) {
 } // namespace
 
 QString TfrmChat::cardPayload(int first, int last) const {
-    QString payload;
-    for (int slot = first; slot <= last; ++slot)
-        payload += QStringLiteral("%1=%2,").arg(slot).arg(hands[slot]);
-    return payload;
+    return encodeList(tableEntries(hands, first, last));
 }
 
 ImageControl *TfrmChat::WhoCard(int place) const {
@@ -123,10 +120,10 @@ int TfrmChat::handSize() const {
 
 void TfrmChat::SendACard(int slot) {
     if ((state.iSeat >= 5 && !bAnswering) || slot < 1 || slot > 43) return;
-    QString payload = cardPayload(slot, slot);
-    if (slot == 31) payload += cardPayload(32, 32);
-    Submit(QStringLiteral("[cards=") + payload + u']');
-    PlaceCards(payload);
+    QList<ListEntry> entries = tableEntries(hands, slot, slot);
+    if (slot == 31) entries += tableEntries(hands, 32, 32);
+    Submit(encode(GameCommand::cards(entries)));
+    PlaceCards(encodeList(entries));
 }
 
 void TfrmChat::SendMyHand(int seat) {
@@ -141,25 +138,22 @@ void TfrmChat::SendMyHand(int seat) {
             }
         }
     }
-    const QString payload = cardPayload(base + 1, base + 6);
-    Submit(QStringLiteral("[cards=") + payload + u']');
-    PlaceCards(payload);
+    const QList<ListEntry> entries = tableEntries(hands, base + 1, base + 6);
+    Submit(encode(GameCommand::cards(entries)));
+    PlaceCards(encodeList(entries));
 }
 
 void TfrmChat::SendCards() {
     if (state.iSeat >= 5 && !bAnswering) return;
-    const QString payload = cardPayload(1, 43);
-    Submit(QStringLiteral("[cards=") + payload + u']');
-    PlaceCards(payload);
+    const QList<ListEntry> entries = tableEntries(hands, 1, 43);
+    Submit(encode(GameCommand::cards(entries)));
+    PlaceCards(encodeList(entries));
 }
 
 void TfrmChat::PlaceCards(const QString &payload) {
-    QString rest = payload;
-    while (!rest.isEmpty()) {
-        QString entry = CutItem(rest);
-        const int slot = CutInt(entry);
-        const int value = toIntOrThrow(entry);
-        if (slotHolds(slot, value)) hands[slot] = value;
+    for (const ListEntry &entry : decodeList(payload)) {
+        const int value = valueOrThrow(entry);
+        if (slotHolds(entry.key, value)) hands[entry.key] = value;
     }
     sHands[0] = cardPayload(1, 43);
 
@@ -304,7 +298,7 @@ void TfrmChat::RefreshHand() {
         if (state.bDealer) {
             DealACard(seat);
         } else {
-            Submit(QStringLiteral("[request=%1]").arg(seat));
+            Submit(encode(GameCommand::request(seat)));
             Loadcard(k, kCardBack);
         }
     }

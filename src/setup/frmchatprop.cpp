@@ -2,6 +2,7 @@
 #include "setup/frmchatprop.h"
 
 #include "control/modes.h"
+#include "game/commands.h"
 #include "shell/frmchat.h"
 #include "util/text.h"
 
@@ -275,7 +276,7 @@ void TfrmChatProp::FormClose() {
     }
 
     for (int i = 0; i < 4; ++i)
-        w.Submit(QStringLiteral("[name=%1,").arg(i) + state.sNames[i] + u']');
+        w.Submit(encode(GameCommand::name(i, state.sNames[i])));
     w.SetNames();
     // Both slots are written before either goes out: placing slot 42 takes the mode back from
     // slot 43 at every seat but Yellow.
