@@ -14,13 +14,15 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_relay_core fuzz_link_receive fuzz_window_receive
+cmake --build "$build" -j "$jobs" --target fuzz_relay_core fuzz_link_receive fuzz_commands \
+    fuzz_window_receive
 
 # target, dictionary, longest input: the window target is fed whole datagrams of commands,
 # which are short; longer inputs only slow it down.
 targets=(
     "fuzz_relay_core relay.dict 70000"
     "fuzz_link_receive relay.dict 70000"
+    "fuzz_commands commands.dict 8192"
     "fuzz_window_receive window.dict 8192"
 )
 status=0

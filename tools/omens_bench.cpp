@@ -17,10 +17,10 @@
 //               [--starts N] [--turns N] [--platform NAME] [--client PATH] [--relay PATH]
 #include "game/catalogue.h"
 #include "game/cells.h"
+#include "game/commands.h"
 #include "game/deck.h"
 #include "game/geometry.h"
 #include "game/moves.h"
-#include "game/tagged.h"
 #include "lossyproxy.h"
 #include "socketclient.h"
 
@@ -289,8 +289,8 @@ public:
         m_deck.bShuffle = true;
         shuffle();
         for (int seat = 0; seat < 4; ++seat)
-            submit(QStringLiteral("[name=%1,Player %2]").arg(seat).arg(seat + 1));
-        submit(QStringLiteral("[speak=The game is starting.]"));
+            submit(GameCommand::name(seat, QStringLiteral("Player %1").arg(seat + 1)));
+        submit(GameCommand::speak(QStringLiteral("The game is starting.")));
         for (int slot = 1; slot <= 32; ++slot)
             hands[slot] = 0;
         for (int seat = 0; seat < 4; ++seat)
@@ -300,7 +300,7 @@ public:
             hands[34 + seat] = kFirstHero + seat;
         hands[32] = -1;
         hands[40] = m_deck.remaining();
-        submit(QStringLiteral("[balls=") + ballPayload(1, kBallCount) + u']');
+        submit(GameCommand::balls(tableEntries(balls, 1, kBallCount)));
         sendSlots(1, 43);
         hands[39] = 1;
         sendSlot(39);
@@ -322,7 +322,7 @@ public:
         hands[base + place] = 0;
         hands[31] = card;
         hands[32] = seat;
-        submit(QStringLiteral("[cards=") + cardPayload(31, 32) + u']');
+        sendSlots(31, 32);
         sendHand(seat, card == 6 ? 6 : 5);
         ++cardsPlayed;
 
@@ -336,7 +336,7 @@ public:
             if (outcome.changes.empty()) continue;
             for (const BallChange &change : outcome.changes) {
                 balls[change.ball] = change.to;
-                submit(QStringLiteral("[balls=") + ballPayload(change.ball, change.ball) + u']');
+                submit(GameCommand::balls(tableEntries(balls, change.ball, change.ball)));
             }
             ++piecesMoved;
             break;
@@ -359,24 +359,12 @@ public:
     int piecesMoved = 0;
 
 private:
-    void submit(const QString &command) {
-        m_client.submit(command);
+    void submit(const GameCommand &command) {
+        m_client.submit(encode(command));
         ++commands;
     }
-    QString cardPayload(int first, int last) const {
-        QString payload;
-        for (int slot = first; slot <= last; ++slot)
-            payload += QStringLiteral("%1=%2,").arg(slot).arg(hands[slot]);
-        return payload;
-    }
-    QString ballPayload(int first, int last) const {
-        QString payload;
-        for (int k = first; k <= last; ++k)
-            payload += QStringLiteral("%1=%2,").arg(k).arg(balls[k]);
-        return payload;
-    }
     void sendSlots(int first, int last) {
-        submit(QStringLiteral("[cards=") + cardPayload(first, last) + u']');
+        submit(GameCommand::cards(tableEntries(hands, first, last)));
     }
     void sendSlot(int slot) { sendSlots(slot, slot); }
     // The seat's six places, its cards moved up into the places a hand of handSize keeps.
@@ -394,7 +382,7 @@ private:
     }
     void shuffle() {
         m_deck.SetupDeck(2, 1);
-        submit(QStringLiteral("[speak=Shuffling the Deck.]"));
+        submit(GameCommand::speak(QStringLiteral("Shuffling the Deck.")));
         m_deck.shuffle(hands, [this](int n) {
             return n > 0 ? std::uniform_int_distribution<>(0, n - 1)(m_random) : 0;
         });
@@ -464,7 +452,7 @@ Propagation measurePropagation(const QString &relayProgram, const QString &holdM
         sleepWithEvents(std::uniform_int_distribution<>(0, tickMs - 1)(random));
         b.timer.start();
         sleepWithEvents(std::uniform_int_distribution<>(tickMs, 3 * tickMs)(random));
-        expected = QStringLiteral("[speak=sample %1]").arg(i);
+        expected = encode(GameCommand::speak(QStringLiteral("sample %1").arg(i)));
         arrivedNs = -1;
         const qint64 submittedNs = clock.nsecsElapsed();
         a.submit(expected);

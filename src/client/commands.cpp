@@ -1,9 +1,9 @@
 // Game commands: submitting one to the room, and filtering and applying received ones.
 #include "client/frmchat.h"
 
+#include "game/commands.h"
 #include "game/tagged.h"
 #include "game/text.h"
-#include "game/tokens.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,29 +28,22 @@ struct OwnKeys {
     QSet<int> snapshots;
 };
 
-QSet<int> keysOf(QString list) {
+QSet<int> keysOf(const QList<ListEntry> &entries) {
     QSet<int> keys;
-    while (!list.isEmpty()) {
-        QString item = CutItem(list);
-        keys.insert(CutInt(item));
-    }
+    for (const ListEntry &e : entries)
+        keys.insert(e.key);
     return keys;
 }
 
-OwnKeys keysSetByOwnLines(const QByteArray &lines, QChar kind,
+OwnKeys keysSetByOwnLines(const QByteArray &lines, CommandKind kind,
                           const QSet<QByteArray> &snapshotLines) {
     OwnKeys own;
     for (const QByteArray &raw : lines.split('\n')) {
         const QString line = QString::fromUtf8(raw);
         if (GetI(line, u'R') != 1) continue;
-        const QString text = GetS(line, u'M');
-        const qsizetype open = text.indexOf(u'[');
-        const qsizetype close = text.indexOf(u']');
-        if (open < 0 || open + 1 >= close) continue;
-        QString rest = text.mid(open + 1, close - open - 1).toLower();
-        if (rest.at(0) != kind) continue;
-        CutWord(rest);
-        (snapshotLines.contains(raw) ? own.snapshots : own.moves).unite(keysOf(rest));
+        const std::optional<GameCommand> command = decode(GetS(line, u'M'));
+        if (!command || command->kind != kind) continue;
+        (snapshotLines.contains(raw) ? own.snapshots : own.moves).unite(keysOf(command->entries));
     }
     return own;
 }
@@ -69,15 +62,9 @@ private:
 };
 
 // The list without the entries whose key is in keys.
-QString withoutKeys(const QString &list, const QSet<int> &keys) {
-    if (keys.isEmpty()) return list;
-    QString rest = list, kept;
-    while (!rest.isEmpty()) {
-        const QString item = CutItem(rest);
-        QString key = item;
-        if (!keys.contains(CutInt(key))) kept += item + u',';
-    }
-    return kept;
+QList<ListEntry> withoutKeys(QList<ListEntry> entries, const QSet<int> &keys) {
+    entries.removeIf([&](const ListEntry &e) { return keys.contains(e.key); });
+    return entries;
 }
 
 } // namespace
@@ -99,82 +86,73 @@ void TfrmChat::DoMessage(const QString &line) {
     emit commandReceived(text);
     if (text == sPrior1) return;
 
-    const qsizetype open = text.indexOf(u'[');
-    const qsizetype close = text.indexOf(u']');
-    if (open >= 0 && open + 1 < close) {
-        const QString received = text.mid(open + 1, close - open - 1);
-        QString rest = received.toLower();
-        // The command is its first letter; an inner text that starts with a separator ("[,x]")
-        // has no word, and no letter of a command either.
-        const QChar letter = rest.isEmpty() ? QChar() : rest.at(0);
-        CutWord(rest);
-        switch (letter.unicode()) {
-        case u'a':
+    const std::optional<GameCommand> command = decode(text);
+    if (command) {
+        const GameCommand &c = *command;
+        switch (c.kind) {
+        case CommandKind::Ask:
             if (state.bDealer) {
                 // Any number re-broadcasts the tables; only 2 and 3 replay a history entry.
-                const int n = toIntOrThrow(rest);
+                throwIfMalformed(c);
                 text.clear();
                 const Answering answering(bAnswering);
                 ++iAsksAnswered;
-                RefreshBoard(n);
+                RefreshBoard(c.number);
             }
             break;
-        case u'b':
-        case u'c':
-            applyReceivedList(letter, rest);
+        case CommandKind::Balls:
+            applyReceivedList(u'b', encodeList(c.entries));
             break;
-        case u'h':
+        case CommandKind::Cards:
+            applyReceivedList(u'c', encodeList(c.entries));
+            break;
+        case CommandKind::Harvest:
             if (state.bDealer) {
-                toIntOrThrow(rest); // the harvesting seat; the cards go to the harvest slots
+                throwIfMalformed(c); // the harvesting seat; the cards go to the harvest slots
                 text.clear();
                 const Answering answering(bAnswering);
                 // The dealer's table keeps them too, as every other table does.
                 for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
                     hands[slot] = DealCard();
-                const QString list = cardPayload(HarvestFirst, HarvestLast);
-                Submit(QStringLiteral("[cards=") + list + u']');
-                PlaceCards(list);
+                const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
+                Submit(encode(GameCommand::cards(dealt)));
+                PlaceCards(encodeList(dealt));
             }
             break;
-        case u'm': {
-            QString payload = received;
-            CutWord(payload);
-            const int seat = CutInt(payload);
-            if (seat < 0 || seat > 3 || seat != state.iSeat) break;
+        case CommandKind::Mode: {
+            if (c.seat < 0 || c.seat > 3 || c.seat != state.iSeat) break;
             // Only the four send-to modes come this way; another number would leave the hand
             // in a mode that no double-click ends.
-            const int mode = toIntOrThrow(payload);
-            if (mode < 36 || mode > 39) break;
+            throwIfMalformed(c);
+            if (c.number < 36 || c.number > 39) break;
             SayIt(QStringLiteral("Double click on a card to send it to your partner."));
-            iMode = mode;
+            iMode = c.number;
             showModeMarker(iMode);
             break;
         }
-        case u'n': {
-            QString payload = received;
-            CutWord(payload);
-            const int seat = CutInt(payload);
+        case CommandKind::Name:
             // Only the four seat names can be set this way.
-            if (seat >= 0 && seat <= 3) {
-                state.sNames[seat] = cutChars(trimControl(payload), 15);
+            if (c.seat >= 0 && c.seat <= 3) {
+                state.sNames[c.seat] = cutChars(trimControl(c.text), 15);
                 SetNames();
             }
             break;
-        }
-        case u'r':
+        case CommandKind::Request:
             if (state.bDealer) {
-                const int n = toIntOrThrow(rest);
+                throwIfMalformed(c);
                 text.clear();
                 const Answering answering(bAnswering);
-                DealACard(n);
+                DealACard(c.seat);
             }
             break;
-        case u's':
-            SayIt(rest);
-            if (rest.contains(QStringLiteral("starting"))) bHome.fill(false);
+        case CommandKind::Speak: {
+            const QString sentence = c.text.toLower();
+            SayIt(sentence);
+            if (sentence.contains(QStringLiteral("starting"))) bHome.fill(false);
             break;
-        default:
-            PlaceBalls(text);
+        }
+        case CommandKind::Unknown:
+            PlaceBalls(c.text);
             break;
         }
     }
@@ -190,22 +168,23 @@ void TfrmChat::applyReceivedList(QChar kind, const QString &list) {
     const QByteArray pending = link.linesAfterThoseRead();
     for (auto it = m_snapshotLines.begin(); it != m_snapshotLines.end();)
         it = pending.contains(*it) ? std::next(it) : m_snapshotLines.erase(it);
-    const OwnKeys own = keysSetByOwnLines(pending, kind, m_snapshotLines);
-    const QString kept = withoutKeys(list, own.moves);
-    if (kind == u'b')
-        PlaceBalls(kept);
+    const bool ballList = kind == u'b';
+    const OwnKeys own = keysSetByOwnLines(
+        pending, ballList ? CommandKind::Balls : CommandKind::Cards, m_snapshotLines);
+    const QList<ListEntry> kept = withoutKeys(decodeList(list), own.moves);
+    if (ballList)
+        PlaceBalls(encodeList(kept));
     else
-        PlaceCards(kept);
+        PlaceCards(encodeList(kept));
     QList<int> again = (keysOf(kept) & own.snapshots).values();
     if (again.isEmpty()) return;
     std::sort(again.begin(), again.end());
-    QString payload;
+    QList<ListEntry> entries;
     for (const int key : again)
-        payload += QStringLiteral("%1=%2,").arg(key).arg(kind == u'b' ? balls[key] : hands[key]);
+        entries.append({key, ballList ? balls[key] : hands[key], std::nullopt});
     // These values are another's too: sent again, they yield to what crosses them in turn.
     rememberWholeTable([&] {
-        Submit((kind == u'b' ? QStringLiteral("[balls=") : QStringLiteral("[cards=")) + payload +
-               u']');
+        Submit(encode(ballList ? GameCommand::balls(entries) : GameCommand::cards(entries)));
     });
 }
 
@@ -219,7 +198,7 @@ void TfrmChat::rememberWholeTable(const std::function<void()> &send) {
 void TfrmChat::RefreshBoard(int n) {
     if (n == 1) {
         for (int seat = 0; seat < 4; ++seat)
-            Submit(QStringLiteral("[name=%1,%2]").arg(seat).arg(state.sNames[seat]));
+            Submit(encode(GameCommand::name(seat, state.sNames[seat])));
     } else if (n == 2 || n == 3) {
         if (!sHands[n - 1].isEmpty()) PlaceCards(sHands[n - 1]);
         if (!sBalls[n - 1].isEmpty()) PlaceBalls(sBalls[n - 1]);
@@ -236,7 +215,7 @@ void TfrmChat::mnuCurrentCardsClick(int n) {
     if (state.iSeat == 0)
         RefreshBoard(n);
     else
-        Submit(QStringLiteral("[ask=%1]").arg(n));
+        Submit(encode(GameCommand::ask(n)));
 }
 
 void TfrmChat::catchUp() {
@@ -249,7 +228,7 @@ void TfrmChat::catchUp() {
             }
         });
     } else {
-        Submit(QStringLiteral("[ask=1]"));
+        Submit(encode(GameCommand::ask(1)));
     }
 }
 

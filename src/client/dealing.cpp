@@ -4,6 +4,8 @@
 
 #include "game/catalogue.h"
 
+#include "game/commands.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -16,12 +18,12 @@ void TfrmChat::SetupDeck() {
 
 void TfrmChat::Shuffle() {
     if (!deck.bShuffle) {
-        Submit(QStringLiteral("[speak=There are no more cards to deal.]"));
+        Submit(encode(GameCommand::speak(QStringLiteral("There are no more cards to deal."))));
         SayIt(QStringLiteral("There are no more cards to deal."));
         return;
     }
     SetupDeck();
-    Submit(QStringLiteral("[speak=Shuffling the Deck.]"));
+    Submit(encode(GameCommand::speak(QStringLiteral("Shuffling the Deck."))));
     SayIt(QStringLiteral("Shuffling the Deck."));
     deck.shuffle(hands, m_services.random ? m_services.random : clockSeededRandom());
     CardsDealt();

@@ -2,8 +2,8 @@
 #include "client/frmchat.h"
 
 #include "client/imagecontrol.h"
-#include "game/catalogue.h"
 #include "game/cells.h"
+#include "game/commands.h"
 #include "game/text.h"
 #include "game/tokens.h"
 
@@ -16,32 +16,27 @@ constexpr const char *kEndGameBG = "75,69,70,71,79,80,81,82,95,96,89,90,99,100,1
 } // namespace
 
 QString TfrmChat::ballPayload(int first, int last) const {
-    QString payload;
-    for (int k = first; k <= last; ++k)
-        payload += QStringLiteral("%1=%2,").arg(k).arg(balls[k]);
-    return payload;
+    return encodeList(tableEntries(balls, first, last));
 }
 
 void TfrmChat::SendABall(int k) {
     if (((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) || k < 1 || k > kBallCount) return;
-    const QString payload = ballPayload(k, k);
-    Submit(QStringLiteral("[balls=") + payload + u']');
-    PlaceBalls(payload);
+    const QList<ListEntry> entries = tableEntries(balls, k, k);
+    Submit(encode(GameCommand::balls(entries)));
+    PlaceBalls(encodeList(entries));
 }
 
 void TfrmChat::SendBalls() {
     if ((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) return;
-    const QString payload = ballPayload(1, kBallCount);
-    Submit(QStringLiteral("[balls=") + payload + u']');
-    PlaceBalls(payload);
+    const QList<ListEntry> entries = tableEntries(balls, 1, kBallCount);
+    Submit(encode(GameCommand::balls(entries)));
+    PlaceBalls(encodeList(entries));
 }
 
 void TfrmChat::PlaceBalls(const QString &payload) {
-    QString rest = payload;
-    while (!rest.isEmpty()) {
-        QString item = CutItem(rest);
-        const int key = CutInt(item);
-        const int value = toIntOrThrow(item);
+    for (const ListEntry &entry : decodeList(payload)) {
+        const int key = entry.key;
+        const int value = valueOrThrow(entry);
         if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount) balls[key] = value;
     }
     sBalls[0] = ballPayload(1, kBallCount);

@@ -2,7 +2,7 @@
 #include "client/frmchatprop.h"
 
 #include "client/frmchat.h"
-#include "game/inifile.h"
+#include "game/commands.h"
 #include "game/modes.h"
 #include "game/text.h"
 
@@ -274,7 +274,7 @@ void TfrmChatProp::FormClose() {
     }
 
     for (int i = 0; i < 4; ++i)
-        w.Submit(QStringLiteral("[name=%1,").arg(i) + state.sNames[i] + u']');
+        w.Submit(encode(GameCommand::name(i, state.sNames[i])));
     w.SetNames();
     // Both slots are written before either goes out: placing slot 42 takes the mode back from
     // slot 43 at every seat but Yellow.

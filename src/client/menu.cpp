@@ -1,6 +1,8 @@
 // The hand's pop-up menu: drawing, choosing and looking at cards.
 #include "client/frmchat.h"
 
+#include "game/commands.h"
+
 #include "client/imagecontrol.h"
 #include "game/platform.h"
 #include "game/text.h"
@@ -40,7 +42,7 @@ void TfrmChat::mnuDrawACardClick() {
     if (state.bDealer)
         DealACard(state.iSeat);
     else
-        Submit(QStringLiteral("[request=%1]").arg(state.iSeat));
+        Submit(encode(GameCommand::request(state.iSeat)));
 }
 
 void TfrmChat::mnuDrawNewHandClick() {
@@ -50,8 +52,8 @@ void TfrmChat::mnuDrawNewHandClick() {
     SendMyHand(state.iSeat);
     Loadcard(6, 0);
     RefreshHand();
-    Submit(QStringLiteral("[speak=") + state.sNames[state.iSeat] +
-           QStringLiteral(" drew a new hand.]"));
+    Submit(encode(
+        GameCommand::speak(state.sNames[state.iSeat] + QStringLiteral(" drew a new hand."))));
 }
 
 void TfrmChat::mnuViewMyHandClick() {

@@ -1,6 +1,8 @@
 // Starting and ending a game: the starting client sets everything up and broadcasts it whole.
 #include "client/frmchat.h"
 
+#include "game/commands.h"
+
 #include "client/imagecontrol.h"
 #include "game/tagged.h"
 
@@ -33,10 +35,10 @@ void TfrmChat::btnNewGameClick() {
         deck.bShuffle = true;
         Shuffle();
         for (int seat = 0; seat < 4; ++seat)
-            Submit(QStringLiteral("[name=%1,%2]").arg(seat).arg(state.sNames[seat]));
+            Submit(encode(GameCommand::name(seat, state.sNames[seat])));
         SetNames();
         SayIt(QStringLiteral("The game is starting."));
-        Submit(QStringLiteral("[speak=The game is starting.]"));
+        Submit(encode(GameCommand::speak(QStringLiteral("The game is starting."))));
         bHome.fill(false);
         SetupHands();
         SendBalls();

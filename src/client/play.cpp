@@ -1,6 +1,8 @@
 // Playing cards: double-clicks on the discard pile, a hero card and the skip card.
 #include "client/frmchat.h"
 
+#include "game/commands.h"
+
 #include "game/catalogue.h"
 
 #include "client/imagecontrol.h"
@@ -114,7 +116,7 @@ bool TfrmChat::playCard(ImageControl *sender) {
         const int partner = (seat + 2) % 4;
         SayIt(QStringLiteral("Double click on a card to send it to your partner."));
         iMode = 36 + partner;
-        Submit(QStringLiteral("[mode=%1,%2]").arg(partner).arg(36 + seat));
+        Submit(encode(GameCommand::mode(partner, 36 + seat)));
         showModeMarker(iMode);
         break;
     }
@@ -160,11 +162,11 @@ void TfrmChat::Harvest() {
         for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
             hands[slot] = DealCard();
         // Published like the dealer's answer to another harvester, so every table holds them.
-        const QString list = cardPayload(HarvestFirst, HarvestLast);
-        Submit(QStringLiteral("[cards=") + list + u']');
-        PlaceCards(list);
+        const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
+        Submit(encode(GameCommand::cards(dealt)));
+        PlaceCards(encodeList(dealt));
     } else {
-        Submit(QStringLiteral("[harvest=4]"));
+        Submit(encode(GameCommand::harvest(kHarvestSeat)));
         for (int place = 1; place <= 4; ++place)
             Loadcard(place, kCardBack);
         // The window keeps working while the dealer's answer is awaited.

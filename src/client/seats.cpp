@@ -1,6 +1,8 @@
 // The seat buttons: targets, turns and the skip card.
 #include "client/frmchat.h"
 
+#include "game/commands.h"
+
 #include "game/catalogue.h"
 
 #include "client/imagecontrol.h"
@@ -100,8 +102,8 @@ void TfrmChat::btnPlayer1Click(int t) {
         iViewAccept = state.iSeat;
         state.iSeat = t;
         if (player != t)
-            Submit(QStringLiteral("[speak=") + seatNameOf(player) + QStringLiteral(" is viewing ") +
-                   state.sNames[t] + QStringLiteral("'s hand.]"));
+            Submit(encode(GameCommand::speak(seatNameOf(player) + QStringLiteral(" is viewing ") +
+                                             state.sNames[t] + QStringLiteral("'s hand."))));
         showHand(t);
     };
     if (iExchange == 1) {

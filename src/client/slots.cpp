@@ -4,8 +4,8 @@
 
 #include "client/imagecontrol.h"
 #include "game/catalogue.h"
+#include "game/commands.h"
 #include "game/text.h"
-#include "game/tokens.h"
 
 #include <QFont>
 #include <QLabel>
@@ -71,10 +71,7 @@ bool slotHolds(int slot, int value) {
 } // namespace
 
 QString TfrmChat::cardPayload(int first, int last) const {
-    QString payload;
-    for (int slot = first; slot <= last; ++slot)
-        payload += QStringLiteral("%1=%2,").arg(slot).arg(hands[slot]);
-    return payload;
+    return encodeList(tableEntries(hands, first, last));
 }
 
 ImageControl *TfrmChat::WhoCard(int place) const {
@@ -123,10 +120,10 @@ int TfrmChat::handSize() const {
 
 void TfrmChat::SendACard(int slot) {
     if ((state.iSeat >= 5 && !bAnswering) || slot < kFirstSlot || slot > kLastSlot) return;
-    QString payload = cardPayload(slot, slot);
-    if (slot == Discard) payload += cardPayload(DiscardSeat, DiscardSeat);
-    Submit(QStringLiteral("[cards=") + payload + u']');
-    PlaceCards(payload);
+    QList<ListEntry> entries = tableEntries(hands, slot, slot);
+    if (slot == Discard) entries += tableEntries(hands, DiscardSeat, DiscardSeat);
+    Submit(encode(GameCommand::cards(entries)));
+    PlaceCards(encodeList(entries));
 }
 
 void TfrmChat::SendMyHand(int seat) {
@@ -141,25 +138,22 @@ void TfrmChat::SendMyHand(int seat) {
             }
         }
     }
-    const QString payload = cardPayload(base + 1, base + kHandPlaces);
-    Submit(QStringLiteral("[cards=") + payload + u']');
-    PlaceCards(payload);
+    const QList<ListEntry> entries = tableEntries(hands, base + 1, base + kHandPlaces);
+    Submit(encode(GameCommand::cards(entries)));
+    PlaceCards(encodeList(entries));
 }
 
 void TfrmChat::SendCards() {
     if (state.iSeat >= 5 && !bAnswering) return;
-    const QString payload = cardPayload(kFirstSlot, kLastSlot);
-    Submit(QStringLiteral("[cards=") + payload + u']');
-    PlaceCards(payload);
+    const QList<ListEntry> entries = tableEntries(hands, kFirstSlot, kLastSlot);
+    Submit(encode(GameCommand::cards(entries)));
+    PlaceCards(encodeList(entries));
 }
 
 void TfrmChat::PlaceCards(const QString &payload) {
-    QString rest = payload;
-    while (!rest.isEmpty()) {
-        QString entry = CutItem(rest);
-        const int slot = CutInt(entry);
-        const int value = toIntOrThrow(entry);
-        if (slotHolds(slot, value)) hands[slot] = value;
+    for (const ListEntry &entry : decodeList(payload)) {
+        const int value = valueOrThrow(entry);
+        if (slotHolds(entry.key, value)) hands[entry.key] = value;
     }
     sHands[0] = cardPayload(kFirstSlot, kLastSlot);
 
@@ -304,7 +298,7 @@ void TfrmChat::RefreshHand() {
         if (state.bDealer) {
             DealACard(seat);
         } else {
-            Submit(QStringLiteral("[request=%1]").arg(seat));
+            Submit(encode(GameCommand::request(seat)));
             Loadcard(k, kCardBack);
         }
     }
