@@ -2,6 +2,7 @@
 #include "client/frmchat.h"
 
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/commands.h"
 #include "game/text.h"

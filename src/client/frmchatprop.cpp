@@ -3,6 +3,7 @@
 
 #include "client/frmchat.h"
 #include "game/commands.h"
+#include "game/inifile.h"
 #include "game/modes.h"
 #include "game/text.h"
 
