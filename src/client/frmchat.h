@@ -6,6 +6,7 @@
 #include "game/deck.h"
 #include "game/geometry.h"
 #include "game/link.h"
+#include "game/modes.h"
 #include "game/moves.h"
 #include "game/slots.h"
 #include "net/relayconnection.h"
@@ -343,6 +344,9 @@ public:
 
     // --- Setup dialog
     void btnSetUpClick();
+    // The setup dialog closed with this choice: the seats' names and buttons follow it, and the
+    // number of players and the rivalry go to the room.
+    void applySetup(const GameSetup &setup);
     QPointer<TfrmChatProp> frmChatProp; // the open dialog, or none
 
     // --- Rules viewer

@@ -255,34 +255,20 @@ void TfrmChatProp::showPositionTip(QSlider *bar) {
                        QString::number(bar->sliderPosition()), bar);
 }
 
+GameSetup TfrmChatProp::chosenSetup() const {
+    GameSetup setup;
+    setup.players = trkPlayers->value();
+    setup.omens = trkOmens->value();
+    setup.graces = trkGraces->value();
+    setup.heroes = chkHeroes->isChecked();
+    setup.rivalry = radRivalry->isChecked();
+    for (int seat = 0; seat < 4; ++seat)
+        setup.names[size_t(seat)] = cutChars(edtName[size_t(seat)]->text(), kNameLength);
+    return setup;
+}
+
 void TfrmChatProp::FormClose() {
-    if (!frmChat) return;
-    TfrmChat &w = *frmChat;
-    AppState &state = w.state;
-    state.iPlayers = trkPlayers->value();
-    state.iOmens = trkOmens->value();
-    state.iGraces = trkGraces->value();
-    state.bHeroes = chkHeroes->isChecked();
-    state.bRivalry = radRivalry->isChecked();
-
-    // Shared seats: the buttons of a seat nobody plays pick the seat that plays for it.
-    const SeatSharing shared = shareSeats(
-        state.iPlayers, {state.sNames[6], state.sNames[7], state.sNames[8], state.sNames[9]});
-    for (int i = 0; i < 4; ++i) {
-        state.sNames[i] = shared.names[i];
-        w.btnPlayer[i]->setProperty("tag", shared.seatOf[i]);
-        w.btnPlayerBoard[i]->setProperty("tag", shared.seatOf[i]);
-    }
-
-    for (int i = 0; i < 4; ++i)
-        w.Submit(encode(GameCommand::name(i, state.sNames[i])));
-    w.SetNames();
-    // Both slots are written before either goes out: placing slot 42 takes the mode back from
-    // slot 43 at every seat but Yellow.
-    w.hands[Players] = state.iPlayers;
-    w.hands[Rivalry] = state.bRivalry ? 1 : 0;
-    w.SendACard(Players);
-    w.SendACard(Rivalry);
+    if (frmChat) frmChat->applySetup(chosenSetup());
 }
 
 void TfrmChatProp::closeEvent(QCloseEvent *event) {

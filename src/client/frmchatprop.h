@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/modes.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -40,6 +42,8 @@ public:
     void edtName2Exit(int seat);
     void btn4PlayerClick(int preset);
     void FormClose();
+    // The choice the controls show, with the names as the boxes hold them (cut to 15).
+    GameSetup chosenSetup() const;
 
     // "Omens & Graces Setup", 28 blanks, "version " and the build date as mm-dd-yy.
     static QString captionFor(const QDate &build);

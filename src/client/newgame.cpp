@@ -61,4 +61,31 @@ void TfrmChat::btnNewGameClick() {
     }
 }
 
+void TfrmChat::applySetup(const GameSetup &setup) {
+    state.iPlayers = setup.players;
+    state.iOmens = setup.omens;
+    state.iGraces = setup.graces;
+    state.bHeroes = setup.heroes;
+    state.bRivalry = setup.rivalry;
+    for (int seat = 0; seat < 4; ++seat)
+        state.sNames[size_t(6 + seat)] = setup.names[size_t(seat)];
+
+    // Shared seats: the buttons of a seat nobody plays pick the seat that plays for it.
+    const SeatSharing shared = shareSeats(setup.players, setup.names);
+    for (int i = 0; i < 4; ++i) {
+        state.sNames[size_t(i)] = shared.names[size_t(i)];
+        btnPlayer[size_t(i)]->setProperty("tag", shared.seatOf[size_t(i)]);
+        btnPlayerBoard[size_t(i)]->setProperty("tag", shared.seatOf[size_t(i)]);
+    }
+    for (int i = 0; i < 4; ++i)
+        Submit(encode(GameCommand::name(i, state.sNames[size_t(i)])));
+    SetNames();
+    // Both slots are written before either goes out: placing slot 42 takes the mode back from
+    // slot 43 at every seat but Yellow.
+    hands[Players] = state.iPlayers;
+    hands[Rivalry] = state.bRivalry ? 1 : 0;
+    SendACard(Players);
+    SendACard(Rivalry);
+}
+
 } // namespace omens

@@ -24,6 +24,17 @@ inline constexpr std::array<GameMode, 5> kPresets{{
     {"Solitaire", 1, 1, 0, true, false},
 }};
 
+// What the setup dialog chose when it closed: the shape of the next game and the names the
+// four seats keep in the settings file.
+struct GameSetup {
+    int players = 4;
+    int omens = 2;
+    int graces = 1;
+    bool heroes = true;
+    bool rivalry = true;
+    std::array<QString, 4> names;
+};
+
 // Who plays for whom with fewer than four players: the names each seat shows and the seat each
 // colour's buttons pick (a seat nobody plays is played by Yellow, or Blue for Green).
 struct SeatSharing {

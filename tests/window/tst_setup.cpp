@@ -155,6 +155,13 @@ void SetupTest::presetsSetTheControlsOnly() {
     QCOMPARE(c.w->state.iOmens, 4); // nothing applied before closing
     QCOMPARE(dialog->radRivalry->isChecked(), rivalry);
     QCOMPARE(dialog->radCooperation->isChecked(), !rivalry);
+    // The dialog's answer is the choice; the window applies it when the dialog closes.
+    const GameSetup chosen = dialog->chosenSetup();
+    QCOMPARE(chosen.players, players);
+    QCOMPARE(chosen.omens, omens);
+    QCOMPARE(chosen.graces, graces);
+    QVERIFY(chosen.heroes);
+    QCOMPARE(chosen.rivalry, rivalry);
     c.close();
     QCOMPARE(c.w->state.iPlayers, players);
     QCOMPARE(c.w->state.iOmens, omens);
