@@ -157,8 +157,8 @@ void reset(TfrmChat &w, const Fixture &f, uint8_t setup) {
         for (int place = 1; place <= 6; ++place)
             w.Loadcard(place, 0);
     }
-    w.link.sOUT.clear();
-    w.link.iSent = 0;
+    w.link.dropQueued();
+    w.link.sentLength() = 0;
 }
 
 } // namespace

@@ -44,10 +44,10 @@ public:
     }
     // Queues a game command as a message line of the client's room.
     void submit(const QString &command) {
-        link.Send(1, link.sETag + link.sRoomTag + AddI(0, u'F') + AddS(command, u'M'));
+        link.Send(1, link.identTag() + link.roomTag() + AddI(0, u'F') + AddS(command, u'M'));
     }
     // Known to the relay, with nothing waiting for it.
-    bool announced() const { return !link.sETag.isEmpty() && link.sOUT.isEmpty(); }
+    bool announced() const { return !link.identTag().isEmpty() && link.queued().isEmpty(); }
 
     QUdpSocket socket;
     QTimer timer;

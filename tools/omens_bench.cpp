@@ -277,8 +277,8 @@ public:
     // the names, the announcement, one remaining-cards update per card dealt, all balls, all
     // card slots, and last the game-running mark.
     void newGame() {
-        m_client.link.Send(21, m_client.link.sRoomTag);
-        m_client.link.Send(25, AddI(m_client.link.iChatRoom, u'#'));
+        m_client.link.Send(21, m_client.link.roomTag());
+        m_client.link.Send(25, AddI(m_client.link.room(), u'#'));
         hands.fill(0);
         hands[32] = 5;
         hands[42] = 4;
@@ -584,18 +584,18 @@ int main(int argc, char *argv[]) {
 
             progress("playing a game");
             dealer.newGame();
-            waitFor([&] { return dealerLink.link.sOUT.isEmpty(); }, 20000);
+            waitFor([&] { return dealerLink.link.queued().isEmpty(); }, 20000);
             for (int turn = 0; turn < turns; ++turn) {
                 sleepWithEvents(1000);
                 dealer.playTurn(turn % 4);
-                waitFor([&] { return dealerLink.link.sOUT.isEmpty(); }, 20000);
+                waitFor([&] { return dealerLink.link.queued().isEmpty(); }, 20000);
             }
             sleepWithEvents(3000); // the last lines read and the glides over
             gameMemory = memoryOf(client.pid());
             if (!client.running())
                 fail(QStringLiteral("the client ended during the game:\n") +
                      QString::fromUtf8(client.output()));
-            if (!dealerLink.link.sOUT.isEmpty())
+            if (!dealerLink.link.queued().isEmpty())
                 fail(QStringLiteral("the relay did not take all of the dealer's commands"));
             if (const QByteArray log = client.exceptions(); !log.isEmpty())
                 fail(QStringLiteral("the client logged exceptions:\n") + QString::fromUtf8(log));

@@ -72,7 +72,7 @@ QList<ListEntry> withoutKeys(QList<ListEntry> entries, const QSet<int> &keys) {
 void TfrmChat::Submit(const QString &text) {
     const QString command = trimControl(text);
     if (command.isEmpty()) return;
-    const QString line = cutChars(link.sETag + link.sRoomTag, 26) + AddI(0, u'F') +
+    const QString line = cutChars(link.identTag() + link.roomTag(), 26) + AddI(0, u'F') +
                          AddS(GroomMessage(command), u'M');
     Send(1, line);
     emit submitted(command);
@@ -82,7 +82,7 @@ void TfrmChat::DoMessage(const QString &line) {
     if (GetS(line, u'#').isEmpty()) return;
     const int room = GetI(line, u'#');
     QString text = GetS(line, u'M');
-    if (room != link.iChatRoom) return;
+    if (room != link.room()) return;
     emit commandReceived(text);
     if (text == sPrior1) return;
 
@@ -189,10 +189,10 @@ void TfrmChat::applyReceivedList(QChar kind, const QString &list) {
 }
 
 void TfrmChat::rememberWholeTable(const std::function<void()> &send) {
-    const qsizetype before = link.sOUT.size();
+    const qsizetype before = link.queued().size();
     send();
-    if (link.sOUT.size() > before && link.sOUT.endsWith('\n'))
-        m_snapshotLines.insert(link.sOUT.mid(before, link.sOUT.size() - before - 1));
+    if (link.queued().size() > before && link.queued().endsWith('\n'))
+        m_snapshotLines.insert(link.queued().mid(before, link.queued().size() - before - 1));
 }
 
 void TfrmChat::RefreshBoard(int n) {

@@ -29,8 +29,8 @@ void TfrmChat::btnNewGameClick() {
         iNewGameState = 1;
         btnNewGame->setText(QStringLiteral("End Game"));
         bDraw4 = state.bDealer && state.iPlayers == 3;
-        Send(21, link.sRoomTag);
-        Send(25, AddI(link.iChatRoom, u'#'));
+        Send(21, link.roomTag());
+        Send(25, AddI(link.room(), u'#'));
         SetupBoard();
         deck.bShuffle = true;
         Shuffle();

@@ -21,9 +21,7 @@ void TfrmChat::ReadIniFile() {
         state.sNames[6 + i] = s.nicks[i];
         state.sNames[i] = s.nicks[i];
     }
-    link.iChatRoom = s.room;
-    link.sRoomTag = cutChars(AddI(link.iChatRoom, u'#'), 10);
-    link.roomEntry = s.room - 50;
+    link.setRoom(s.room);
     move(s.left, s.top);
     resize(s.width, s.height);
     pnlCards->resize(s.panel, pnlCards->height());
@@ -56,7 +54,7 @@ void TfrmChat::WriteIniFile() {
     ClientSettings s;
     for (int i = 0; i < 4; ++i)
         s.nicks[i] = state.sNames[6 + i];
-    s.room = link.iChatRoom;
+    s.room = link.room();
     s.top = y();
     s.left = x();
     s.height = height();

@@ -67,19 +67,14 @@ void TfrmChat::FormCreate() {
     iMode = 0;
     state.iClientCode = 1400;
     state.bOnline = true;
-    link.iKCount = 0;
     state.sWinDir = cutChars(systemSoundFolder(), 160);
-    link.sServer = QStringLiteral("10");
     ReadIniFile();
     state.sIdent = cutChars(QStringLiteral("Omens") + QString::number(state.iSeat), 16);
-    link.sOUT.clear();
-    link.iSent = 0;
+    link.restart();
     connectRelay();
-    link.iReTry = 0;
     tmrChat = new QTimer(this);
     tmrChat->setInterval(250);
     connect(tmrChat, &QTimer::timeout, this, &TfrmChat::tmrChatTimer);
-    link.iPing = 0;
     btnNewGame->setVisible(state.iSeat == 0);
     btnSetup->setVisible(state.iSeat == 0);
     // Qt paints widgets double-buffered already.

@@ -104,7 +104,7 @@ void TfrmChat::tmrChatTimer() {
     QString error;
     const std::optional<QByteArray> datagram = relayConnection->read(error);
     link.tick(datagram, error);
-    if (link.sOUT.isEmpty()) bQueueFullTold = false;
+    if (link.queued().isEmpty()) bQueueFullTold = false;
     // After the link has read the reply: a relay that is back has asked it to announce itself,
     // and that goes before whatever the news of its return starts.
     relayConnection->tickDone(datagram.has_value());

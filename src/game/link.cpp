@@ -13,6 +13,21 @@ RelayLink::RelayLink(int room) : iChatRoom(room) {
     roomEntry = iChatRoom - 50;
 }
 
+void RelayLink::restart() {
+    iKCount = 0;
+    sServer = QStringLiteral("10");
+    sOUT.clear();
+    iSent = 0;
+    iReTry = 0;
+    iPing = 0;
+}
+
+void RelayLink::setRoom(int room) {
+    iChatRoom = room;
+    sRoomTag = cutChars(AddI(iChatRoom, u'#'), 10);
+    roomEntry = room - 50;
+}
+
 RelayLink::Client RelayLink::who() const {
     return client ? client() : Client{};
 }

@@ -64,6 +64,32 @@ public:
     // lines follow the acknowledgement and were queued for us before the batch arrived).
     QByteArray linesAfterThoseRead() const { return m_ackedInDatagram + sOUT; }
 
+    // A fresh start: nothing queued, no batch sent, K 0 and the marker of a client that has
+    // read nothing yet.
+    void restart();
+    // The room to join (50 or 51), before the first tick.
+    void setRoom(int room);
+
+    // What waits for the relay's acknowledgement, lines ended by a line feed.
+    const QByteArray &queued() const { return sOUT; }
+    // Forgets what waits (tests use it to look at what one action queues).
+    void dropQueued() {
+        sOUT.clear();
+        iSent = 0;
+    }
+    int sentLength() const { return iSent; }
+    int kCount() const { return iKCount; }
+    int mismatchedReplies() const { return iKPong; }
+    int queuedAtRelay() const { return iQCount; }
+    const QString &marker() const { return sServer; }
+    const QByteArray &unparsed() const { return sINn; }
+    int room() const { return iChatRoom; }
+    const QString &roomTag() const { return sRoomTag; }
+    const QString &identTag() const { return sETag; }
+    const QString &nameTag() const { return sNTag; }
+    int shownRoomEntry() const { return roomEntry; }
+
+private:
     // Transport state (named as the protocol's documents name it).
     QByteArray sOUT; // lines waiting for acknowledgement, each ended by a line feed
     int iSent = 0;   // length of sOUT when last sent
@@ -82,7 +108,6 @@ public:
     bool roomSelectorArmed = false;
     int roomEntry = 0; // the selector's current entry
 
-private:
     void queue(int code, const QString &text);
     void announce();
     qsizetype nextBatchLength() const;

@@ -88,8 +88,8 @@ void RelayNetTest::exactlyOnceThroughLoss() {
     if (!arrived) {
         relay.stop();
         qWarning().noquote() << "A got" << a.received.size() << "B got" << b.received.size()
-                             << "A queue" << a.link.sOUT.size() << "B queue" << b.link.sOUT.size()
-                             << "\n"
+                             << "A queue" << a.link.queued().size() << "B queue"
+                             << b.link.queued().size() << "\n"
                              << relay.log.right(2000);
     }
     QVERIFY(arrived);

@@ -201,7 +201,7 @@ void ResilienceTest::lateJoinersCatchUpByThemselves() {
     QCOMPARE(late.cmbRoom->currentIndex(), 1);
     QTest::keyClick(late.cmbRoom, Qt::Key_Up);
     QCOMPARE(late.cmbRoom->currentIndex(), 0);
-    QCOMPARE(late.link.iChatRoom, 50);
+    QCOMPARE(late.link.room(), 50);
     // Moving into the room, it asks for the current board and cards by itself; the dealer sends
     // them to the whole room.
     QVERIFY(net.submitted(4).contains("[ask=1]"));

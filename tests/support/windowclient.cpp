@@ -17,7 +17,7 @@ WindowClient::WindowClient(const std::function<void(const QTemporaryDir &)> &pre
 }
 
 QStringList WindowClient::commands() const {
-    return queuedCommands(w->link.sOUT);
+    return queuedCommands(w->link.queued());
 }
 
 QString WindowClient::lastSaid() const {

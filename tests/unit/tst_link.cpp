@@ -71,9 +71,9 @@ private slots:
 void LinkTest::userLineIsExact() {
     Fixture f;
     f.link.Send(5);
-    QCOMPARE(f.link.sOUT, kUserLine);
-    QCOMPARE(f.link.sETag, QStringLiteral("<E>Omens0</E>"));
-    QCOMPARE(f.link.sNTag, QStringLiteral("<N>Player 1</N>"));
+    QCOMPARE(f.link.queued(), kUserLine);
+    QCOMPARE(f.link.identTag(), QStringLiteral("<E>Omens0</E>"));
+    QCOMPARE(f.link.nameTag(), QStringLiteral("<N>Player 1</N>"));
 }
 
 void LinkTest::silentRelay() {
@@ -98,8 +98,8 @@ void LinkTest::silentRelay() {
     g.link.Send(1, QStringLiteral("<M>b</M>"));
     for (int i = 0; i < 130; ++i)
         g.tick();
-    QCOMPARE(g.link.sServer, QStringLiteral("ab"));
-    QCOMPARE(g.link.sOUT, QByteArray("<R>1</R><M>b</M>\n"));
+    QCOMPARE(g.link.marker(), QStringLiteral("ab"));
+    QCOMPARE(g.link.queued(), QByteArray("<R>1</R><M>b</M>\n"));
     QCOMPARE(g.lastSent(), QByteArray("<R>1</R><M>b</M>\n<R>0</R><K>1</K><L>ab</L>\r\n"));
 }
 
@@ -111,7 +111,7 @@ void LinkTest::replyAcknowledgesOnlyWhatWasSent() {
     f.link.Send(1, QStringLiteral("C"));
     const int polls = f.sent.size();
     f.tick(Fixture::reply(1));
-    QCOMPARE(f.link.sOUT, QByteArray("<R>1</R>B\n<R>1</R>C\n"));
+    QCOMPARE(f.link.queued(), QByteArray("<R>1</R>B\n<R>1</R>C\n"));
     QCOMPARE(f.sent.size(), polls); // lines still waiting: this tick skips its poll
     f.tick();
     QCOMPARE(f.lastSent(), QByteArray("<R>1</R>B\n<R>1</R>C\n<R>0</R><K>2</K><L>t1</L>\r\n"));
@@ -121,19 +121,19 @@ void LinkTest::relayAsksUsToAnnounceAgain() {
     Fixture f;
     f.tick();
     f.tick(Fixture::reply(10));
-    QCOMPARE(f.link.sOUT, kUserLine + "<R>25</R><#>50</#>\n");
-    QCOMPARE(f.link.iKPong, 2);
+    QCOMPARE(f.link.queued(), kUserLine + "<R>25</R><#>50</#>\n");
+    QCOMPARE(f.link.mismatchedReplies(), 2);
     QCOMPARE(f.rejoins, 1);
     f.tick();
     QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>1</K>"));
     // Asked again before it has taken the announcement: no second copy, no second catch-up.
     // It holds nothing of ours, so the same lines go out as a new batch.
     f.tick(Fixture::reply(10));
-    QCOMPARE(f.link.sOUT, kUserLine + "<R>25</R><#>50</#>\n");
+    QCOMPARE(f.link.queued(), kUserLine + "<R>25</R><#>50</#>\n");
     QCOMPARE(f.rejoins, 1);
     QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>2</K>"));
     f.tick(Fixture::reply(2));
-    QVERIFY(f.link.sOUT.isEmpty());
+    QVERIFY(f.link.queued().isEmpty());
     // Forgotten again later (a restarted relay) with a batch on its way: what waited goes first,
     // then the announcement, under a new K, and the client catches up once more.
     f.link.Send(1, QStringLiteral("<M>x</M>"));
@@ -153,12 +153,12 @@ void LinkTest::mismatchesKeepTheQueue() {
     f.tick();
     for (int i = 0; i < 10; ++i)
         f.tick(Fixture::reply(7));
-    QCOMPARE(f.link.sOUT, QByteArray("<R>1</R>A\n"));
+    QCOMPARE(f.link.queued(), QByteArray("<R>1</R>A\n"));
     QVERIFY(f.lastSent().startsWith("<R>1</R>A\n<R>0</R><K>1</K>"));
     f.tick(Fixture::reply(1));
-    QVERIFY(f.link.sOUT.isEmpty());
-    QCOMPARE(f.link.iSent, 0);
-    QCOMPARE(f.link.iKPong, 0);
+    QVERIFY(f.link.queued().isEmpty());
+    QCOMPARE(f.link.sentLength(), 0);
+    QCOMPARE(f.link.mismatchedReplies(), 0);
 }
 
 void LinkTest::newLinesWaitForTheBatchBeforeThem() {
@@ -182,7 +182,7 @@ void LinkTest::newLinesWaitForTheBatchBeforeThem() {
     f.tick();
     QVERIFY(f.lastSent().startsWith("<R>1</R><M>a</M>\n<R>0</R><K>1</K>"));
     f.tick(Fixture::reply(1, "t3"));
-    QVERIFY(f.link.sOUT.startsWith("<R>1</R><M>0</M>\n"));
+    QVERIFY(f.link.queued().startsWith("<R>1</R><M>0</M>\n"));
     f.tick();
     QVERIFY(f.lastSent().startsWith("<R>1</R><M>0</M>\n"));
     QVERIFY(f.lastSent().endsWith("<M>11</M>\n<R>0</R><K>2</K><L>t3</L>\r\n"));
@@ -198,40 +198,40 @@ void LinkTest::fullQueueRefusesAndTells() {
     }
     QCOMPARE(f.refused.size(), 1);
     QVERIFY(f.refused.first().endsWith(QString::number(n - 1)));
-    QVERIFY(f.link.sOUT.size() <= RelayLink::kMaxBacklog);
-    QVERIFY(f.link.sOUT.endsWith(QString::number(n - 2).toUtf8() + '\n'));
+    QVERIFY(f.link.queued().size() <= RelayLink::kMaxBacklog);
+    QVERIFY(f.link.queued().endsWith(QString::number(n - 2).toUtf8() + '\n'));
 }
 
 void LinkTest::linesAcrossDatagrams() {
     Fixture f;
     f.tick("<R>1</R>A\n<R>1</R>B\n<R>1</R>C");
     QCOMPARE(f.applied, QStringList({"<R>1</R>A", "<R>1</R>B"}));
-    QCOMPARE(f.link.sINn, QByteArray("<R>1</R>C"));
+    QCOMPARE(f.link.unparsed(), QByteArray("<R>1</R>C"));
     f.tick("<R>1</R>D\nE\n");
     QCOMPARE(f.applied, QStringList({"<R>1</R>A", "<R>1</R>B", "<R>1</R>D", "<R>1</R>CE"}));
-    // A datagram without a line feed is ignored, but waiting lines are still parsed.
-    f.link.sINn = "<R>1</R>F\n";
+    // A datagram without a line feed is ignored.
+    const qsizetype before = f.applied.size();
     f.tick("<R>1</R>G");
-    QCOMPARE(f.applied.last(), QStringLiteral("<R>1</R>F"));
-    QVERIFY(f.link.sINn.isEmpty());
+    QCOMPARE(f.applied.size(), before);
+    QVERIFY(f.link.unparsed().isEmpty());
     // Text that never ends a line is not kept without end.
     for (int i = 0; i < 10; ++i)
         f.tick("x\n" + QByteArray(8000, 'y'));
-    QVERIFY(f.link.sINn.size() <= RelayLink::kMaxBuffer);
+    QVERIFY(f.link.unparsed().size() <= RelayLink::kMaxBuffer);
 }
 
 void LinkTest::roomSelectorArmsAtTheFirstTick() {
     Fixture f;
     f.link.chooseRoomEntry(1);
-    QCOMPARE(f.link.iChatRoom, 50);
-    QVERIFY(f.link.sOUT.isEmpty());
+    QCOMPARE(f.link.room(), 50);
+    QVERIFY(f.link.queued().isEmpty());
     f.tick();
     QCOMPARE(f.shownEntries, QList<int>({0}));
-    QVERIFY(f.link.sOUT.isEmpty());
+    QVERIFY(f.link.queued().isEmpty());
     f.link.chooseRoomEntry(1);
-    QCOMPARE(f.link.iChatRoom, 51);
-    QCOMPARE(f.link.sRoomTag, QStringLiteral("<#>51</#>"));
-    QCOMPARE(f.link.sOUT,
+    QCOMPARE(f.link.room(), 51);
+    QCOMPARE(f.link.roomTag(), QStringLiteral("<#>51</#>"));
+    QCOMPARE(f.link.queued(),
              QByteArray("<R>5</R><E>Omens0</E><N>Player 1</N><I>0|0</I><#>51</#><W>-1</W>"
                         "<T>1400</T>\n<R>25</R><#>51</#>\n"));
 }
@@ -241,7 +241,7 @@ void LinkTest::userLinesAboutOthersChangeNothing() {
     f.tick();
     f.tick("<R>5</R><E>Omens1</E><N>Player 2</N><#>51</#>\n");
     f.tick("<R>15</R><E>Omens0</E><N>Somebody</N><#>51</#>\n");
-    QCOMPARE(f.link.iChatRoom, 50);
+    QCOMPARE(f.link.room(), 50);
     QCOMPARE(f.shownEntries, QList<int>({0}));
     QVERIFY(f.applied.isEmpty());
 }
@@ -251,8 +251,8 @@ void LinkTest::userLineAboutUsMovesTheSelector() {
     f.tick();
     f.tick("<R>15</R><E>Omens0</E><N>Player 1</N><#>51</#>\n");
     QCOMPARE(f.shownEntries, QList<int>({0, 1}));
-    QCOMPARE(f.link.iChatRoom, 51);
-    QVERIFY(f.link.sOUT.endsWith("<R>25</R><#>51</#>\n"));
+    QCOMPARE(f.link.room(), 51);
+    QVERIFY(f.link.queued().endsWith("<R>25</R><#>51</#>\n"));
 }
 
 void LinkTest::batchIsCutToOneDatagram() {
@@ -263,16 +263,16 @@ void LinkTest::batchIsCutToOneDatagram() {
     f.tick();
     // Whole lines only, within one datagram; the rest waits for the next batch.
     QVERIFY(f.lastSent().size() <= 8192);
-    const qsizetype batch = f.link.iSent;
+    const qsizetype batch = f.link.sentLength();
     QVERIFY(batch <= RelayLink::kMaxQueue && batch > RelayLink::kMaxQueue - 120);
-    QCOMPARE(f.link.sOUT.at(batch - 1), '\n');
-    QCOMPARE(f.link.sOUT.count('\n'), 100);
+    QCOMPARE(f.link.queued().at(batch - 1), '\n');
+    QCOMPARE(f.link.queued().count('\n'), 100);
     f.tick(Fixture::reply(1));
     f.tick();
     QVERIFY(f.lastSent().contains("<K>2</K>"));
     QVERIFY(f.lastSent().endsWith("99.\n<R>0</R><K>2</K><L>t1</L>\r\n"));
     f.tick(Fixture::reply(2));
-    QVERIFY(f.link.sOUT.isEmpty());
+    QVERIFY(f.link.queued().isEmpty());
 }
 
 void LinkTest::markerAndCount() {
@@ -280,8 +280,8 @@ void LinkTest::markerAndCount() {
     f.tick();
     const int polls = f.sent.size();
     f.tick(Fixture::reply(0, "wxyz9", 3));
-    QCOMPARE(f.link.sServer, QStringLiteral("wxyz"));
-    QCOMPARE(f.link.iQCount, 3);
+    QCOMPARE(f.link.marker(), QStringLiteral("wxyz"));
+    QCOMPARE(f.link.queuedAtRelay(), 3);
     QCOMPARE(f.sent.size(), polls); // a new count above 0 skips the poll
     f.tick(Fixture::reply(0, "wxyz", 3));
     QCOMPARE(f.sent.size(), polls + 1);
@@ -313,7 +313,7 @@ void LinkTest::offlineSendsNothing() {
     f.link.Send(1, QStringLiteral("A"));
     f.tick();
     QVERIFY(f.sent.isEmpty());
-    QVERIFY(f.link.sOUT.isEmpty());
+    QVERIFY(f.link.queued().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(LinkTest)

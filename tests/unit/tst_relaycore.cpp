@@ -130,7 +130,8 @@ public:
     }
 
     void submit(Node &n, const QString &command) {
-        n.link->Send(1, n.link->sETag + n.link->sRoomTag + AddI(0, u'F') + AddS(command, u'M'));
+        n.link->Send(1,
+                     n.link->identTag() + n.link->roomTag() + AddI(0, u'F') + AddS(command, u'M'));
     }
 
     // Runs the network for ms milliseconds of simulated time.
@@ -238,7 +239,7 @@ void RelayCoreTest::unknownClientIsAskedToAnnounce() {
     QCOMPARE(core.client(kA)->name, QStringLiteral("Player 1"));
     QCOMPARE(joined.size(), size_t(1));
     const QString reply = replyLine(joined[0].data);
-    QCOMPARE(GetI(reply, u'K'), link.iKCount);
+    QCOMPARE(GetI(reply, u'K'), link.kCount());
     QCOMPARE(GetI(reply, u'Q'), 0);
     QCOMPARE(GetS(reply, u'L').size(), 4);
 }

@@ -111,11 +111,11 @@ void BoardTest::sendersPublishAndApply() {
     Client c(2);
     c.w.balls[9] = 40;
     c.w.SendABall(9);
-    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=9=40,]</M>\n"));
+    QVERIFY(c.w.link.queued().endsWith("<M>[balls=9=40,]</M>\n"));
     QCOMPARE(c.centreOf(9), c.cellAt(40));
     c.w.SendBalls();
-    QVERIFY(
-        c.w.link.sOUT.contains(QStringLiteral("[balls=%1]").arg(c.w.ballPayload(1, 16)).toUtf8()));
+    QVERIFY(c.w.link.queued().contains(
+        QStringLiteral("[balls=%1]").arg(c.w.ballPayload(1, 16)).toUtf8()));
 }
 
 void BoardTest::nobodyPublishesWhileHarvestingOrWatching() {
@@ -124,7 +124,7 @@ void BoardTest::nobodyPublishesWhileHarvestingOrWatching() {
         c.w.balls[1] = 30;
         c.w.SendABall(1);
         c.w.SendBalls();
-        QVERIFY(c.w.link.sOUT.isEmpty());
+        QVERIFY(c.w.link.queued().isEmpty());
         QVERIFY(!c.w.state.bGameOn);
     }
 }
@@ -145,8 +145,8 @@ void BoardTest::setupBoardStartsOver() {
     QCOMPARE(c.w.hands[43], 0);
     QCOMPARE(c.w.hands[32], -1); // the layout pass turned the set-up mark into -1
     QCOMPARE(c.w.iLastSkip, 0);
-    QVERIFY(c.w.link.sOUT.contains("<M>[cards=32=5,]</M>"));
-    QVERIFY(c.w.link.sOUT.contains("<M>[cards=42=3,]</M>"));
+    QVERIFY(c.w.link.queued().contains("<M>[cards=32=5,]</M>"));
+    QVERIFY(c.w.link.queued().contains("<M>[cards=42=3,]</M>"));
 }
 
 void BoardTest::endGameLayout() {

@@ -140,7 +140,7 @@ void CardMenuTest::sendingACardMakesRoomInThreeSteps() {
     // Yellow holds 4 in place 2; Blue holds cards in places 1-3 and 6.
     c.w->PlaceCards(QStringLiteral("1=3,2=4,3=5,7=7,8=8,9=9,12=11,"));
     c.w->showHand(0);
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.openAndChoose(2, c.w->mnuSendTo[1]);
     QCOMPARE(c.commands(), QStringList({"[cards=10=11,]", "[cards=12=4,]", "[cards=2=0,]"}));
     QCOMPARE(c.w->hands[10], 11); // Blue's sixth card moved to place 4
@@ -150,7 +150,7 @@ void CardMenuTest::sendingACardMakesRoomInThreeSteps() {
 
     // A full hand loses its sixth card to the sent one.
     c.w->PlaceCards(QStringLiteral("19=1,20=2,21=3,22=4,23=5,24=6,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.openAndChoose(1, c.w->mnuSendTo[3]);
     QCOMPARE(c.commands(), QStringList({"[cards=24=3,]", "[cards=1=0,]"}));
     QCOMPARE(c.w->hands[23], 5);
@@ -161,7 +161,7 @@ void CardMenuTest::sendingFromAnEmptyPlaceDoesNothing() {
     c.w->PlaceCards(QStringLiteral("1=3,2=0,"));
     c.w->showHand(0);
     c.w->Loadcard(3, 31); // a card back is no card either
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.openAndChoose(2, c.w->mnuSendTo[2]);
     c.openAndChoose(3, c.w->mnuSendTo[2]);
     QCOMPARE(c.commands(), QStringList());
@@ -178,7 +178,7 @@ void CardMenuTest::chooserPutsAnyCardInTheSixthPlace() {
     const auto deckBefore = c.w->deck.cards;
     const int dealtBefore = c.w->deck.iDeal;
     c.w->PlaceCards(QStringLiteral("18=7,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.openAndChoose(1, c.w->mnuChooser[10]);
     QCOMPARE(c.w->hands[18], 10);
     c.openAndChoose(1, c.w->mnuChooser[21]); // "Hera's Spite" replaces it
@@ -192,7 +192,7 @@ void CardMenuTest::drawingOneCard() {
     {
         Client c;
         c.w->state.iSeat = c.w->state.iMySeat = 1;
-        c.w->link.sOUT.clear();
+        c.w->link.dropQueued();
         c.openAndChoose(1, c.w->mnuDrawACard);
         QCOMPARE(c.commands(), QStringList({"[request=1]"}));
     }
@@ -210,7 +210,7 @@ void CardMenuTest::newHandOnANonDealer() {
     c.w->state.iSeat = c.w->state.iMySeat = 3;
     c.w->state.sNames[3] = QStringLiteral("Dora");
     c.w->PlaceCards(QStringLiteral("19=1,20=2,21=3,22=4,23=5,24=6,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.openAndChoose(4, c.w->mnuDrawNewHand);
     QStringList expected{"[cards=19=0,20=0,21=0,22=0,23=0,24=0,]"};
     for (int k = 0; k < 5; ++k)
@@ -227,7 +227,7 @@ void CardMenuTest::playThisCardRefillsTheHand() {
     c.w->state.iSeat = c.w->state.iMySeat = 1;
     c.w->PlaceCards(QStringLiteral("7=4,8=0,9=6,10=0,11=8,"));
     c.w->showHand(1);
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.openAndChoose(1, c.w->mnuPlayThisCard);
     QCOMPARE(c.commands(), QStringList({"[request=1]", "[request=1]"}));
     QCOMPARE(c.w->hands[7], 4); // nothing was played
@@ -262,7 +262,7 @@ void CardMenuTest::spectatorsHandCommandsDoNothing() {
     c.w->iWatchSeat = 2;
     c.w->showHand(2);
     const HandTable before = c.w->hands;
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     for (QAction *item : {c.w->mnuDrawACard, c.w->mnuDrawNewHand, c.w->mnuChooser[10],
                           c.w->mnuChooser[11], c.w->mnuSendTo[0]})
         c.openAndChoose(1, item);
@@ -324,7 +324,7 @@ void CardMenuTest::changeToSwitchAndVictory() {
     QTest::mouseClick(c.w->btnChangeTo, Qt::LeftButton);
     QTRY_COMPARE(c.lastSaid(), QStringLiteral("Click a position button."));
     // During a game the seat buttons now pick a seat instead of passing the turn.
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseClick(c.w->btnPlayer[3], Qt::LeftButton);
     QCOMPARE(c.w->state.iSeat, 3);
     QCOMPARE(c.commands(), QStringList());

@@ -23,7 +23,7 @@ struct Client {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
     // The message commands this client queued for the relay, oldest first.
-    QStringList commands() const { return queuedCommands(w.link.sOUT); }
+    QStringList commands() const { return queuedCommands(w.link.queued()); }
 };
 
 } // namespace
@@ -210,7 +210,7 @@ void CardsTest::cooperationDeckRunsOut() {
     QVERIFY(!c.w.deck.bShuffle);
     for (int i = 0; i < 52; ++i)
         QVERIFY(c.w.DealCard() > 0);
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.DealACard(0);
     QCOMPARE(c.w.hands[1], 0);
     QCOMPARE(c.w.sLastSayIt, QStringLiteral("There are no more cards to deal."));
@@ -236,7 +236,7 @@ void CardsTest::takenHeroGoesToTheDiscardPile() {
     Client c(1);
     c.w.PlaceCards(QStringLiteral("34=25,35=26,36=27,37=28,39=1,"));
     QVERIFY(c.w.imgHeroR->isVisible());
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.PlaceCards(QStringLiteral("36=0,"));
     QVERIFY(!c.w.imgHeroR->isVisible());
     QCOMPARE(c.w.imgHeroR->pos(), c.w.imgDiscard->pos());
@@ -282,7 +282,7 @@ void CardsTest::dealerServesRequestsAndHarvests() {
     auto message = [](const QString &command) {
         return QStringLiteral("<R>1</R><E>Omens2</E><#>50</#><F>0</F><M>%1</M>").arg(command);
     };
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.DoMessage(message("[Request=2]"));
     c.w.DoMessage(message("[rx=2]"));
     QVERIFY(c.w.hands[13] > 0 && c.w.hands[14] > 0);
@@ -305,7 +305,7 @@ void CardsTest::fullHandTakesNoCard() {
     for (int slot = 13; slot <= 18; ++slot)
         c.w.hands[slot] = slot - 12;
     const int dealt = c.w.deck.iDeal;
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.DealACard(2);
     QCOMPARE(c.w.deck.iDeal, dealt);
     QCOMPARE(c.w.hands[40], c.w.deck.remaining());
@@ -327,7 +327,7 @@ void CardsTest::rivalryDeckIsRebuiltMidGame() {
     c.w.hands[31] = c.w.deck.cards[c.w.deck.iDeal + 1]; // a card on the discard pile
     while (c.w.deck.remaining() > 0)
         QVERIFY(c.w.DealCard() > 0);
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     QVERIFY(c.w.DealCard() > 0);
     QVERIFY(c.w.deck.bShuffle);
     QCOMPARE(c.w.sLastSayIt, QStringLiteral("Shuffling the Deck."));

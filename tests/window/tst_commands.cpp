@@ -182,17 +182,17 @@ void CommandsTest::malformedNumberIsLoggedAndNextLineApplied() {
 void CommandsTest::submitBuildsTheMessageLine() {
     Client c;
     c.w.Send(5);
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.Submit(QStringLiteral("  [speak=Hi]\r\n"));
     c.w.Submit(QStringLiteral(" \t "));
-    QCOMPARE(c.w.link.sOUT,
+    QCOMPARE(c.w.link.queued(),
              QByteArray("<R>1</R><E>Omens0</E><#>50</#><F>0</F><M>[speak=Hi]</M>\n"));
 }
 
 void CommandsTest::refreshAsksTheDealerFromOtherSeats() {
     Client c(3);
     c.w.mnuRefreshEntries[1]->trigger();
-    QVERIFY(c.w.link.sOUT.endsWith("<M>[ask=2]</M>\n"));
+    QVERIFY(c.w.link.queued().endsWith("<M>[ask=2]</M>\n"));
     QCOMPARE(c.w.mnuRefreshEntries[2]->text(), QStringLiteral("Prior Prior Board && Cards"));
 }
 
@@ -201,14 +201,14 @@ void CommandsTest::refreshAsksTheDealerFromOtherSeats() {
 void CommandsTest::ownLinesOnTheirWayOutlastThoseReadBeforeThem() {
     Client c(2);
     c.w.Send(5);
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.hands[31] = 4;
     c.w.hands[32] = 2;
     c.w.SendACard(31);
     c.w.balls[9] = 40;
     c.w.SendABall(9);
     c.w.link.Send(0);
-    const int k = c.w.link.iKCount;
+    const int k = c.w.link.kCount();
     auto reply = [](int k, const QStringList &commands) {
         QByteArray datagram =
             QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ab%1</L>\n").arg(k).toUtf8();
@@ -229,7 +229,7 @@ void CommandsTest::ownLinesOnTheirWayOutlastThoseReadBeforeThem() {
         QCOMPARE(c.w.balls[9], 40);
         QCOMPARE(c.w.balls[10], 13);
     }
-    QVERIFY(c.w.link.sOUT.isEmpty());
+    QVERIFY(c.w.link.queued().isEmpty());
     // What comes after the acknowledgement was sent after the move, and counts.
     c.w.sPrior1.clear();
     c.w.link.udpChatReceive(reply(k, table));
@@ -245,28 +245,29 @@ void CommandsTest::dealersWholeTablesDoNotUndoWhatTheyCrossed() {
     Client c;
     c.w.state.bDealer = true;
     c.w.Send(5);
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.w.balls[10] = 96;
     c.w.DoMessage(message("[ask=1]"));
-    QVERIFY(c.w.link.sOUT.contains("[balls=1=") && c.w.link.sOUT.contains(",10=96,"));
+    QVERIFY(c.w.link.queued().contains("[balls=1=") && c.w.link.queued().contains(",10=96,"));
     c.w.link.Send(0);
-    const int k = c.w.link.iKCount;
+    const int k = c.w.link.kCount();
     c.w.link.udpChatReceive(QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ab</L>\n").arg(k).toUtf8() +
                             message("[balls=10=52,]").toUtf8() + '\n');
     QCOMPARE(c.w.balls[10], 52);
-    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=10=52,]</M>\n"));
+    QVERIFY(c.w.link.queued().endsWith("<M>[balls=10=52,]</M>\n"));
     // What crosses the move sent again is applied, and goes out again after it in turn.
     c.w.sPrior1.clear();
     c.w.link.udpChatReceive(QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>cd</L>\n").arg(k).toUtf8() +
                             message("[balls=10=60,]").toUtf8() + '\n');
     QCOMPARE(c.w.balls[10], 60);
-    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=10=52,]</M>\n<R>1</R><E>Omens0</E><#>50</#><F>0</F>"
+    QVERIFY(
+        c.w.link.queued().endsWith("<M>[balls=10=52,]</M>\n<R>1</R><E>Omens0</E><#>50</#><F>0</F>"
                                    "<M>[balls=10=60,]</M>\n"));
     // Read with the acknowledgement of both, a move still went before them; read after it, it
     // is applied and sent nowhere.
     auto reply = [&](const QString &command) {
         QByteArray datagram =
-            QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ef</L>\n").arg(c.w.link.iKCount).toUtf8();
+            QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ef</L>\n").arg(c.w.link.kCount()).toUtf8();
         if (!command.isEmpty()) datagram += message(command).toUtf8() + '\n';
         c.w.sPrior1.clear();
         c.w.link.udpChatReceive(datagram);
@@ -274,13 +275,13 @@ void CommandsTest::dealersWholeTablesDoNotUndoWhatTheyCrossed() {
     c.w.link.Send(0);
     reply(QStringLiteral("[balls=10=70,]"));
     QCOMPARE(c.w.balls[10], 70);
-    QVERIFY(c.w.link.sOUT.endsWith("<M>[balls=10=70,]</M>\n"));
+    QVERIFY(c.w.link.queued().endsWith("<M>[balls=10=70,]</M>\n"));
     c.w.link.Send(0);
     reply(QString());
-    QVERIFY(c.w.link.sOUT.isEmpty());
+    QVERIFY(c.w.link.queued().isEmpty());
     reply(QStringLiteral("[balls=10=80,]"));
     QCOMPARE(c.w.balls[10], 80);
-    QVERIFY(c.w.link.sOUT.isEmpty());
+    QVERIFY(c.w.link.queued().isEmpty());
 }
 
 QTEST_MAIN(CommandsTest)

@@ -46,7 +46,7 @@ struct Client {
         QTest::mouseMove(ball, local);
         QTest::mouseRelease(ball, Qt::LeftButton, {}, local);
     }
-    QStringList commands() const { return queuedCommands(w.link.sOUT); }
+    QStringList commands() const { return queuedCommands(w.link.queued()); }
 };
 
 } // namespace
@@ -118,7 +118,7 @@ void DragDropTest::cooperationHitDisplacesAlongTheHearths() {
     Client c;
     c.w.state.bRivalry = false;
     c.w.PlaceBalls(QStringLiteral("5=20,9=15,"));
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.drag(4, c.w.WhoBall(5)->geometry().center());
     QCOMPARE(c.commands(), QStringList({"[balls=4=20,]", "[balls=5=15,]", "[balls=9=32,]"}));
     QCOMPARE(c.w.WhoBall(9)->pos() + QPoint(16, 16), c.cell(32));
@@ -127,7 +127,7 @@ void DragDropTest::cooperationHitDisplacesAlongTheHearths() {
 void DragDropTest::partnerHitRefusedWhenTheHearthIsTaken() {
     Client c;
     c.w.PlaceBalls(QStringLiteral("9=30,10=32,"));
-    c.w.link.sOUT.clear();
+    c.w.link.dropQueued();
     c.drag(4, c.w.WhoBall(9)->geometry().center());
     QCOMPARE(c.w.balls[4], 2); // back where it came from
     QCOMPARE(c.w.balls[9], 30);

@@ -175,7 +175,7 @@ void HostileTest::hostileLines() {
     w.state.bDealer = dealer;
     const auto names = w.state.sNames;
     const auto ballsBefore = w.balls;
-    w.link.sOUT.clear();
+    w.link.dropQueued();
     const int errorsBefore = int(loggedErrors(c.dir).size());
 
     // All lines in one datagram, as a relay might pack them, then each alone.
@@ -198,7 +198,7 @@ void HostileTest::hostileLines() {
     QCOMPARE(w.balls, expectedBalls);
     QCOMPARE(w.iMode, mode);
     QCOMPARE(w.state.sNames, names);
-    const QStringList sent = queuedCommands(w.link.sOUT);
+    const QStringList sent = queuedCommands(w.link.queued());
     QVERIFY2(sent.size() >= submitted && (submitted > 0 || sent.isEmpty()),
              qPrintable(sent.join(u' ')));
     const QStringList errors = loggedErrors(c.dir).mid(errorsBefore);

@@ -25,9 +25,9 @@ struct Client {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->PlaceCards(QStringLiteral("34=25,35=26,36=27,37=28,39=1,"));
-        w->link.sOUT.clear();
+        w->link.dropQueued();
     }
-    QStringList commands() const { return queuedCommands(w->link.sOUT); }
+    QStringList commands() const { return queuedCommands(w->link.queued()); }
 };
 
 } // namespace
@@ -104,7 +104,7 @@ void PlayCardsTest::heroesOfOthers() {
 void PlayCardsTest::takenBackCardFillsTheFirstGap() {
     Client c(1);
     c.w->PlaceCards(QStringLiteral("7=3,8=0,9=5,10=6,11=7,31=9,32=1,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.w->imgDiscardDblClick();
     QCOMPARE(c.commands(),
              QStringList({"[cards=7=3,8=9,9=5,10=6,11=7,12=0,]", "[cards=31=0,32=-1,]"}));
@@ -114,7 +114,7 @@ void PlayCardsTest::takenBackCardFillsTheFirstGap() {
 void PlayCardsTest::onlyThePlayerTakesBack() {
     Client c(0);
     c.w->PlaceCards(QStringLiteral("31=9,32=1,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.w->imgDiscardDblClick();
     QCOMPARE(c.w->hands[31], 9);
     QVERIFY(c.commands().isEmpty());
@@ -129,7 +129,7 @@ void PlayCardsTest::liftingTheSkip() {
     other.w->PlaceCards(QStringLiteral("38=3,"));
     other.w->imgSkipDblClick(); // not the one who must skip
     QCOMPARE(other.w->hands[38], 3);
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseDClick(c.w->imgSkip, Qt::LeftButton);
     QCOMPARE(c.w->hands[38], 0);
     QCOMPARE(c.w->hands[31], 21);
@@ -154,7 +154,7 @@ void PlayCardsTest::forgeTakesBackTheOmen() {
 void PlayCardsTest::forgeRefusedWithoutAnOmen() {
     Client c(0);
     c.w->PlaceCards(QStringLiteral("1=3,2=20,31=11,32=1,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseDClick(c.w->imgCard[1], Qt::LeftButton);
     QCOMPARE(c.w->hands[2], 20);
     QCOMPARE(c.w->hands[31], 11);
@@ -178,7 +178,7 @@ void PlayCardsTest::omenSixRaisesTheHandSize() {
 void PlayCardsTest::emptyPlaceOnlyRefills() {
     Client c(2);
     c.w->PlaceCards(QStringLiteral("13=4,14=5,15=6,16=7,17=0,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseDClick(c.w->imgCard[4], Qt::LeftButton);
     QCOMPARE(c.commands(), QStringList({"[request=2]"}));
     QCOMPARE(c.w->hands[31], 0);
@@ -187,7 +187,7 @@ void PlayCardsTest::emptyPlaceOnlyRefills() {
 void PlayCardsTest::kissSendsToThePartner() {
     Client c(0);
     c.w->PlaceCards(QStringLiteral("1=14,2=2,3=3,4=4,5=5,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseDClick(c.w->imgCard[0], Qt::LeftButton);
     QVERIFY(c.commands().contains("[mode=2,36]"));
     QCOMPARE(c.w->iMode, 38);
@@ -216,7 +216,7 @@ void PlayCardsTest::skippedSeatCannotPlay() {
 void PlayCardsTest::sendRoutineMakesRoom() {
     Client c(0);
     c.w->PlaceCards(QStringLiteral("1=3,2=8,7=1,8=2,9=3,12=9,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.w->imgPopUp = c.w->imgCard[1];
     c.w->mnuYellowClick(1);
     QCOMPARE(c.commands(), QStringList({"[cards=10=9,]", "[cards=12=8,]", "[cards=2=0,]"}));
@@ -252,7 +252,7 @@ void PlayCardsTest::exchangeRivals() {
     QCOMPARE(c.w->iExchange, 1);
     QCOMPARE(c.w->state.iSeat, 1);
     // Choosing the own seat runs the exchange without telling the others.
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseClick(c.w->btnPlayer[1], Qt::LeftButton);
     QCOMPARE(c.w->iExchange, 2);
     for (const QString &command : c.commands())

@@ -24,7 +24,7 @@ struct Client {
         w->setTimeScale(0.02);
         w->show();
     }
-    QStringList commands() const { return queuedCommands(w->link.sOUT); }
+    QStringList commands() const { return queuedCommands(w->link.queued()); }
 };
 
 } // namespace
@@ -67,7 +67,7 @@ void SeatsTest::passingTheTurn() {
     Client c;
     c.w->state.iSeat = c.w->state.iMySeat = 1;
     c.w->PlaceCards(QStringLiteral("39=1,7=5,8=6,9=7,10=8,11=9,"));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseClick(c.w->btnPlayer[3], Qt::LeftButton);
     QCOMPARE(c.commands(), QStringList({"[cards=33=4,]"}));
     QCOMPARE(c.w->hands[33], 0); // announced once, then cleared here
@@ -86,7 +86,7 @@ void SeatsTest::graceOfTheGodsIsAcknowledged() {
     Client c;
     c.w->state.iSeat = 1;
     c.w->PlaceCards(QStringLiteral("39=1,31=%1,32=0,").arg(card));
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseClick(c.w->btnPlayer[2], Qt::LeftButton);
     QCOMPARE(c.commands().first(), QStringLiteral("[cards=31=-%1,32=0,]").arg(card));
     QCOMPARE(c.w->hands[31], -card);
@@ -99,7 +99,7 @@ void SeatsTest::skipTargetIsAnySeat() {
     c.w->state.bDealer = true;
     c.w->PlaceCards(QStringLiteral("39=1,31=21,32=0,1=3,2=4,3=5,4=6,5=7,"));
     c.w->bSkip = true;
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     QTest::mouseClick(c.w->btnPlayer[0], Qt::LeftButton);
     QVERIFY(!c.w->bSkip);
     QCOMPARE(c.w->hands[38], 1);

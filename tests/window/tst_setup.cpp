@@ -192,7 +192,7 @@ void SetupTest::closingSharesSeats() {
         QTest::keyClicks(dialog->edtName[size_t(i)], typed[i]);
     }
     dialog->trkPlayers->setValue(players);
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.close();
     QStringList commands;
     for (int i = 0; i < 4; ++i) {
@@ -221,7 +221,7 @@ void SetupTest::cooperationAndEmptyName() {
     TfrmChatProp *dialog = c.open();
     dialog->edtName[2]->clear();
     QTest::mouseClick(dialog->radCooperation, Qt::LeftButton);
-    c.w->link.sOUT.clear();
+    c.w->link.dropQueued();
     c.close();
     QVERIFY(!c.w->state.bRivalry);
     QCOMPARE(c.w->hands[43], 0);

@@ -145,9 +145,9 @@ void ShellTest::firstStartWithoutSettings() {
     QCOMPARE(w.state.sNames[5], QStringLiteral("a Spectator"));
     QCOMPARE(w.state.iSeat, 0);
     QCOMPARE(w.state.sIdent, QStringLiteral("Omens0"));
-    QCOMPARE(w.link.iChatRoom, 50);
-    QCOMPARE(w.link.sRoomTag, QStringLiteral("<#>50</#>"));
-    QCOMPARE(w.link.sServer, QStringLiteral("10"));
+    QCOMPARE(w.link.room(), 50);
+    QCOMPARE(w.link.roomTag(), QStringLiteral("<#>50</#>"));
+    QCOMPARE(w.link.marker(), QStringLiteral("10"));
     QVERIFY(!w.btnNewGame->isHidden());
     QVERIFY(!w.btnSetup->isHidden());
     QVERIFY(!w.lblSelect->isHidden());
@@ -195,7 +195,7 @@ void ShellTest::settingsRoundTripThroughShutdown() {
     {
         TfrmChat w(dir.path());
         QCOMPARE(w.state.sNames[0], QStringLiteral("Bartholomew Smi"));
-        QCOMPARE(w.link.iChatRoom, 50);
+        QCOMPARE(w.link.room(), 50);
         QCOMPARE(w.state.iPlayers, 4);
         QVERIFY(w.state.bRivalry);
         QCOMPARE(w.pnlCards->width(), 400);

@@ -66,7 +66,7 @@ bool startPresetGame(Harness &net, int preset) {
     return net.waitUntil(
         [&] {
             for (int i = 0; i < net.count(); ++i)
-                if (net.client(i).hands[39] != 1 || !net.client(i).link.sOUT.isEmpty())
+                if (net.client(i).hands[39] != 1 || !net.client(i).link.queued().isEmpty())
                     return false;
             return net.tablesEqual();
         },
@@ -89,7 +89,7 @@ bool GameBot::settle(int timeoutMs) {
             bool calm = true;
             for (int i = 0; i < m_net.count() && calm; ++i) {
                 const TfrmChat &w = m_net.client(i);
-                calm = w.link.sOUT.isEmpty() && !w.tmrAnimate->isActive();
+                calm = w.link.queued().isEmpty() && !w.tmrAnimate->isActive();
             }
             steady = calm && m_net.tablesEqual() ? steady + 1 : 0;
             return steady >= 6; // a tenth of a second and more

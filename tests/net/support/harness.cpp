@@ -130,7 +130,7 @@ bool Harness::waitJoined(int timeoutMs) {
         [this] {
             for (const auto &entry : m_clients) {
                 const RelayLink &link = entry->window->link;
-                if (link.sServer == QStringLiteral("10") || !link.sOUT.isEmpty()) return false;
+                if (link.marker() == QStringLiteral("10") || !link.queued().isEmpty()) return false;
             }
             return true;
         },
@@ -141,7 +141,7 @@ bool Harness::waitQuiet(int timeoutMs) {
     return waitUntil(
         [this] {
             for (const auto &entry : m_clients)
-                if (!entry->window->link.sOUT.isEmpty()) return false;
+                if (!entry->window->link.queued().isEmpty()) return false;
             return true;
         },
         timeoutMs);
