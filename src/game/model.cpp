@@ -110,8 +110,12 @@ QStringList ApplyOutcome::commands() const {
 }
 
 GameModel::GameModel(Deck::Random random) : m_random(std::move(random)) {
-    state.sNames = {QStringLiteral("Yellow"), QStringLiteral("Blue"), QStringLiteral("Red"),
-                    QStringLiteral("Green"),  QString(),              QStringLiteral("a Spectator")};
+    state.sNames = {QStringLiteral("Yellow"),
+                    QStringLiteral("Blue"),
+                    QStringLiteral("Red"),
+                    QStringLiteral("Green"),
+                    QString(),
+                    QStringLiteral("a Spectator")};
     reset();
 }
 
@@ -613,8 +617,7 @@ void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
     int group = 0;
     auto closeGroup = [&] {
         if (group != 0 && link.sOUT.size() > groupStart && link.sOUT.endsWith('\n'))
-            m_snapshotLines.insert(
-                link.sOUT.mid(groupStart, link.sOUT.size() - groupStart - 1));
+            m_snapshotLines.insert(link.sOUT.mid(groupStart, link.sOUT.size() - groupStart - 1));
         group = 0;
     };
     for (const Submission &s : outcome.submissions) {

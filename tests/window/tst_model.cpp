@@ -7,8 +7,8 @@
 
 #include <QAction>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <random>
@@ -171,9 +171,8 @@ QStringList opening(quint32 seed) {
 QList<QStringList> steps(const QStringList &lines) {
     QList<QStringList> list;
     for (const QString &line : lines)
-        list << QStringList{line.startsWith(u'<') || line == "poll" || line == "ack"
-                                ? line
-                                : message(line)};
+        list << QStringList{
+            line.startsWith(u'<') || line == "poll" || line == "ack" ? line : message(line)};
     return list;
 }
 
@@ -255,8 +254,9 @@ QList<QStringList> randomSteps(quint32 seed, int count) {
             break;
         }
         case 6:
-            command = encode(GameCommand::speak(pick(0, 1) ? QStringLiteral("The game is starting.")
-                                                           : QStringLiteral("Shuffling the Deck.")));
+            command =
+                encode(GameCommand::speak(pick(0, 1) ? QStringLiteral("The game is starting.")
+                                                     : QStringLiteral("Shuffling the Deck.")));
             break;
         case 7:
             command = encode(GameCommand::name(pick(-1, 4), QStringLiteral("N%1").arg(pick(0, 9))));
@@ -285,9 +285,9 @@ QList<QStringList> randomSteps(quint32 seed, int count) {
         default: {
             // Lines read with the acknowledgement of what was sent.
             QList<ListEntry> entries{randomCardEntry(g)};
-            list << QStringList{QStringLiteral("ack"), message(encode(GameCommand::cards(entries))),
-                                message(encode(GameCommand::balls(
-                                    {ListEntry{pick(1, 16), pick(1, 108), {}}})))};
+            list << QStringList{
+                QStringLiteral("ack"), message(encode(GameCommand::cards(entries))),
+                message(encode(GameCommand::balls({ListEntry{pick(1, 16), pick(1, 108), {}}})))};
             continue;
         }
         }
@@ -341,15 +341,13 @@ void ModelTest::sameAsTheWindow_data() {
         << 5 << true << after({"[request=2]", "[ask=1]", "[harvest=4]"});
     QTest::newRow("own move crosses the dealer's table")
         << 0 << true
-        << after({"[ask=1]", "poll", "ack", "[balls=10=52,]", "[cards=31=5,32=1,]", "poll",
-                  "ack"});
+        << after({"[ask=1]", "poll", "ack", "[balls=10=52,]", "[cards=31=5,32=1,]", "poll", "ack"});
     QTest::newRow("repeats, other rooms and damaged lines")
         << 1 << false
         << after({"[cards=40=12,]", "[cards=40=12,]", "<R>1</R><#>51</#><M>[cards=40=3,]</M>",
                   "<R>1</R><M>[cards=40=4,]</M>", "[cards=0=5,44=1,31=20,32=2,]",
                   "[cards=31=x,40=2,]", "[balls=3=x,]", "[mode=1,37]", "[mode=1,12]",
-                  "[name=1,A=B]", "[speak=The game is starting.]", "[zz=5=40,]",
-                  "[cards=39=0,]"});
+                  "[name=1,A=B]", "[speak=The game is starting.]", "[zz=5=40,]", "[cards=39=0,]"});
 
     // Seeded random sequences over every kind of command, at a player, the dealer, a
     // spectator and a dealer watching.
@@ -357,13 +355,16 @@ void ModelTest::sameAsTheWindow_data() {
         int seat;
         bool dealer;
         const char *name;
-    } places[] = {{1, false, "Blue"}, {0, true, "dealer"}, {5, false, "spectator"},
+    } places[] = {{1, false, "Blue"},
+                  {0, true, "dealer"},
+                  {5, false, "spectator"},
                   {5, true, "watching dealer"}};
     for (quint32 seed = 1; seed <= 240; ++seed) {
         const auto &place = places[seed % 4];
         QList<QStringList> sequence = seed % 2 ? dealt : QList<QStringList>{};
         sequence += randomSteps(seed, 40);
-        QTest::addRow("random %u at %s", seed, place.name) << place.seat << place.dealer << sequence;
+        QTest::addRow("random %u at %s", seed, place.name)
+            << place.seat << place.dealer << sequence;
     }
 }
 
@@ -384,10 +385,10 @@ void ModelTest::sameAsTheWindow() {
         ++step;
         pair.feed(lines);
         const QString diff = pair.diff();
-        QVERIFY2(diff.isEmpty(),
-                 qPrintable(QStringLiteral("after step %1 (%2):\n%3")
-                                .arg(step)
-                                .arg(lines.join(u' '), diff)));
+        QVERIFY2(
+            diff.isEmpty(),
+            qPrintable(
+                QStringLiteral("after step %1 (%2):\n%3").arg(step).arg(lines.join(u' '), diff)));
     }
 }
 
