@@ -3,6 +3,7 @@
 #include "gamebot.h"
 #include "net/headlessclient.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -64,6 +65,7 @@ class HeadlessTest : public QObject {
 private slots:
     void watchesAWholeGame();
     void dealsForTheWindows();
+    void programJoinsAndLeavesOnSignal();
 };
 
 void HeadlessTest::watchesAWholeGame() {
@@ -154,6 +156,29 @@ void HeadlessTest::dealsForTheWindows() {
     // The dealer dealt beyond the opening hands: the players' requests were served.
     QVERIFY(dealer.model.deck.iDeal > 20);
     QVERIFY(dealer.problems().isEmpty());
+}
+
+// The program joins the room it is told, under its name, and leaves it when it is stopped.
+void HeadlessTest::programJoinsAndLeavesOnSignal() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    QProcess program;
+    program.start(QStringLiteral(OMENS_HEADLESS_EXE),
+                  {QStringLiteral("--relay"), QStringLiteral("127.0.0.1:%1").arg(net.relay().port),
+                   QStringLiteral("--room"), QStringLiteral("51"), QStringLiteral("--seat"),
+                   QStringLiteral("5"), QStringLiteral("--name"), QStringLiteral("Watcher")});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(net.waitUntil(
+                 [&] { return net.relay().readLog().contains("joined room 51 (Omens5, Watcher)"); },
+                 20000),
+             net.relay().log.constData());
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(net.waitUntil([&] { return net.relay().readLog().contains("left (Omens5, Watcher"); },
+                           10000),
+             net.relay().log.constData());
 }
 
 QTEST_MAIN(HeadlessTest)
