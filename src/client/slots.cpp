@@ -5,6 +5,7 @@
 #include "client/imagecontrol.h"
 #include "game/catalogue.h"
 #include "game/commands.h"
+#include "game/model.h"
 #include "game/text.h"
 
 #include <QFont>
@@ -37,35 +38,6 @@ QPixmap placeholderCard(int card) {
     p.setFont(font);
     p.drawText(QRect(8, 120, 127, 60), Qt::AlignCenter | Qt::TextWordWrap, cardName(card));
     return pixmap;
-}
-
-// The highest card number that enters a slot: the last hero card. 29..35 are pictures only.
-constexpr int kLastCardInPlay = kFirstHero + 3;
-
-// Whether a slot can hold the value: a card number (0..28) in the hands, the harvest, the
-// reserved and the hero slots, a card shown either way up on the discard pile, a seat or a
-// count elsewhere. Every value a client writes fits; anything else is a damaged entry.
-bool slotHolds(int slot, int value) {
-    switch (slot) {
-    case Discard:
-        return value >= -kLastCardInPlay && value <= kLastCardInPlay;
-    case DiscardSeat:
-        return value >= kNoDiscardSeat && value <= kSettingUpSeat; // a seat or a mark
-    case Turn:
-    case Skip:
-        return value >= 0 && value <= 4; // seat + 1, or 0
-    case GameOn:
-    case Rivalry:
-        return value == 0 || value == 1;
-    case Remaining:
-        return value >= 0 && value <= Deck::kCapacity;
-    case Underworld:
-        return value >= -1 && value <= 3;
-    case Players:
-        return value >= 1 && value <= 4;
-    default:
-        return slot >= kFirstSlot && slot <= kLastSlot && value >= 0 && value <= kLastCardInPlay;
-    }
 }
 
 } // namespace

@@ -35,12 +35,14 @@ unset DESTDIR
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
     { cat "$scratch/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
-# The client and its pictures and sounds in one folder, the relay and a link in bin/.
+# The client and its pictures and sounds in one folder, the relay, the headless client and a
+# link in bin/.
 [[ -x $app/omens ]] || fail "the client is not at $appdir/omens"
 for card in $(seq 0 35); do need_file "$app/Cards/$card.png"; done
 for page in $(seq 0 11); do need_file "$app/Rules/$page.png"; done
 need_file "$app/Wav/fanfare.wav"
 [[ -x $bin/omens-relay && ! -L $bin/omens-relay ]] || fail "the relay is not in $bindir"
+[[ -x $bin/omens-headless && ! -L $bin/omens-headless ]] || fail "the headless client is not in $bindir"
 link=$(readlink "$bin/omens" || true)
 if [[ -z $link ]]; then
     fail "$bindir/omens is not a link"

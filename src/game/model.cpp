@@ -1,0 +1,647 @@
+#include "game/model.h"
+
+#include "game/awards.h"
+#include "game/catalogue.h"
+#include "game/cells.h"
+#include "game/commands.h"
+#include "game/link.h"
+#include "game/tagged.h"
+#include "game/text.h"
+
+#include <algorithm>
+
+namespace omens {
+
+namespace {
+
+// The highest card number that enters a slot: the last hero card. 29..35 are pictures only.
+constexpr int kLastCardInPlay = kFirstHero + 3;
+
+// The slots (card lists) or pieces (ball lists) that our own lines on their way set: those of
+// whole tables we sent on request (snapshots), and those of the rest (moves).
+struct OwnKeys {
+    QSet<int> moves;
+    QSet<int> snapshots;
+};
+
+QSet<int> keysOf(const QList<ListEntry> &entries) {
+    QSet<int> keys;
+    for (const ListEntry &e : entries)
+        keys.insert(e.key);
+    return keys;
+}
+
+OwnKeys keysSetByOwnLines(const QByteArray &lines, CommandKind kind,
+                          const QSet<QByteArray> &snapshotLines) {
+    OwnKeys own;
+    for (const QByteArray &raw : lines.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (GetI(line, u'R') != 1) continue;
+        const std::optional<GameCommand> command = decode(GetS(line, u'M'));
+        if (!command || command->kind != kind) continue;
+        (snapshotLines.contains(raw) ? own.snapshots : own.moves).unite(keysOf(command->entries));
+    }
+    return own;
+}
+
+QList<ListEntry> withoutKeys(QList<ListEntry> entries, const QSet<int> &keys) {
+    entries.removeIf([&](const ListEntry &e) { return keys.contains(e.key); });
+    return entries;
+}
+
+// Sets a flag for as long as it lives, and puts back what it was.
+class FlagScope {
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag), m_before(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_before; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_before;
+};
+
+// Points the model's outcome at one for as long as it lives (nested calls share the outer one).
+class OutcomeScope {
+public:
+    OutcomeScope(ApplyOutcome *&slot, ApplyOutcome &outcome) : m_slot(slot), m_before(slot) {
+        if (!m_slot) m_slot = &outcome;
+    }
+    ~OutcomeScope() { m_slot = m_before; }
+    OutcomeScope(const OutcomeScope &) = delete;
+    OutcomeScope &operator=(const OutcomeScope &) = delete;
+
+private:
+    ApplyOutcome *&m_slot;
+    ApplyOutcome *m_before;
+};
+
+} // namespace
+
+bool slotHolds(int slot, int value) {
+    switch (slot) {
+    case Discard:
+        return value >= -kLastCardInPlay && value <= kLastCardInPlay;
+    case DiscardSeat:
+        return value >= kNoDiscardSeat && value <= kSettingUpSeat; // a seat or a mark
+    case Turn:
+    case Skip:
+        return value >= 0 && value <= 4; // seat + 1, or 0
+    case GameOn:
+    case Rivalry:
+        return value == 0 || value == 1;
+    case Remaining:
+        return value >= 0 && value <= Deck::kCapacity;
+    case Underworld:
+        return value >= -1 && value <= 3;
+    case Players:
+        return value >= 1 && value <= 4;
+    default:
+        return slot >= kFirstSlot && slot <= kLastSlot && value >= 0 && value <= kLastCardInPlay;
+    }
+}
+
+QStringList ApplyOutcome::commands() const {
+    QStringList list;
+    for (const Submission &s : submissions)
+        list << s.command;
+    return list;
+}
+
+GameModel::GameModel(Deck::Random random) : m_random(std::move(random)) {
+    state.sNames = {QStringLiteral("Yellow"),
+                    QStringLiteral("Blue"),
+                    QStringLiteral("Red"),
+                    QStringLiteral("Green"),
+                    QString(),
+                    QStringLiteral("a Spectator")};
+    reset();
+}
+
+void GameModel::reset() {
+    hands.fill(0);
+    hands[DiscardSeat] = kSettingUpSeat;
+    bHome.fill(false);
+    balls = initialBalls();
+    for (int seat = 0; seat < 4; ++seat)
+        heroes[size_t(seat)] = {hands[heroSlot(seat)] == kFirstHero + seat, false};
+}
+
+QString GameModel::cardPayload(int first, int last) const {
+    return encodeList(tableEntries(hands, first, last));
+}
+
+QString GameModel::ballPayload(int first, int last) const {
+    return encodeList(tableEntries(balls, first, last));
+}
+
+int GameModel::handSize() const {
+    int n = 5;
+    if (state.iSeat >= 0 && state.iSeat <= 3 && iDiscard[size_t(state.iSeat)] == 6) n = 6;
+    return bDraw4 ? n - 1 : n;
+}
+
+void GameModel::submit(const QString &command) {
+    if (!m_out || trimControl(command).isEmpty()) return;
+    m_out->submissions.append({trimControl(command), m_group});
+}
+
+void GameModel::say(const QString &sentence) {
+    if (m_out) m_out->spoken << sentence;
+}
+
+// Everything a whole table sets off while it goes out travels in its group.
+void GameModel::wholeTable(void (GameModel::*send)()) {
+    if (m_group != 0) {
+        (this->*send)();
+        return;
+    }
+    m_group = ++m_lastGroup;
+    (this->*send)();
+    m_group = 0;
+}
+
+// --- Receiving
+
+ApplyOutcome GameModel::applyMessage(const QString &line, int chatRoom,
+                                     const QByteArray &pendingLines) {
+    ApplyOutcome outcome;
+    applyMessage(line, chatRoom, pendingLines, outcome);
+    return outcome;
+}
+
+void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray &pendingLines,
+                             ApplyOutcome &outcome) {
+    const OutcomeScope scope(m_out, outcome);
+    if (GetS(line, u'#').isEmpty()) return;
+    const int room = GetI(line, u'#');
+    QString text = GetS(line, u'M');
+    if (room != chatRoom) return;
+    if (text == sPrior1) return;
+
+    m_pending = pendingLines;
+    const std::optional<GameCommand> command = decode(text);
+    if (command) {
+        const GameCommand &c = *command;
+        switch (c.kind) {
+        case CommandKind::Ask:
+            if (state.bDealer) {
+                // Any number re-broadcasts the tables; only 2 and 3 replay a history entry.
+                throwIfMalformed(c);
+                text.clear();
+                const FlagScope answering(bAnswering);
+                ++iAsksAnswered;
+                refresh(c.number);
+            }
+            break;
+        case CommandKind::Balls:
+            applyReceivedList(true, encodeList(c.entries));
+            break;
+        case CommandKind::Cards:
+            applyReceivedList(false, encodeList(c.entries));
+            break;
+        case CommandKind::Harvest:
+            if (state.bDealer) {
+                throwIfMalformed(c); // the harvesting seat; the cards go to the harvest slots
+                text.clear();
+                const FlagScope answering(bAnswering);
+                for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
+                    hands[size_t(slot)] = dealCard();
+                const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
+                submit(encode(GameCommand::cards(dealt)));
+                placeCards(encodeList(dealt));
+            }
+            break;
+        case CommandKind::Mode:
+            if (c.seat < 0 || c.seat > 3 || c.seat != state.iSeat) break;
+            throwIfMalformed(c);
+            // Only the four send-to modes come this way.
+            if (c.number < 36 || c.number > 39) break;
+            say(QStringLiteral("Double click on a card to send it to your partner."));
+            iMode = c.number;
+            outcome.modeEntered = c.number;
+            break;
+        case CommandKind::Name:
+            if (c.seat >= 0 && c.seat <= 3) {
+                state.sNames[size_t(c.seat)] = cutChars(trimControl(c.text), 15);
+                outcome.namesChanged = true;
+            }
+            break;
+        case CommandKind::Request:
+            if (state.bDealer) {
+                throwIfMalformed(c);
+                text.clear();
+                const FlagScope answering(bAnswering);
+                dealACard(c.seat);
+            }
+            break;
+        case CommandKind::Speak: {
+            const QString sentence = c.text.toLower();
+            say(sentence);
+            if (sentence.contains(QStringLiteral("starting"))) bHome.fill(false);
+            break;
+        }
+        case CommandKind::Unknown:
+            placeBalls(c.text);
+            break;
+        }
+    }
+    sPrior1 = text;
+}
+
+// The relay passes our lines still on their way on after the line being applied, so every
+// other table ends with their values: where we moved, ours keeps our values too. Where our own
+// whole table crosses the line, the line's values go out again after it.
+void GameModel::applyReceivedList(bool ballList, const QString &list) {
+    const QByteArray pending = m_pending;
+    for (auto it = m_snapshotLines.begin(); it != m_snapshotLines.end();)
+        it = pending.contains(*it) ? std::next(it) : m_snapshotLines.erase(it);
+    const OwnKeys own = keysSetByOwnLines(
+        pending, ballList ? CommandKind::Balls : CommandKind::Cards, m_snapshotLines);
+    const QList<ListEntry> kept = withoutKeys(decodeList(list), own.moves);
+    if (ballList)
+        placeBalls(encodeList(kept));
+    else
+        placeCards(encodeList(kept));
+    QList<int> again = (keysOf(kept) & own.snapshots).values();
+    if (again.isEmpty()) return;
+    std::sort(again.begin(), again.end());
+    QList<ListEntry> entries;
+    for (const int key : again)
+        entries.append({key, ballList ? balls[size_t(key)] : hands[size_t(key)], std::nullopt});
+    const int before = m_group;
+    if (m_group == 0) m_group = ++m_lastGroup;
+    submit(encode(ballList ? GameCommand::balls(entries) : GameCommand::cards(entries)));
+    m_group = before;
+}
+
+void GameModel::placeCards(const QString &payload) {
+    for (const ListEntry &entry : decodeList(payload)) {
+        const int value = valueOrThrow(entry);
+        if (slotHolds(entry.key, value)) hands[size_t(entry.key)] = value;
+    }
+    sHands[0] = cardPayload(kFirstSlot, kLastSlot);
+
+    if (hands[Skip] != iLastSkip) {
+        const int before = iLastSkip;
+        iLastSkip = hands[Skip];
+        if (before == 0) {
+            // A player must skip: the card lies before them, the pile under it is empty.
+            const int v = hands[Skip];
+            if (v >= 1 && v <= 4) {
+                hands[Discard] = 0;
+                say(state.sNames[size_t(v - 1)] + QStringLiteral(" must skip a turn."));
+            }
+        } else {
+            // The skip was lifted: the card is back on top of the pile, here only.
+            hands[Discard] = HerasSpite;
+        }
+    }
+    if (state.iSeat != 0) {
+        state.iPlayers = hands[Players];
+        state.bRivalry = hands[Rivalry] > 0;
+    }
+    state.bGameOn = hands[GameOn] == 1;
+    if (state.bGameOn)
+        for (int seat = 0; seat < 4; ++seat)
+            moveHero(seat);
+    for (int seat = 0; seat < 4; ++seat)
+        heroes[size_t(seat)].shown = hands[heroSlot(seat)] == kFirstHero + seat;
+    if (hands[Discard] == PoseidonsTrident || hands[Discard] == ZeusStrike) {
+        const int seat = hands[DiscardSeat];
+        say(QStringLiteral("The Gods have chosen to grace ") +
+            (seat >= 0 && seat < int(state.sNames.size()) ? state.sNames[size_t(seat)]
+                                                          : QString()) +
+            QStringLiteral("."));
+    }
+    if (hands[Turn] > 0) showTurn();
+}
+
+void GameModel::showTurn() {
+    if (hands[Turn] >= 1 && hands[Turn] <= 4) {
+        iTurnShown = hands[Turn];
+        const int t = hands[Turn] - 1;
+        if (state.bGameOn) {
+            say(QStringLiteral("Your turn ") + state.sNames[size_t(t)]);
+            if (m_out) m_out->turnShown = t + 1;
+            auto shift = [](std::array<QString, 4> &history) {
+                if (history[1] != history[0]) {
+                    history[3] = history[2];
+                    history[2] = history[1];
+                    history[1] = history[0];
+                }
+            };
+            shift(sHands);
+            shift(sBalls);
+        }
+    }
+    hands[Turn] = 0;
+}
+
+void GameModel::moveHero(int seat) {
+    HeroPicture &hero = heroes[size_t(seat)];
+    const int slot = heroSlot(seat);
+    if (hero.atDiscard && hands[size_t(slot)] > 0) {
+        // Back at its edge: the pile it lay on is empty again, here only.
+        hero.atDiscard = false;
+        hero.shown = true;
+        hands[Discard] = 0;
+        hands[DiscardSeat] = kNoDiscardSeat;
+    } else if (hero.shown && hands[size_t(slot)] == 0) {
+        // Taken: it goes to the discard pile, and every client that sees it go says so.
+        hero.atDiscard = true;
+        hero.shown = false;
+        hands[Discard] = kFirstHero + seat;
+        hands[DiscardSeat] = seat;
+        sendACard(Discard);
+    }
+}
+
+void GameModel::placeBalls(const QString &payload) {
+    for (const ListEntry &entry : decodeList(payload)) {
+        const int key = entry.key;
+        const int value = valueOrThrow(entry);
+        if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount)
+            balls[size_t(key)] = value;
+    }
+    sBalls[0] = ballPayload(1, kBallCount);
+    state.bGameOn = true;
+    checkWinner();
+}
+
+void GameModel::checkWinner() {
+    const TempleCounts counts = countTemples(balls);
+    const Victory victory = decideVictory(counts, state.bRivalry, state.iPlayers, hands[Remaining]);
+    if (!victory.yellowRed && !victory.blueGreen) {
+        for (int p = 0; p < 4; ++p) {
+            if (bHome[size_t(p)] || counts.temple[size_t(p)] != 4) continue;
+            bHome[size_t(p)] = true;
+            const int partner = (p + 2) % 4;
+            const QString who =
+                state.bRivalry ? state.sNames[size_t(partner)] + u's' : QStringLiteral("the");
+            say(state.sNames[size_t(p)] + QStringLiteral(" will now help move ") + who +
+                QStringLiteral(" remaining columns."));
+        }
+        return;
+    }
+    if (bBlockSpeak) return;
+    bBlockSpeak = true;
+    if (m_out) m_out->victory = VictoryNews{victory.pos, std::min(victory.bonus, 5)};
+}
+
+// --- Publishing: every sender applies its own change as a receiver does.
+
+void GameModel::sendACard(int slot) {
+    if ((state.iSeat >= 5 && !bAnswering) || slot < kFirstSlot || slot > kLastSlot) return;
+    QList<ListEntry> entries = tableEntries(hands, slot, slot);
+    if (slot == Discard) entries += tableEntries(hands, DiscardSeat, DiscardSeat);
+    submit(encode(GameCommand::cards(entries)));
+    placeCards(encodeList(entries));
+}
+
+void GameModel::sendMyHand(int seat) {
+    if ((state.iSeat >= 4 && !bAnswering) || seat < 0 || seat > 3) return;
+    const int n = handSize();
+    const int base = handSlot(seat, 0);
+    if (n < 6) {
+        for (int b = 1; b <= n; ++b) {
+            if (hands[size_t(base + b)] == 0) {
+                hands[size_t(base + b)] = hands[size_t(base + n + 1)];
+                hands[size_t(base + n + 1)] = 0;
+            }
+        }
+    }
+    const QList<ListEntry> entries = tableEntries(hands, base + 1, base + kHandPlaces);
+    submit(encode(GameCommand::cards(entries)));
+    placeCards(encodeList(entries));
+}
+
+void GameModel::sendCards() {
+    if (state.iSeat >= 5 && !bAnswering) return;
+    const QList<ListEntry> entries = tableEntries(hands, kFirstSlot, kLastSlot);
+    submit(encode(GameCommand::cards(entries)));
+    placeCards(encodeList(entries));
+}
+
+void GameModel::sendABall(int k) {
+    if (((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) || k < 1 || k > kBallCount) return;
+    const QList<ListEntry> entries = tableEntries(balls, k, k);
+    submit(encode(GameCommand::balls(entries)));
+    placeBalls(encodeList(entries));
+}
+
+void GameModel::sendBalls() {
+    if ((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) return;
+    const QList<ListEntry> entries = tableEntries(balls, 1, kBallCount);
+    submit(encode(GameCommand::balls(entries)));
+    placeBalls(encodeList(entries));
+}
+
+// --- The dealer
+
+void GameModel::refresh(int n) {
+    if (n == 1) {
+        for (int seat = 0; seat < 4; ++seat)
+            submit(encode(GameCommand::name(seat, state.sNames[size_t(seat)])));
+    } else if (n == 2 || n == 3) {
+        if (!sHands[size_t(n - 1)].isEmpty()) placeCards(sHands[size_t(n - 1)]);
+        if (!sBalls[size_t(n - 1)].isEmpty()) placeBalls(sBalls[size_t(n - 1)]);
+    }
+    // The turn slot is emptied once a turn has been shown: the current board and cards carry
+    // it again for a player who arrives.
+    if (n == 1 && state.bGameOn && hands[Turn] == 0) hands[Turn] = iTurnShown;
+    wholeTable(&GameModel::sendCards);
+    wholeTable(&GameModel::sendBalls);
+}
+
+ApplyOutcome GameModel::refreshBoard(int n) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    refresh(n);
+    return outcome;
+}
+
+ApplyOutcome GameModel::answerCatchUp() {
+    ApplyOutcome outcome;
+    if (!state.bDealer || !state.bGameOn) return outcome;
+    const OutcomeScope scope(m_out, outcome);
+    const FlagScope answering(bAnswering);
+    refresh(1);
+    return outcome;
+}
+
+void GameModel::shuffle() {
+    if (!deck.bShuffle) {
+        submit(encode(GameCommand::speak(QStringLiteral("There are no more cards to deal."))));
+        say(QStringLiteral("There are no more cards to deal."));
+        return;
+    }
+    deck.SetupDeck(state.iOmens, state.iGraces);
+    submit(encode(GameCommand::speak(QStringLiteral("Shuffling the Deck."))));
+    say(QStringLiteral("Shuffling the Deck."));
+    deck.shuffle(hands, m_random ? m_random : clockSeededRandom());
+    cardsDealt();
+    // A rivalry game of two or more rebuilds the deck whenever it runs out; the others run
+    // through it once.
+    if (state.iPlayers == 1 || !state.bRivalry) deck.bShuffle = false;
+}
+
+int GameModel::dealCard() {
+    if (deck.iDeal >= deck.iMaxCards) shuffle();
+    ++deck.iDeal;
+    if (deck.iDeal > deck.iMaxCards) return 0;
+    cardsDealt();
+    return deck.cards[size_t(deck.iDeal)];
+}
+
+void GameModel::dealACard(int seat) {
+    if (seat < 0 || seat > 3) return;
+    // A full hand takes no card: it goes out as the dealer holds it.
+    const auto first = hands.begin() + handSlot(seat, 1);
+    if (std::find(first, first + kHandPlaces, 0) == first + kHandPlaces) {
+        sendMyHand(seat);
+        return;
+    }
+    if (deck.iDeal >= deck.iMaxCards) shuffle();
+    ++deck.iDeal;
+    if (deck.iDeal > deck.iMaxCards) return;
+    for (int slot = handSlot(seat, 1); slot <= handSlot(seat, kHandPlaces); ++slot) {
+        if (hands[size_t(slot)] == 0) {
+            hands[size_t(slot)] = deck.cards[size_t(deck.iDeal)];
+            break;
+        }
+    }
+    cardsDealt();
+    sendMyHand(seat);
+}
+
+void GameModel::cardsDealt() {
+    hands[Remaining] = deck.remaining();
+    sendACard(Remaining);
+}
+
+void GameModel::setupHands() {
+    for (int slot = kFirstSlot; slot <= DiscardSeat; ++slot)
+        hands[size_t(slot)] = 0;
+    const int yellow = bDraw4 ? 4 : 5;
+    for (int place = 1; place <= yellow; ++place)
+        hands[size_t(handSlot(0, place))] = dealCard();
+    auto dealSeat = [this](int seat) {
+        for (int place = 1; place <= 5; ++place)
+            hands[size_t(handSlot(seat, place))] = dealCard();
+    };
+    if (state.iPlayers > 1) dealSeat(1);
+    if (state.iPlayers == 4) dealSeat(2);
+    if (state.iPlayers > 2) dealSeat(3);
+    if (state.bHeroes)
+        for (int seat = 0; seat < 4; ++seat)
+            hands[size_t(heroSlot(seat))] = kFirstHero + seat;
+    if (state.bRivalry) {
+        if (state.iPlayers == 2)
+            hands[HeroRed] = hands[HeroGreen] = 0;
+        else if (state.iPlayers == 3)
+            hands[HeroRed] = 0;
+    }
+    hands[DiscardSeat] = kNoDiscardSeat;
+    hands[Remaining] = deck.remaining();
+    hands[Players] = state.iPlayers;
+    hands[Rivalry] = state.bRivalry ? 1 : 0;
+    hands[GameOn] = 1;
+    sHands[1] = cardPayload(kFirstSlot, kLastSlot);
+    hands[GameOn] = 0;
+}
+
+void GameModel::setupBoard() {
+    hands.fill(0);
+    iLastSkip = 0;
+    hands[DiscardSeat] = kSettingUpSeat;
+    hands[Players] = state.iPlayers;
+    hands[Rivalry] = state.bRivalry ? 1 : 0;
+    sendACard(DiscardSeat);
+    sendACard(Players);
+    balls = initialBalls();
+    sBalls[1] = ballPayload(1, kBallCount);
+    // The hero cards are laid at their edges again, shown where their slots hold them.
+    for (int seat = 0; seat < 4; ++seat)
+        heroes[size_t(seat)] = {hands[heroSlot(seat)] == kFirstHero + seat, false};
+    if (hands[DiscardSeat] == kSettingUpSeat) hands[DiscardSeat] = kNoDiscardSeat;
+}
+
+ApplyOutcome GameModel::newGame() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    bBlockSpeak = false;
+    iMode = 0;
+    state.bDealer = state.iSeat == 0;
+    bDraw4 = state.bDealer && state.iPlayers == 3;
+    setupBoard();
+    deck.bShuffle = true;
+    shuffle();
+    for (int seat = 0; seat < 4; ++seat)
+        submit(encode(GameCommand::name(seat, state.sNames[size_t(seat)])));
+    say(QStringLiteral("The game is starting."));
+    submit(encode(GameCommand::speak(QStringLiteral("The game is starting."))));
+    bHome.fill(false);
+    setupHands();
+    sendBalls();
+    sendCards();
+    state.bGameOn = true;
+    hands[GameOn] = 1;
+    sendACard(GameOn);
+    return outcome;
+}
+
+ApplyOutcome GameModel::endGame() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    bBlockSpeak = false;
+    iMode = 0;
+    state.bGameOn = false;
+    hands[GameOn] = 0;
+    sendACard(GameOn);
+    return outcome;
+}
+
+// --- Through the relay link
+
+QString GameModel::messageLine(const RelayLink &link, const QString &command) {
+    const QString trimmed = trimControl(command);
+    if (trimmed.isEmpty()) return {};
+    return cutChars(link.sETag + link.sRoomTag, 26) + AddI(0, u'F') +
+           AddS(GroomMessage(trimmed), u'M');
+}
+
+void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
+    qsizetype groupStart = -1;
+    int group = 0;
+    auto closeGroup = [&] {
+        if (group != 0 && link.sOUT.size() > groupStart && link.sOUT.endsWith('\n'))
+            m_snapshotLines.insert(link.sOUT.mid(groupStart, link.sOUT.size() - groupStart - 1));
+        group = 0;
+    };
+    for (const Submission &s : outcome.submissions) {
+        if (s.wholeTableGroup != group) {
+            closeGroup();
+            group = s.wholeTableGroup;
+            groupStart = link.sOUT.size();
+        }
+        const QString line = messageLine(link, s.command);
+        if (!line.isEmpty()) link.Send(1, line);
+    }
+    closeGroup();
+}
+
+ApplyOutcome GameModel::receive(RelayLink &link, const QString &line) {
+    ApplyOutcome outcome;
+    try {
+        applyMessage(line, link.iChatRoom, link.linesAfterThoseRead(), outcome);
+    } catch (...) {
+        submitThrough(link, outcome);
+        throw;
+    }
+    submitThrough(link, outcome);
+    return outcome;
+}
+
+} // namespace omens

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "game/appstate.h"
+#include "game/deck.h"
+#include "game/geometry.h"
+#include "game/slots.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// One client's game without a window: the card slot table, the ball table, the names and the
+// seat, the dealer's deck, and what applying a received game command does to them. Applying
+// never waits and shows nothing: it tells the caller what to submit to the room, what to speak
+// and whose turn to show. The window keeps the same tables by the same rules.
+namespace omens {
+
+class RelayLink;
+
+// Whether a slot can hold the value: a card number (0..28) in the hands, the harvest, the
+// reserved and the hero slots, a card shown either way up on the discard pile, a seat or a
+// count elsewhere. Every value a client writes fits; anything else is a damaged entry.
+bool slotHolds(int slot, int value);
+
+// A game command to submit to the room. Commands of one whole-table group (a whole table sent
+// on request, and what it set off while it was applied here) travel as consecutive lines that
+// are remembered together while they are on their way; group 0 is no such group.
+struct Submission {
+    QString command;
+    int wholeTableGroup = 0;
+
+    bool operator==(const Submission &) const = default;
+};
+
+// A victory the ball table shows, decided once per game.
+struct VictoryNews {
+    int pos = 0;   // the winning pair: 0 Yellow+Red, 1 Blue+Green
+    int bonus = 0; // bonus coins, at most 5
+};
+
+// What applying did beyond the tables.
+struct ApplyOutcome {
+    QList<Submission> submissions; // in the order they go out
+    QStringList spoken;            // every sentence to speak, in order
+    int turnShown = 0;             // the seat whose turn was announced, plus 1; 0 for none
+    bool namesChanged = false;
+    int modeEntered = 0; // a send-to mode 36..39 this seat entered, 0 for none
+    std::optional<VictoryNews> victory;
+
+    QStringList commands() const;
+};
+
+class GameModel {
+public:
+    // random: the deck's random source; empty: seeded from the clock at every shuffle.
+    explicit GameModel(Deck::Random random = {});
+
+    // Who we are and the game being set up (names 0..3 the seats, 5 "a Spectator", ...).
+    AppState state;
+    HandTable hands{};
+    BallTable balls{};
+    Deck deck; // used on the dealer's client only
+
+    // Beside the tables, as the window keeps them.
+    std::array<bool, 4> bHome{};
+    std::array<int, 4> iDiscard{}; // the card each seat played last (the hand size reads it)
+    bool bDraw4 = false;           // hands are kept one card smaller
+    int iMode = 0;                 // the send-to mode this seat was put in
+    int iLastSkip = 0;
+    int iTurnShown = 0; // the seat whose turn was last shown, plus 1; 0 for none
+    bool bBlockSpeak = false;
+    bool bAnswering = false; // the dealer is answering another client's request
+    int iAsksAnswered = 0;
+    QString sPrior1;
+    std::array<QString, 4> sHands; // card slot lists: 0 the last applied, 1..3 turn starts
+    std::array<QString, 4> sBalls; // ball lists, likewise
+    // Where each hero card's picture lies: shown at its edge of the board, or on the discard
+    // pile after it was taken.
+    struct HeroPicture {
+        bool shown = false;
+        bool atDiscard = false;
+        bool operator==(const HeroPicture &) const = default;
+    };
+    std::array<HeroPicture, 4> heroes{};
+
+    // The tables at the window's first show: no cards, the pieces at their starting cells.
+    void reset();
+
+    // A received message line of the chat room (any other room's, or one without a room, is
+    // dropped). pendingLines: our own lines the relay passes on after this one
+    // (RelayLink::linesAfterThoseRead). A number that does not read throws the conversion
+    // error, as the window does, after what was applied before it; the outcome then holds
+    // what was to be submitted up to that point.
+    void applyMessage(const QString &line, int chatRoom, const QByteArray &pendingLines,
+                      ApplyOutcome &outcome);
+    ApplyOutcome applyMessage(const QString &line, int chatRoom,
+                              const QByteArray &pendingLines = {});
+
+    // The line the relay link carries for a command, as the window's Submit builds it; empty
+    // for a command that is empty after trimming.
+    static QString messageLine(const RelayLink &link, const QString &command);
+    // Queues the outcome's commands on the link and remembers the whole tables among them.
+    void submitThrough(RelayLink &link, const ApplyOutcome &outcome);
+    // applyMessage with the link's room and lines on their way, then submitThrough; on a
+    // conversion error what was to be submitted goes out before the error is rethrown.
+    ApplyOutcome receive(RelayLink &link, const QString &line);
+
+    // The dealer's operations, as the window's of the same names.
+    ApplyOutcome refreshBoard(int n);
+    // The dealer that came back sends the current board and cards by itself.
+    ApplyOutcome answerCatchUp();
+    // Sets up and deals a new game from this (Yellow, dealing) client, as New Game does.
+    ApplyOutcome newGame();
+    // Ends the game from this client, as End Game does.
+    ApplyOutcome endGame();
+
+    // Places a seat keeps filled: 5, or 6 right after playing an Omen 6; one less with bDraw4.
+    int handSize() const;
+    QString cardPayload(int first, int last) const;
+    QString ballPayload(int first, int last) const;
+
+private:
+    void submit(const QString &command);
+    void say(const QString &sentence);
+    void wholeTable(void (GameModel::*send)());
+
+    void placeCards(const QString &payload);
+    void placeBalls(const QString &payload);
+    void applyReceivedList(bool ballList, const QString &list);
+    void showTurn();
+    void moveHero(int seat);
+    void checkWinner();
+    void refresh(int n);
+
+    void sendACard(int slot);
+    void sendMyHand(int seat);
+    void sendCards();
+    void sendABall(int k);
+    void sendBalls();
+
+    void shuffle();
+    int dealCard();
+    void dealACard(int seat);
+    void cardsDealt();
+    void setupHands();
+    void setupBoard();
+
+    Deck::Random m_random;
+    ApplyOutcome *m_out = nullptr; // the outcome being filled
+    int m_group = 0;               // the whole-table group being submitted, 0 for none
+    int m_lastGroup = 0;
+    QSet<QByteArray> m_snapshotLines;
+    QByteArray m_pending; // our lines on their way while a line is applied
+};
+
+} // namespace omens

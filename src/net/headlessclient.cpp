@@ -1,0 +1,119 @@
+#include "net/headlessclient.h"
+
+#include "game/commands.h"
+#include "game/tagged.h"
+#include "game/text.h"
+
+namespace omens {
+
+namespace {
+// How long a dealer that comes back waits for the players' own requests before it sends the
+// current board and cards by itself.
+constexpr int kDealerCatchUpMs = 3000;
+} // namespace
+
+HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
+    : QObject(parent), model(options.random), link(options.room), m_options(std::move(options)) {
+    AppState &state = model.state;
+    state.iSeat = m_options.seat;
+    state.iMySeat = m_options.seat >= 0 && m_options.seat <= 3 ? m_options.seat : 0;
+    state.sIdent = cutChars(QStringLiteral("Omens") + QString::number(state.iSeat), 16);
+    state.bDealer = m_options.dealer;
+    if (!m_options.name.isEmpty() && state.iSeat >= 0 && state.iSeat < int(state.sNames.size()))
+        state.sNames[size_t(state.iSeat)] = cutChars(trimControl(m_options.name), 15);
+    state.sRelayHost = m_options.relay.host;
+    state.iRelayPort = m_options.relay.port;
+
+    link.client = [this] {
+        const AppState &s = model.state;
+        return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};
+    };
+    link.transmit = [this](const QByteArray &datagram) {
+        if (m_connection) m_connection->send(datagram);
+    };
+    link.dispatchMessage = [this](const QString &line) { dispatch(line); };
+    link.logException = [this](const QString &message) {
+        m_problems << message;
+        emit problem(message);
+    };
+    link.rejoined = [this] { catchUp(); };
+    link.queueFull = [this](const QString &line) {
+        const QString message =
+            QStringLiteral("the queue for the relay is full; not sent: ") + line;
+        m_problems << message;
+        emit problem(message);
+    };
+
+    m_connection = new RelayConnection(m_options.resolveHost, this);
+    m_connection->setAddress(m_options.relay);
+    m_timer.setInterval(m_options.tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &HeadlessClient::tick);
+}
+
+HeadlessClient::~HeadlessClient() {
+    if (!m_leaving && m_timer.isActive()) leave();
+}
+
+void HeadlessClient::start() {
+    m_connection->service();
+    m_timer.start();
+}
+
+void HeadlessClient::tick() {
+    // The timer is off while the tick runs, so a long tick never overlaps the next one.
+    m_timer.stop();
+    m_connection->service();
+    QString error;
+    const std::optional<QByteArray> datagram = m_connection->read(error);
+    link.tick(datagram, error);
+    m_connection->tickDone(datagram.has_value());
+    if (!m_leaving) m_timer.start();
+}
+
+void HeadlessClient::leave() {
+    m_leaving = true;
+    m_timer.stop();
+    try {
+        link.leave();
+    } catch (...) {
+    }
+    link.transmit = [](const QByteArray &) {};
+}
+
+void HeadlessClient::dispatch(const QString &line) {
+    const ApplyOutcome outcome = model.receive(link, line);
+    report(outcome);
+}
+
+void HeadlessClient::report(const ApplyOutcome &outcome) {
+    emit applied(outcome);
+}
+
+// The relay forgot this client or it changed rooms: the room's game went on without it.
+void HeadlessClient::catchUp() {
+    if (model.state.bDealer) {
+        const int asked = model.iAsksAnswered;
+        QTimer::singleShot(kDealerCatchUpMs, this, [this, asked] {
+            if (m_leaving || model.iAsksAnswered != asked) return;
+            const ApplyOutcome outcome = model.answerCatchUp();
+            model.submitThrough(link, outcome);
+            report(outcome);
+        });
+    } else {
+        ApplyOutcome outcome;
+        outcome.submissions.append({encode(GameCommand::ask(1)), 0});
+        model.submitThrough(link, outcome);
+    }
+}
+
+bool HeadlessClient::newGame() {
+    if (model.state.iSeat != 0) return false;
+    link.Send(21, link.sRoomTag);
+    link.Send(25, AddI(link.iChatRoom, u'#'));
+    const ApplyOutcome outcome = model.newGame();
+    model.submitThrough(link, outcome);
+    report(outcome);
+    return true;
+}
+
+} // namespace omens

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "game/link.h"
+#include "game/model.h"
+#include "net/relayaddress.h"
+#include "net/relayconnection.h"
+
+#include <QObject>
+#include <QTimer>
+
+// A client without a window: it keeps one client's game (GameModel) from what its room says,
+// through the relay link on a UDP socket, and answers as the dealer when it is one. It ticks
+// like the window's relay timer and joins and announces itself as the window does.
+namespace omens {
+
+struct HeadlessOptions {
+    RelayAddress relay;
+    int room = 50;
+    // 0..3 a seat, 5 a spectator (it sends no game command then).
+    int seat = kSpectatorSeat;
+    // The name shown for the seat; empty: the seat's own ("Yellow" .. "Green", "a Spectator").
+    QString name;
+    // Deals: answers requests for cards, harvests and the current board and cards.
+    bool dealer = false;
+    int tickMs = 250;
+    // The deck's random source; empty: seeded from the clock at every shuffle.
+    Deck::Random random;
+    // Looks up the relay's name; empty: the system's resolver.
+    HostResolver resolveHost;
+};
+
+class HeadlessClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HeadlessClient(HeadlessOptions options, QObject *parent = nullptr);
+    ~HeadlessClient() override;
+
+    GameModel model;
+    RelayLink link;
+    RelayConnection *connection() const { return m_connection; }
+
+    // Starts ticking: the first tick joins the room and announces this client.
+    void start();
+    // Announces leaving and polls once more; the ticks stop.
+    void leave();
+    bool running() const { return m_timer.isActive(); }
+
+    // One tick of the relay timer (tests may drive it).
+    void tick();
+
+    // The dealer starts a game as New Game does at the Yellow seat; false elsewhere.
+    bool newGame();
+
+    // What the link logged (exceptions, dropped lines), newest last.
+    const QStringList &problems() const { return m_problems; }
+
+signals:
+    // A received line was applied (or a game was started here) with this outcome.
+    void applied(const omens::ApplyOutcome &outcome);
+    // Something went wrong that the window would log.
+    void problem(const QString &message);
+
+private:
+    void dispatch(const QString &line);
+    void catchUp();
+    void report(const ApplyOutcome &outcome);
+
+    HeadlessOptions m_options;
+    RelayConnection *m_connection = nullptr;
+    QTimer m_timer;
+    QStringList m_problems;
+    int m_asksBefore = 0;
+    bool m_leaving = false;
+};
+
+} // namespace omens
