@@ -608,7 +608,7 @@ ApplyOutcome GameModel::endGame() {
 QString GameModel::messageLine(const RelayLink &link, const QString &command) {
     const QString trimmed = trimControl(command);
     if (trimmed.isEmpty()) return {};
-    return cutChars(link.sETag + link.sRoomTag, 26) + AddI(0, u'F') +
+    return cutChars(link.identTag() + link.roomTag(), 26) + AddI(0, u'F') +
            AddS(GroomMessage(trimmed), u'M');
 }
 
@@ -616,15 +616,16 @@ void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
     qsizetype groupStart = -1;
     int group = 0;
     auto closeGroup = [&] {
-        if (group != 0 && link.sOUT.size() > groupStart && link.sOUT.endsWith('\n'))
-            m_snapshotLines.insert(link.sOUT.mid(groupStart, link.sOUT.size() - groupStart - 1));
+        if (group != 0 && link.queued().size() > groupStart && link.queued().endsWith('\n'))
+            m_snapshotLines.insert(
+                link.queued().mid(groupStart, link.queued().size() - groupStart - 1));
         group = 0;
     };
     for (const Submission &s : outcome.submissions) {
         if (s.wholeTableGroup != group) {
             closeGroup();
             group = s.wholeTableGroup;
-            groupStart = link.sOUT.size();
+            groupStart = link.queued().size();
         }
         const QString line = messageLine(link, s.command);
         if (!line.isEmpty()) link.Send(1, line);
@@ -635,7 +636,7 @@ void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
 ApplyOutcome GameModel::receive(RelayLink &link, const QString &line) {
     ApplyOutcome outcome;
     try {
-        applyMessage(line, link.iChatRoom, link.linesAfterThoseRead(), outcome);
+        applyMessage(line, link.room(), link.linesAfterThoseRead(), outcome);
     } catch (...) {
         submitThrough(link, outcome);
         throw;

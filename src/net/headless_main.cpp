@@ -170,7 +170,8 @@ int main(int argc, char *argv[]) {
         auto *wait = new QTimer(&app);
         wait->setInterval(100);
         QObject::connect(wait, &QTimer::timeout, &app, [&client, wait] {
-            if (client.link.sServer == QStringLiteral("10") || !client.link.sOUT.isEmpty()) return;
+            if (client.link.marker() == QStringLiteral("10") || !client.link.queued().isEmpty())
+                return;
             wait->stop();
             client.newGame();
         });

@@ -108,8 +108,8 @@ void HeadlessClient::catchUp() {
 
 bool HeadlessClient::newGame() {
     if (model.state.iSeat != 0) return false;
-    link.Send(21, link.sRoomTag);
-    link.Send(25, AddI(link.iChatRoom, u'#'));
+    link.Send(21, link.roomTag());
+    link.Send(25, AddI(link.room(), u'#'));
     const ApplyOutcome outcome = model.newGame();
     model.submitThrough(link, outcome);
     report(outcome);

@@ -55,7 +55,7 @@ QString tablesDiff(const HeadlessClient &client, const TfrmChat &window) {
 }
 
 bool joined(const HeadlessClient &client) {
-    return client.link.sServer != QStringLiteral("10") && client.link.sOUT.isEmpty();
+    return client.link.marker() != QStringLiteral("10") && client.link.queued().isEmpty();
 }
 
 } // namespace

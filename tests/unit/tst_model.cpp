@@ -137,7 +137,7 @@ void ModelUnitTest::ownMoveOnItsWayOutlastsAWholeTable() {
         return RelayLink::Client{QStringLiteral("Omens2"), QStringLiteral("Cy"), 2};
     };
     link.Send(5);
-    link.sOUT.clear();
+    link.dropQueued();
     m.hands[31] = 4;
     ApplyOutcome move;
     move.submissions = {{"[cards=31=4,32=2,]", 0}};
@@ -146,7 +146,7 @@ void ModelUnitTest::ownMoveOnItsWayOutlastsAWholeTable() {
     m.receive(link, message("[cards=10=7,31=5,32=1,]"));
     QCOMPARE(m.hands[10], 7);
     QCOMPARE(m.hands[31], 4);
-    link.sOUT.clear();
+    link.dropQueued();
     m.sPrior1.clear();
     m.receive(link, message("[cards=10=7,31=5,32=1,]"));
     QCOMPARE(m.hands[31], 5);

@@ -61,8 +61,7 @@ struct Pair {
         m.hands = w->hands;
         m.balls = w->balls;
         m.iLastSkip = w->iLastSkip;
-        link.iChatRoom = w->link.iChatRoom;
-        link.sRoomTag = w->link.sRoomTag;
+        link.setRoom(w->link.room());
         link.client = [this] {
             const AppState &s = m.state;
             return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};
@@ -82,8 +81,8 @@ struct Pair {
         // The user line sets the tags both build their lines with.
         w->link.Send(5);
         link.Send(5);
-        w->link.sOUT.clear();
-        link.sOUT.clear();
+        w->link.dropQueued();
+        link.dropQueued();
     }
 
     // One step: "poll" polls both links, "ack" hands both the relay's acknowledgement of the
@@ -104,7 +103,7 @@ struct Pair {
         }
         if (ack)
             datagram = QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>ab</L>\n")
-                           .arg(w->link.iKCount)
+                           .arg(w->link.kCount())
                            .toUtf8() +
                        datagram;
         if (datagram.isEmpty()) return;
@@ -149,7 +148,7 @@ struct Pair {
         check(windowSubmitted == modelSubmitted,
               QStringLiteral("submitted:\n window %1\n model  %2")
                   .arg(windowSubmitted.join(u' '), modelSubmitted.join(u' ')));
-        check(w->link.sOUT == link.sOUT, QStringLiteral("relay queue"));
+        check(w->link.queued() == link.queued(), QStringLiteral("relay queue"));
         check(victory || modelSaid.isEmpty() || w->sLastSayIt == modelSaid,
               QStringLiteral("said: window %1, model %2").arg(w->sLastSayIt, modelSaid));
         return d.join(u'\n');
