@@ -40,6 +40,50 @@ void appendHarvest(CardOutcome &outcome, int seat) {
     outcome.steps.push_back(Step::of(StepKind::DealHarvest));
 }
 
+// The effect of a card just played; the movement cards and the Graces announced elsewhere have
+// none here.
+void startEffect(CardOutcome &outcome, int card, int seat) {
+    switch (card) {
+    case AphroditesKiss: {
+        const int partner = (seat + 2) % 4;
+        outcome.steps.push_back(
+            Step::speak(QStringLiteral("Double click on a card to send it to your partner.")));
+        outcome.turn.mode = kModeSendYellow + partner;
+        outcome.steps.push_back(Step::submit(GameCommand::mode(partner, kModeSendYellow + seat)));
+        outcome.steps.push_back(Step::of(StepKind::ShowMarker, outcome.turn.mode));
+        break;
+    }
+    case DemetersHarvest:
+        appendHarvest(outcome, seat);
+        break;
+    case HadesUnderworld:
+        outcome.turn.underworld = true;
+        outcome.turn.viewAccept = -1;
+        outcome.steps.push_back(
+            Step::speak(QStringLiteral("Click on a rivals button to view their hand.")));
+        outcome.steps.push_back(Step::speak(QStringLiteral(
+            "Click on your player button to view your hand when you finish Hades Underworld.")));
+        outcome.steps.push_back(Step::setSlot(Underworld, seat));
+        outcome.steps.push_back(Step::publishSlot(Underworld));
+        break;
+    case HermesExchange:
+        outcome.turn.exchange = 1;
+        outcome.turn.viewAccept = -1;
+        outcome.steps.push_back(
+            Step::speak(QStringLiteral("Click on a rivals button to view their hand.")));
+        outcome.steps.push_back(Step::setSlot(Underworld, seat));
+        outcome.steps.push_back(Step::publishSlot(Underworld));
+        break;
+    case HerasSpite:
+        outcome.turn.skip = true;
+        outcome.steps.push_back(Step::speak(QStringLiteral(
+            "Click on another players button to pick who will receive Heras Spite.")));
+        break;
+    default:
+        break;
+    }
+}
+
 // Mode 0: the card of the place goes onto the discard pile (buried while "Hades' Underworld"
 // runs) and its effect begins. False when the play is refused or impossible: nothing follows.
 bool play(const CardContext &context, CardOutcome &outcome) {
@@ -86,45 +130,7 @@ bool play(const CardContext &context, CardOutcome &outcome) {
     steps.push_back(Step::publishHand(seat));
     if (buried) return true; // a buried card has no effect
 
-    switch (card) {
-    case AphroditesKiss: {
-        const int partner = (seat + 2) % 4;
-        steps.push_back(
-            Step::speak(QStringLiteral("Double click on a card to send it to your partner.")));
-        turn.mode = kModeSendYellow + partner;
-        steps.push_back(Step::submit(GameCommand::mode(partner, kModeSendYellow + seat)));
-        steps.push_back(Step::of(StepKind::ShowMarker, turn.mode));
-        break;
-    }
-    case DemetersHarvest:
-        appendHarvest(outcome, seat);
-        break;
-    case HadesUnderworld:
-        turn.underworld = true;
-        turn.viewAccept = -1;
-        steps.push_back(
-            Step::speak(QStringLiteral("Click on a rivals button to view their hand.")));
-        steps.push_back(Step::speak(QStringLiteral(
-            "Click on your player button to view your hand when you finish Hades Underworld.")));
-        steps.push_back(Step::setSlot(Underworld, seat));
-        steps.push_back(Step::publishSlot(Underworld));
-        break;
-    case HermesExchange:
-        turn.exchange = 1;
-        turn.viewAccept = -1;
-        steps.push_back(
-            Step::speak(QStringLiteral("Click on a rivals button to view their hand.")));
-        steps.push_back(Step::setSlot(Underworld, seat));
-        steps.push_back(Step::publishSlot(Underworld));
-        break;
-    case HerasSpite:
-        turn.skip = true;
-        steps.push_back(Step::speak(QStringLiteral(
-            "Click on another players button to pick who will receive Heras Spite.")));
-        break;
-    default:
-        break;
-    }
+    startEffect(outcome, card, seat);
     return true;
 }
 
