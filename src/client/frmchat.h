@@ -9,6 +9,7 @@
 #include "game/modes.h"
 #include "game/moves.h"
 #include "game/slots.h"
+#include "game/steps.h"
 #include "net/relayconnection.h"
 
 #include <QColor>
@@ -388,7 +389,13 @@ private:
     void createMenus();
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     void endGameLayout(const char *cells);
-    bool playCard(ImageControl *sender); // false when the play was refused
+    // The turn state the card and turn rules read, kept in the window's fields.
+    TurnState turnState() const;
+    void setTurnState(const TurnState &turn);
+    // Carries out a rule's steps in order; stops once the window is closing.
+    void applySteps(const Steps &steps);
+    // The harvest's four cards: dealt here, or asked of the dealer and awaited; then shown.
+    void dealHarvest();
     // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.
     void seatTaken();
     // The spectator switch after its check mark changed.

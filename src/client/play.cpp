@@ -1,9 +1,9 @@
 // Playing cards: double-clicks on the discard pile, a hero card and the skip card.
 #include "client/frmchat.h"
 
-#include "game/commands.h"
-
+#include "game/cardrules.h"
 #include "game/catalogue.h"
+#include "game/commands.h"
 
 #include "client/imagecontrol.h"
 
@@ -13,151 +13,43 @@
 
 namespace omens {
 
-void TfrmChat::imgCard1DblClick(ImageControl *sender) {
-    // A spectator's hand places show another seat's cards: double-clicks there do nothing.
-    if (state.iSeat == kSpectatorSeat) return;
-    if (hands[Skip] == state.iSeat + 1) {
-        SayIt(QStringLiteral("You must skip a turn."));
-        SayIt(QStringLiteral("Double click on the Heras spite card to remove it."));
-        return;
-    }
-    imgPopUp = sender;
-    imgSelected = sender;
-    switch (iMode) {
-    case 0:
-        if (!playCard(sender)) return;
-        break;
-    case 32:
-    case 33:
-    case 34:
-        mnuYellowClick(iMode - 32);
-        ++iMode;
-        showModeMarker(iMode);
-        break;
-    case 35:
-        mnuYellowClick(3);
-        iMode = 51;
-        state.iSeat = iHarvest;
-        iHarvest = 5;
-        showHand(state.iSeat);
-        RefreshHand();
-        SayIt(QStringLiteral("Take another turn."));
-        break;
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        mnuYellowClick(iMode - 36);
-        iMode = 51;
-        break;
-    default:
-        break;
-    }
-    if (iExchange == 3) {
-        iExchange = 0;
-        iMode = 51;
-        RefreshHand();
-    }
-    if (iExchange == 2) {
-        iExchange = 3;
-        SayIt(QStringLiteral("Double click on a card to send it to ") + seatNameOf(state.iSeat));
-        iMode = 36 + state.iSeat;
-        showModeMarker(iMode);
-        state.iSeat = iViewAccept;
-        iViewAccept = -1;
-        showHand(state.iSeat);
-    }
-    if (iMode == 51) {
-        imgDouble->hide();
-        setCardPanelColour(QColor());
-        iMode = 0;
-        if (state.iSeat >= 0 && state.iSeat <= 3 && iDiscard[state.iSeat] == AphroditesKiss)
-            SayIt(QStringLiteral("Wait for a card to be returned.  Then, take another turn."));
-    }
+namespace {
+
+CardContext cardContext(const HandTable &hands, const TurnState &turn, const AppState &state) {
+    CardContext context;
+    context.hands = hands;
+    context.turn = turn;
+    context.seat = state.iSeat;
+    context.names = state.sNames;
+    return context;
 }
 
-bool TfrmChat::playCard(ImageControl *sender) {
-    const int shown = sender ? sender->tag() : 0;
-    if (shown <= 0 || shown == kCardBack) {
-        RefreshHand();
-        return true;
+} // namespace
+
+void TfrmChat::imgCard1DblClick(ImageControl *sender) {
+    CardContext context = cardContext(hands, turnState(), state);
+    if (sender) {
+        context.place = sender->helpContext();
+        context.shownCard = sender->tag();
     }
-    const int seat = state.iSeat;
-    if (seat < 0 || seat > 3) return false;
-    const int place = sender->helpContext();
-    const int k = handSlot(seat, place);
-    const int card = hands[k];
-    if (card == HephaestusForge && !bUnderworld && !isOmen(hands[Discard])) {
-        SayIt(QStringLiteral("Hephaestus forge can only be played on a omen card."));
-        return false;
+    const CardOutcome outcome = doubleClickHand(context);
+    if (outcome.selects) {
+        imgPopUp = sender;
+        imgSelected = sender;
     }
-    hands[k] = 0;
-    iDiscard.fill(0);
-    if (!bUnderworld) iDiscard[seat] = card;
-    Loadcard(0, card);
-    Loadcard(place, 0);
-    const int previous = hands[Discard];
-    hands[DiscardSeat] = seat;
-    hands[Discard] = card;
-    if (isHero(card)) {
-        hands[heroSlot(card - kFirstHero)] = 0;
-        SendACard(heroSlot(card - kFirstHero));
-    }
-    SendACard(Discard);
-    if (card == HephaestusForge && !bUnderworld) {
-        hands[handSlot(seat, kIncomingPlace)] = previous;
-        RefreshHand();
-        SayIt(QStringLiteral("Take another turn."));
-    }
-    SendMyHand(seat);
-    if (bUnderworld) return true; // a buried card has no effect
-    switch (card) {
-    case AphroditesKiss: {
-        const int partner = (seat + 2) % 4;
-        SayIt(QStringLiteral("Double click on a card to send it to your partner."));
-        iMode = 36 + partner;
-        Submit(encode(GameCommand::mode(partner, 36 + seat)));
-        showModeMarker(iMode);
-        break;
-    }
-    case DemetersHarvest:
-        Harvest();
-        break;
-    case HadesUnderworld:
-        bUnderworld = true;
-        iViewAccept = -1;
-        SayIt(QStringLiteral("Click on a rivals button to view their hand."));
-        SayIt(QStringLiteral(
-            "Click on your player button to view your hand when you finish Hades Underworld."));
-        hands[Underworld] = seat;
-        SendACard(Underworld);
-        break;
-    case HermesExchange:
-        iExchange = 1;
-        iViewAccept = -1;
-        SayIt(QStringLiteral("Click on a rivals button to view their hand."));
-        hands[Underworld] = seat;
-        SendACard(Underworld);
-        break;
-    case HerasSpite:
-        bSkip = true;
-        SayIt(QStringLiteral("Click on another players button to pick who will receive Heras "
-                             "Spite."));
-        break;
-    default:
-        break;
-    }
-    return true;
+    setTurnState(outcome.turn);
+    applySteps(outcome.steps);
 }
 
 void TfrmChat::Harvest() {
-    SayIt(QStringLiteral("Distribute 1 card to each player."));
-    iHarvest = state.iSeat;
-    state.iSeat = kHarvestSeat;
+    const CardOutcome outcome = startHarvest(cardContext(hands, turnState(), state));
+    setTurnState(outcome.turn);
+    applySteps(outcome.steps);
+}
+
+void TfrmChat::dealHarvest() {
     imgCard[4]->hide();
     imgCard[5]->hide();
-    iMode = 32;
-    showModeMarker(iMode);
     if (state.bDealer) {
         for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
             hands[slot] = DealCard();

@@ -1,9 +1,8 @@
 // The seat buttons: targets, turns and the skip card.
 #include "client/frmchat.h"
 
-#include "game/commands.h"
-
 #include "game/catalogue.h"
+#include "game/seatrules.h"
 
 #include "client/imagecontrol.h"
 #include "game/cells.h"
@@ -64,91 +63,20 @@ void TfrmChat::seatTaken() {
 }
 
 void TfrmChat::btnPlayer1Click(int t) {
-    if (state.iSeat == kSpectatorSeat && state.bGameOn) {
-        if (t >= 0 && t < 4) {
-            iWatchSeat = t;
-            showHand(t);
-        }
-        return;
-    }
-    if (t < 0 || t > 3) return;
-    if (hands[Discard] == PoseidonsTrident || hands[Discard] == ZeusStrike) {
-        // "Poseidon's Trident" and "Zeus' Strike" are acknowledged by the next seat click.
-        hands[Discard] = -hands[Discard];
-        SendACard(Discard);
-    }
-    if (iHarvest == t) {
-        iHarvest = 5;
-        state.iSeat = state.iMySeat;
-        imgDouble->hide();
-        iMode = 0;
-        RefreshHand();
-        SayIt(QStringLiteral("Take another turn."));
-        showHand(state.iSeat);
-        return;
-    }
-    if (bSkip) {
-        bSkip = false;
-        Loadcard(0, 0);
-        hands[Skip] = t + 1;
-        SendACard(Skip);
-        RefreshHand();
-        SayIt(QStringLiteral("Now, take another turn."));
-        return;
-    }
-    const int player = hands[Underworld];
-    const bool partnerOfPlayer = player >= 0 && player <= 3 && t == (player + 2) % 4;
-    auto viewRival = [&] {
-        iViewAccept = state.iSeat;
-        state.iSeat = t;
-        if (player != t)
-            Submit(encode(GameCommand::speak(seatNameOf(player) + QStringLiteral(" is viewing ") +
-                                             state.sNames[t] + QStringLiteral("'s hand."))));
-        showHand(t);
-    };
-    if (iExchange == 1) {
-        if (state.bRivalry && partnerOfPlayer) return;
-        SayIt(QStringLiteral("Double click on a card to send it to yourself."));
-        iExchange = 2;
-        iMode = 36 + state.iSeat;
-        showModeMarker(iMode);
-        viewRival();
-        return;
-    }
-    if (bUnderworld) {
-        if (state.bRivalry && partnerOfPlayer) return;
-        if (iViewAccept >= 0 && iViewAccept <= 3) {
-            state.iSeat = iViewAccept;
-            iViewAccept = -1;
-            bUnderworld = false;
-            iExchange = 0;
-            RefreshHand();
-            SayIt(QStringLiteral("Take another turn."));
-            showHand(state.iSeat);
-        } else {
-            viewRival();
-        }
-        return;
-    }
-    if (!btnChangeTo->isHidden() || !state.bGameOn) {
-        state.iSeat = t;
-        lblSelect->hide();
-        if (!state.bGameOn) {
-            PlaceBalls(QString::fromLatin1(kInitialBallPayload));
-            state.bGameOn = false;
-        }
-        if (state.iSeat < 4) state.iMySeat = state.iSeat;
-        ShowMySeat();
-        seatTaken();
-        if (state.bGameOn) {
-            if (iHarvest == state.iSeat) state.iSeat = kHarvestSeat;
-            showHand(state.iSeat);
-        }
-        return;
-    }
-    hands[Turn] = t + 1;
-    SendACard(Turn);
-    RefreshHand();
+    SeatContext context;
+    context.hands = hands;
+    context.turn = turnState();
+    context.seat = state.iSeat;
+    context.mySeat = state.iMySeat;
+    context.gameOn = state.bGameOn;
+    context.rivalry = state.bRivalry;
+    context.changingSeat = !btnChangeTo->isHidden();
+    context.names = state.sNames;
+    const SeatOutcome outcome = clickSeat(context, t);
+    setTurnState(outcome.turn);
+    state.iMySeat = outcome.mySeat;
+    if (outcome.watchSeat >= 0) iWatchSeat = outcome.watchSeat;
+    applySteps(outcome.steps);
 }
 
 } // namespace omens
