@@ -2,6 +2,7 @@
 #include "client/frmchat.h"
 
 #include "game/commands.h"
+#include "game/ownlines.h"
 #include "game/tagged.h"
 #include "game/text.h"
 
@@ -20,52 +21,6 @@ namespace {
 // How long a dealer that comes back waits for the players' own requests before it sends the
 // current board and cards by itself.
 constexpr int kDealerCatchUpMs = 3000;
-
-// The slots (kind 'c') or pieces (kind 'b') that our own lines on their way set: those of
-// whole tables we sent on request (snapshots), and those of the rest (moves).
-struct OwnKeys {
-    QSet<int> moves;
-    QSet<int> snapshots;
-};
-
-QSet<int> keysOf(const QList<ListEntry> &entries) {
-    QSet<int> keys;
-    for (const ListEntry &e : entries)
-        keys.insert(e.key);
-    return keys;
-}
-
-OwnKeys keysSetByOwnLines(const QByteArray &lines, CommandKind kind,
-                          const QSet<QByteArray> &snapshotLines) {
-    OwnKeys own;
-    for (const QByteArray &raw : lines.split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (GetI(line, u'R') != 1) continue;
-        const std::optional<GameCommand> command = decode(GetS(line, u'M'));
-        if (!command || command->kind != kind) continue;
-        (snapshotLines.contains(raw) ? own.snapshots : own.moves).unite(keysOf(command->entries));
-    }
-    return own;
-}
-
-// Marks the dealer's answer to another client for as long as it is being given.
-class Answering {
-public:
-    explicit Answering(bool &flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~Answering() { m_flag = m_before; }
-    Answering(const Answering &) = delete;
-    Answering &operator=(const Answering &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_before;
-};
-
-// The list without the entries whose key is in keys.
-QList<ListEntry> withoutKeys(QList<ListEntry> entries, const QSet<int> &keys) {
-    entries.removeIf([&](const ListEntry &e) { return keys.contains(e.key); });
-    return entries;
-}
 
 } // namespace
 
@@ -95,7 +50,7 @@ void TfrmChat::DoMessage(const QString &line) {
                 // Any number re-broadcasts the tables; only 2 and 3 replay a history entry.
                 throwIfMalformed(c);
                 text.clear();
-                const Answering answering(bAnswering);
+                const FlagScope answering(bAnswering);
                 ++iAsksAnswered;
                 RefreshBoard(c.number);
             }
@@ -110,7 +65,7 @@ void TfrmChat::DoMessage(const QString &line) {
             if (state.bDealer) {
                 throwIfMalformed(c); // the harvesting seat; the cards go to the harvest slots
                 text.clear();
-                const Answering answering(bAnswering);
+                const FlagScope answering(bAnswering);
                 // The dealer's table keeps them too, as every other table does.
                 for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
                     hands[slot] = DealCard();
@@ -141,7 +96,7 @@ void TfrmChat::DoMessage(const QString &line) {
             if (state.bDealer) {
                 throwIfMalformed(c);
                 text.clear();
-                const Answering answering(bAnswering);
+                const FlagScope answering(bAnswering);
                 DealACard(c.seat);
             }
             break;
@@ -165,22 +120,17 @@ void TfrmChat::DoMessage(const QString &line) {
 // table that crosses the line (the dealer answering a request it read before this line), the
 // line's values go out again after the table, so that the table undoes it nowhere.
 void TfrmChat::applyReceivedList(QChar kind, const QString &list) {
-    const QByteArray pending = link.linesAfterThoseRead();
-    for (auto it = m_snapshotLines.begin(); it != m_snapshotLines.end();)
-        it = pending.contains(*it) ? std::next(it) : m_snapshotLines.erase(it);
     const bool ballList = kind == u'b';
-    const OwnKeys own = keysSetByOwnLines(
-        pending, ballList ? CommandKind::Balls : CommandKind::Cards, m_snapshotLines);
-    const QList<ListEntry> kept = withoutKeys(decodeList(list), own.moves);
+    const CrossedList crossed =
+        crossOwnLines(link.linesAfterThoseRead(), m_snapshotLines,
+                      ballList ? CommandKind::Balls : CommandKind::Cards, list);
     if (ballList)
-        PlaceBalls(encodeList(kept));
+        PlaceBalls(encodeList(crossed.kept));
     else
-        PlaceCards(encodeList(kept));
-    QList<int> again = (keysOf(kept) & own.snapshots).values();
-    if (again.isEmpty()) return;
-    std::sort(again.begin(), again.end());
+        PlaceCards(encodeList(crossed.kept));
+    if (crossed.sendAgain.isEmpty()) return;
     QList<ListEntry> entries;
-    for (const int key : again)
+    for (const int key : crossed.sendAgain)
         entries.append({key, ballList ? balls[key] : hands[key], std::nullopt});
     // These values are another's too: sent again, they yield to what crosses them in turn.
     rememberWholeTable([&] {
@@ -223,7 +173,7 @@ void TfrmChat::catchUp() {
         const int asked = iAsksAnswered;
         QTimer::singleShot(kDealerCatchUpMs, this, [this, asked] {
             if (state.bDealer && state.bGameOn && iAsksAnswered == asked && !m_closing) {
-                const Answering answering(bAnswering);
+                const FlagScope answering(bAnswering);
                 RefreshBoard(1);
             }
         });

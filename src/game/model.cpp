@@ -1,5 +1,7 @@
 #include "game/model.h"
 
+#include "game/ownlines.h"
+
 #include "game/awards.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
@@ -16,51 +18,6 @@ namespace {
 
 // The highest card number that enters a slot: the last hero card. 29..35 are pictures only.
 constexpr int kLastCardInPlay = kFirstHero + 3;
-
-// The slots (card lists) or pieces (ball lists) that our own lines on their way set: those of
-// whole tables we sent on request (snapshots), and those of the rest (moves).
-struct OwnKeys {
-    QSet<int> moves;
-    QSet<int> snapshots;
-};
-
-QSet<int> keysOf(const QList<ListEntry> &entries) {
-    QSet<int> keys;
-    for (const ListEntry &e : entries)
-        keys.insert(e.key);
-    return keys;
-}
-
-OwnKeys keysSetByOwnLines(const QByteArray &lines, CommandKind kind,
-                          const QSet<QByteArray> &snapshotLines) {
-    OwnKeys own;
-    for (const QByteArray &raw : lines.split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (GetI(line, u'R') != 1) continue;
-        const std::optional<GameCommand> command = decode(GetS(line, u'M'));
-        if (!command || command->kind != kind) continue;
-        (snapshotLines.contains(raw) ? own.snapshots : own.moves).unite(keysOf(command->entries));
-    }
-    return own;
-}
-
-QList<ListEntry> withoutKeys(QList<ListEntry> entries, const QSet<int> &keys) {
-    entries.removeIf([&](const ListEntry &e) { return keys.contains(e.key); });
-    return entries;
-}
-
-// Sets a flag for as long as it lives, and puts back what it was.
-class FlagScope {
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_before; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_before;
-};
 
 // Points the model's outcome at one for as long as it lives (nested calls share the outer one).
 class OutcomeScope {
@@ -254,21 +211,15 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
 // other table ends with their values: where we moved, ours keeps our values too. Where our own
 // whole table crosses the line, the line's values go out again after it.
 void GameModel::applyReceivedList(bool ballList, const QString &list) {
-    const QByteArray pending = m_pending;
-    for (auto it = m_snapshotLines.begin(); it != m_snapshotLines.end();)
-        it = pending.contains(*it) ? std::next(it) : m_snapshotLines.erase(it);
-    const OwnKeys own = keysSetByOwnLines(
-        pending, ballList ? CommandKind::Balls : CommandKind::Cards, m_snapshotLines);
-    const QList<ListEntry> kept = withoutKeys(decodeList(list), own.moves);
+    const CrossedList crossed = crossOwnLines(
+        m_pending, m_snapshotLines, ballList ? CommandKind::Balls : CommandKind::Cards, list);
     if (ballList)
-        placeBalls(encodeList(kept));
+        placeBalls(encodeList(crossed.kept));
     else
-        placeCards(encodeList(kept));
-    QList<int> again = (keysOf(kept) & own.snapshots).values();
-    if (again.isEmpty()) return;
-    std::sort(again.begin(), again.end());
+        placeCards(encodeList(crossed.kept));
+    if (crossed.sendAgain.isEmpty()) return;
     QList<ListEntry> entries;
-    for (const int key : again)
+    for (const int key : crossed.sendAgain)
         entries.append({key, ballList ? balls[size_t(key)] : hands[size_t(key)], std::nullopt});
     const int before = m_group;
     if (m_group == 0) m_group = ++m_lastGroup;
