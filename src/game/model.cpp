@@ -1,5 +1,6 @@
 #include "game/model.h"
 
+#include "game/outcomescope.h"
 #include "game/ownlines.h"
 
 #include "game/awards.h"
@@ -18,21 +19,6 @@ namespace {
 
 // The highest card number that enters a slot: the last hero card. 29..35 are pictures only.
 constexpr int kLastCardInPlay = kFirstHero + 3;
-
-// Points the model's outcome at one for as long as it lives (nested calls share the outer one).
-class OutcomeScope {
-public:
-    OutcomeScope(ApplyOutcome *&slot, ApplyOutcome &outcome) : m_slot(slot), m_before(slot) {
-        if (!m_slot) m_slot = &outcome;
-    }
-    ~OutcomeScope() { m_slot = m_before; }
-    OutcomeScope(const OutcomeScope &) = delete;
-    OutcomeScope &operator=(const OutcomeScope &) = delete;
-
-private:
-    ApplyOutcome *&m_slot;
-    ApplyOutcome *m_before;
-};
 
 } // namespace
 

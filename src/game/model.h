@@ -3,7 +3,9 @@
 #include "game/appstate.h"
 #include "game/deck.h"
 #include "game/geometry.h"
+#include "game/moves.h"
 #include "game/slots.h"
+#include "game/steps.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,6 +52,11 @@ struct ApplyOutcome {
     bool namesChanged = false;
     int modeEntered = 0; // a send-to mode 36..39 this seat entered, 0 for none
     std::optional<VictoryNews> victory;
+    // A player's action: it was refused or did nothing (ignored clicks, a move the rules refuse).
+    bool refused = false;
+    // A harvest is being dealt by another client: its cards show once slots 25..28 arrive.
+    bool harvestAsked = false;
+    bool seatTaken = false; // the shown seat became the user's (the identity follows it)
 
     QStringList commands() const;
 };
@@ -87,8 +94,46 @@ public:
     };
     std::array<HeroPicture, 4> heroes{};
 
+    // The rest of the turn state the window keeps beside the tables (see TurnState).
+    int iExchange = 0;
+    bool bUnderworld = false;
+    bool bSkip = false;
+    int iHarvest = 5;
+    int iViewAccept = 0;
+    int popUpPlace = 0; // the place the send routine takes its card from
+    // A change of seat is on offer during a game (the window's "Change To" button).
+    bool changingSeat = false;
+
+    TurnState turnState() const;
+    void setTurnState(const TurnState &turn);
+
     // The tables at the window's first show: no cards, the pieces at their starting cells.
     void reset();
+
+    // --- The player's actions, as the window's handlers of the same names carry them out. Each
+    // applies here at once and tells what goes to the room and what is spoken.
+
+    // The card place p (1..6) shows: the shown seat's slot, the harvest's while handing out.
+    int shownCard(int place) const;
+    // A double-click on hand place 1..6 (0: "Play This Card").
+    ApplyOutcome playPlace(int place);
+    // A click on seat t's button.
+    ApplyOutcome clickSeat(int t);
+    // The automatic move of ball k (dropped on itself).
+    ApplyOutcome autoMove(int k);
+    // Ball k dropped on ball t (t == k: the automatic move).
+    ApplyOutcome dropOnPiece(int k, int t);
+    // Ball k dropped on a cell of the board.
+    ApplyOutcome dropOnBoard(int k, int cell);
+    // Double-clicks on the discard pile, on seat h's hero card and on the skip card.
+    ApplyOutcome takeBackDiscard();
+    ApplyOutcome takeHero(int h);
+    ApplyOutcome liftSkip();
+    // "View My Hand": back to the own seat's hand, out of any card-passing mode.
+    ApplyOutcome viewMyHand();
+    // Carries out what a card or turn rule decided, as the window's applySteps does.
+    void applySteps(const Steps &steps);
+    MoveContext moveContext() const;
 
     // A received message line of the chat room (any other room's, or one without a room, is
     // dropped). pendingLines: our own lines the relay passes on after this one
@@ -135,6 +180,11 @@ private:
     void moveHero(int seat);
     void checkWinner();
     void refresh(int n);
+
+    void applyMoves(const MoveOutcome &moves);
+    void refreshHand();
+    void sendTo(int t);
+    void dealHarvest();
 
     void sendACard(int slot);
     void sendMyHand(int seat);

@@ -1,24 +1,14 @@
 // omens-headless: one client of the game without a window. It joins a room of a relay, keeps
 // the room's board and cards as every window does, and deals when told to.
+#include "net/commandline.h"
 #include "net/headlessclient.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
-}
 
 const char *const kUsage =
     "Usage: omens-headless [options]\n"
@@ -47,69 +37,25 @@ struct Options {
 Options parse(const QStringList &arguments) {
     Options o;
     o.client.relay = omens::RelayAddress{};
-    for (int i = 0; i < arguments.size(); ++i) {
-        QString arg = arguments[i];
-        QString value;
-        bool hasValue = false;
-        if (arg.startsWith(QStringLiteral("--")) && arg.contains(u'=')) {
-            value = arg.mid(arg.indexOf(u'=') + 1);
-            arg = arg.left(arg.indexOf(u'='));
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= arguments.size()) {
-                o.error = arg + QStringLiteral(" needs a value");
-                return false;
-            }
-            value = arguments[++i];
+    omens::ArgumentWalk::walk(
+        arguments,
+        [&o](const QString &arg, const omens::ArgumentWalk::Take &take) {
+            if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
+                o.help = true;
+            else if (arg == QStringLiteral("--version"))
+                o.version = true;
+            else if (arg == QStringLiteral("--dealer"))
+                o.client.dealer = true;
+            else if (arg == QStringLiteral("--new-game"))
+                o.newGame = true;
+            else if (arg == QStringLiteral("--verbose"))
+                o.verbose = true;
+            else
+                return omens::takeClientOption(arg, take, o.client, o.error, {0, 1, 2, 3, 5});
             return true;
-        };
-        if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
-            o.help = true;
-        } else if (arg == QStringLiteral("--version")) {
-            o.version = true;
-        } else if (arg == QStringLiteral("--dealer")) {
-            o.client.dealer = true;
-        } else if (arg == QStringLiteral("--new-game")) {
-            o.newGame = true;
-        } else if (arg == QStringLiteral("--verbose")) {
-            o.verbose = true;
-        } else if (arg == QStringLiteral("--relay")) {
-            if (!takeValue()) return o;
-            const omens::RelayAddressParse parsed = omens::parseRelayAddress(value);
-            if (!parsed.address) {
-                o.error = QStringLiteral("--relay %1 is refused: %2").arg(value, parsed.error);
-                return o;
-            }
-            o.client.relay = *parsed.address;
-        } else if (arg == QStringLiteral("--room")) {
-            if (!takeValue()) return o;
-            bool ok = false;
-            const int room = value.toInt(&ok);
-            if (!ok || (room != 50 && room != 51)) {
-                o.error = QStringLiteral("--room must be 50 or 51, not %1").arg(value);
-                return o;
-            }
-            o.client.room = room;
-        } else if (arg == QStringLiteral("--seat")) {
-            if (!takeValue()) return o;
-            bool ok = false;
-            const int seat = value.toInt(&ok);
-            if (!ok || seat < 0 || seat > 5 || seat == omens::kHarvestSeat) {
-                o.error = QStringLiteral("--seat must be 0, 1, 2, 3 or 5, not %1").arg(value);
-                return o;
-            }
-            o.client.seat = seat;
-        } else if (arg == QStringLiteral("--name")) {
-            if (!takeValue()) return o;
-            o.client.name = value;
-        } else {
-            o.error = QStringLiteral("unknown option %1").arg(arg);
-            return o;
-        }
-    }
-    if (o.newGame && (o.client.seat != 0 || !o.client.dealer))
+        },
+        o.error);
+    if (o.error.isEmpty() && o.newGame && (o.client.seat != 0 || !o.client.dealer))
         o.error = QStringLiteral("--new-game needs --seat 0 and --dealer");
     return o;
 }
@@ -139,21 +85,7 @@ int main(int argc, char *argv[]) {
     omens::HeadlessClient client(options.client);
 
     // SIGINT and SIGTERM: leave the room, so the relay and the others hear it, then end.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&client] {
-            char c;
-            [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
-            client.leave();
-            QCoreApplication::quit();
-        });
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-    }
+    omens::leaveOnSignals(app, [&client] { client.leave(); });
 
     QObject::connect(&client, &omens::HeadlessClient::problem, &app, [](const QString &message) {
         std::fprintf(stderr, "omens-headless: %s\n", qPrintable(message));
@@ -165,18 +97,7 @@ int main(int argc, char *argv[]) {
                                  std::printf("said: %s\n", qPrintable(sentence));
                              std::fflush(stdout);
                          });
-    if (options.newGame) {
-        // Once the relay has taken the announcement: the game's lines follow it in the room.
-        auto *wait = new QTimer(&app);
-        wait->setInterval(100);
-        QObject::connect(wait, &QTimer::timeout, &app, [&client, wait] {
-            if (client.link.marker() == QStringLiteral("10") || !client.link.queued().isEmpty())
-                return;
-            wait->stop();
-            client.newGame();
-        });
-        wait->start();
-    }
+    if (options.newGame) omens::whenAnnounced(client, [&client] { client.newGame(); });
     client.start();
     return app.exec();
 }

@@ -51,6 +51,11 @@ public:
     // The dealer starts a game as New Game does at the Yellow seat; false elsewhere.
     bool newGame();
 
+    // Sends what a player's action on the model (a card played, a piece moved, ...) submits.
+    void submit(const ApplyOutcome &outcome) { model.submitThrough(link, outcome); }
+    // Ends the game from this client, as End Game does.
+    void endGame() { submit(model.endGame()); }
+
     // What the link logged (exceptions, dropped lines), newest last.
     const QStringList &problems() const { return m_problems; }
 

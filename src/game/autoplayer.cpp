@@ -1,0 +1,250 @@
+#include "game/autoplayer.h"
+
+#include "game/catalogue.h"
+#include "game/cells.h"
+#include "game/modes.h"
+
+namespace omens {
+
+namespace {
+
+bool saysAnotherTurn(const ApplyOutcome &outcome) {
+    for (const QString &sentence : outcome.spoken)
+        if (sentence.endsWith(QStringLiteral("take another turn."), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int ballOn(const BallTable &balls, int cell) {
+    for (int k = 1; k <= kBallCount; ++k)
+        if (balls[size_t(k)] == cell) return k;
+    return 0;
+}
+
+} // namespace
+
+AutoPlayer::AutoPlayer(GameModel &model, StrategyOptions options, quint64 seed)
+    : m_model(model), m_options(options), m_random(seed), m_seat(model.state.iMySeat) {}
+
+Position AutoPlayer::position() const {
+    Position p;
+    p.hands = m_model.hands;
+    p.balls = m_model.balls;
+    p.seat = m_seat;
+    p.players = m_model.state.iPlayers;
+    p.rivalry = m_model.state.bRivalry;
+    p.home = m_model.bHome;
+    return p;
+}
+
+// The seat whose buttons the next colour's turn goes to: a seat nobody plays is played by
+// Yellow (or Blue for Green), as the setup dialog points the buttons.
+int AutoPlayer::nextSeat() const {
+    return seatPlaying((m_colour + 1) % 4, m_model.state.iPlayers);
+}
+
+int seatPlaying(int colour, int players) {
+    const SeatSharing sharing = shareSeats(players, {});
+    int seat = sharing.seatOf[size_t(colour & 3)];
+    // A button may point at a seat that is itself played by another (Green at Blue alone).
+    for (int i = 0; i < 4 && sharing.seatOf[size_t(seat)] != seat; ++i)
+        seat = sharing.seatOf[size_t(seat)];
+    return seat;
+}
+
+void AutoPlayer::observe(const ApplyOutcome &outcome) {
+    if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39)
+        m_answerKiss = outcome.modeEntered; // a partner's Kiss: a card goes back
+    if (outcome.victory) m_phase = Phase::Idle;
+    for (const QString &sentence : outcome.spoken) {
+        if (!sentence.contains(QStringLiteral("game is starting"), Qt::CaseInsensitive)) continue;
+        // A new game: Yellow plays first.
+        m_colour = 0;
+        m_phase = Phase::Idle;
+        if (m_seat == 0) beginTurn();
+        return;
+    }
+    if (outcome.turnShown == 0) return;
+    const int t = outcome.turnShown - 1;
+    const int players = m_model.state.iPlayers;
+    // The same seat announced again (a whole table for someone who arrived) is no new turn.
+    if (seatPlaying(m_colour, players) == t) return;
+    for (int i = 1; i <= 4; ++i) {
+        const int c = (m_colour + i) % 4;
+        if (seatPlaying(c, players) == t) {
+            m_colour = c;
+            break;
+        }
+    }
+    if (t == m_seat) beginTurn();
+}
+
+void AutoPlayer::beginTurn() {
+    m_phase = Phase::Start;
+    m_cardsThisTurn = 0;
+    m_anotherTurn = false;
+    m_answerKiss = 0;
+    m_repaired = false;
+}
+
+ApplyOutcome AutoPlayer::done(ApplyOutcome outcome) {
+    ++m_actions;
+    if (saysAnotherTurn(outcome)) m_anotherTurn = true;
+    if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39) m_answerKiss = outcome.modeEntered;
+    if (outcome.victory) m_phase = Phase::Idle;
+    return outcome;
+}
+
+void AutoPlayer::afterCard() {
+    m_phase = m_anotherTurn ? Phase::Start : Phase::Pass;
+    m_anotherTurn = false;
+}
+
+std::optional<ApplyOutcome> AutoPlayer::startCard() {
+    if (m_cardsThisTurn >= kCardsPerTurn) {
+        m_phase = Phase::Pass;
+        return std::nullopt;
+    }
+    m_plan = choosePlan(position(), m_options, m_random);
+    m_next = 0;
+    if (m_plan.kind == Plan::Kind::None) {
+        m_phase = Phase::Pass;
+        return std::nullopt;
+    }
+    ApplyOutcome outcome = m_plan.kind == Plan::Kind::Hero
+                               ? m_model.takeHero(m_plan.card - kFirstHero)
+                               : m_model.playPlace(m_plan.place);
+    ++m_cardsThisTurn;
+    if (outcome.refused) {
+        m_phase = Phase::Pass;
+        return done(std::move(outcome));
+    }
+    ++m_cards;
+    m_anotherTurn = false;
+    switch (m_plan.kind == Plan::Kind::Hero ? 0 : m_plan.card) {
+    case HerasSpite:
+    case HermesExchange:
+    case HadesUnderworld:
+        m_phase = Phase::Target;
+        break;
+    case AphroditesKiss:
+        m_phase = Phase::Send;
+        break;
+    case DemetersHarvest:
+        m_phase = Phase::Harvest;
+        m_waits = 0;
+        break;
+    default:
+        m_phase = Phase::Drops;
+        break;
+    }
+    return done(std::move(outcome));
+}
+
+std::optional<ApplyOutcome> AutoPlayer::act() {
+    if (m_answerKiss != 0 && m_model.iMode != m_answerKiss) m_answerKiss = 0; // over already
+    if (m_answerKiss != 0 && m_model.state.iSeat == m_seat) {
+        const int to = m_answerKiss - 36;
+        m_answerKiss = 0;
+        return done(m_model.playPlace(chooseCardToSend(position(), to, m_options, m_random)));
+    }
+    // Each pass of the loop takes an action or moves on to the next phase.
+    for (int guard = 0; guard < 64; ++guard) {
+        if (!m_model.state.bGameOn && m_phase != Phase::Idle) m_phase = Phase::Idle;
+        switch (m_phase) {
+        case Phase::Idle:
+            return std::nullopt;
+        case Phase::Start:
+            if (m_model.hands[Skip] == m_seat + 1) {
+                // Spite lies before us: lift it, and this turn is skipped.
+                m_phase = Phase::Pass;
+                return done(m_model.liftSkip());
+            }
+            if (auto outcome = startCard()) return outcome;
+            break;
+        case Phase::Drops:
+            if (m_next < m_plan.drops.size()) {
+                const Drop drop = m_plan.drops[m_next++];
+                if (drop.cell == 0) return done(m_model.autoMove(drop.ball));
+                const int there = ballOn(m_model.balls, drop.cell);
+                if (there != 0 && there != drop.ball)
+                    return done(m_model.dropOnPiece(drop.ball, there));
+                return done(m_model.dropOnBoard(drop.ball, drop.cell));
+            }
+            afterCard();
+            break;
+        case Phase::Target: {
+            const int card = m_plan.card;
+            m_phase = card == HermesExchange    ? Phase::Take
+                      : card == HadesUnderworld ? Phase::Bury
+                                                : Phase::Idle;
+            ApplyOutcome outcome = done(m_model.clickSeat(m_plan.targetSeat));
+            if (card == HerasSpite) afterCard();
+            return outcome;
+        }
+        case Phase::Take:
+            m_phase = Phase::Give;
+            return done(m_model.playPlace(m_plan.takePlace));
+        case Phase::Give: {
+            ApplyOutcome outcome = done(m_model.playPlace(m_plan.givePlace));
+            afterCard();
+            return outcome;
+        }
+        case Phase::Bury:
+            if (m_next < m_plan.buryPlaces.size())
+                return done(m_model.playPlace(m_plan.buryPlaces[m_next++]));
+            m_phase = Phase::EndBury;
+            break;
+        case Phase::EndBury: {
+            ApplyOutcome outcome = done(m_model.clickSeat(m_plan.targetSeat));
+            afterCard();
+            return outcome;
+        }
+        case Phase::Send: {
+            int place = m_plan.sendPlace;
+            if (place < 1 || m_model.shownCard(place) == kNoCard)
+                place = chooseCardToSend(position(), (m_seat + 2) % 4, m_options, m_random);
+            ApplyOutcome outcome = done(m_model.playPlace(place));
+            afterCard();
+            return outcome;
+        }
+        case Phase::Harvest: {
+            if (m_model.state.iSeat != kHarvestSeat) {
+                afterCard();
+                break;
+            }
+            bool dealt = false;
+            for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
+                dealt = dealt || m_model.hands[size_t(slot)] != 0;
+            // The dealer's answer is awaited for a while, then the hand-out goes on with
+            // whatever came, as the window does after five seconds.
+            if (!dealt && ++m_waits < m_harvestWaits) return std::nullopt;
+            if (m_next == 0) m_harvest = chooseHarvest(position(), m_options, m_random);
+            const int place = m_harvest[std::min<size_t>(m_next, 3)];
+            ++m_next;
+            ApplyOutcome outcome = done(m_model.playPlace(place));
+            if (m_next >= 4) afterCard();
+            return outcome;
+        }
+        case Phase::Pass: {
+            // A hand-out or a view that did not end (a rival that must skip refuses every
+            // double-click) is left as a person would, by "View My Hand".
+            if (!m_repaired && (m_model.state.iSeat != m_seat || m_model.iMode != 0)) {
+                m_repaired = true;
+                return done(m_model.viewMyHand());
+            }
+            const int seat = nextSeat();
+            m_colour = (m_colour + 1) % 4;
+            m_phase = Phase::Idle;
+            ApplyOutcome outcome = m_model.clickSeat(seat);
+            ++m_actions;
+            if (seat == m_seat) beginTurn(); // we play the next colour too
+            return outcome;
+        }
+        }
+    }
+    m_phase = Phase::Pass;
+    return std::nullopt;
+}
+
+} // namespace omens

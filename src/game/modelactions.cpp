@@ -1,0 +1,295 @@
+// The player's actions on the game model: the same rules the window's handlers call, carried
+// out on the model's tables instead of widgets.
+#include "game/model.h"
+
+#include "game/cardrules.h"
+#include "game/catalogue.h"
+#include "game/cells.h"
+#include "game/commands.h"
+#include "game/outcomescope.h"
+#include "game/seatrules.h"
+#include "game/text.h"
+
+namespace omens {
+
+TurnState GameModel::turnState() const {
+    TurnState turn;
+    turn.mode = iMode;
+    turn.exchange = iExchange;
+    turn.underworld = bUnderworld;
+    turn.skip = bSkip;
+    turn.draw4 = bDraw4;
+    turn.harvest = iHarvest;
+    turn.viewAccept = iViewAccept;
+    turn.discard = iDiscard;
+    return turn;
+}
+
+void GameModel::setTurnState(const TurnState &turn) {
+    iMode = turn.mode;
+    iExchange = turn.exchange;
+    bUnderworld = turn.underworld;
+    bSkip = turn.skip;
+    bDraw4 = turn.draw4;
+    iHarvest = turn.harvest;
+    iViewAccept = turn.viewAccept;
+    iDiscard = turn.discard;
+}
+
+int GameModel::shownCard(int place) const {
+    const int seat = state.iSeat;
+    if (place < 1 || place > kHandPlaces) return kNoCard;
+    if (seat == kHarvestSeat) return place <= kHarvestCards ? hands[size_t(harvestSlot(place))] : 0;
+    if (seat < 0 || seat > 3) return kNoCard;
+    return hands[size_t(handSlot(seat, place))];
+}
+
+MoveContext GameModel::moveContext() const {
+    MoveContext context;
+    context.balls = balls;
+    context.seat = state.iSeat;
+    context.players = state.iPlayers;
+    context.rivalry = state.bRivalry;
+    context.home = bHome;
+    context.card = hands[Discard];
+    context.cardSeat = hands[DiscardSeat];
+    return context;
+}
+
+ApplyOutcome GameModel::playPlace(int place) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    CardContext context;
+    context.hands = hands;
+    context.turn = turnState();
+    context.seat = state.iSeat;
+    context.names = state.sNames;
+    context.place = place;
+    context.shownCard = shownCard(place);
+    const CardOutcome card = doubleClickHand(context);
+    if (card.selects) popUpPlace = place;
+    setTurnState(card.turn);
+    applySteps(card.steps);
+    outcome.refused = card.click == CardClick::Ignored || card.click == CardClick::Refused;
+    return outcome;
+}
+
+ApplyOutcome GameModel::clickSeat(int t) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    SeatContext context;
+    context.hands = hands;
+    context.turn = turnState();
+    context.seat = state.iSeat;
+    context.mySeat = state.iMySeat;
+    context.gameOn = state.bGameOn;
+    context.rivalry = state.bRivalry;
+    context.changingSeat = changingSeat;
+    context.names = state.sNames;
+    const SeatOutcome seat = omens::clickSeat(context, t);
+    setTurnState(seat.turn);
+    state.iMySeat = seat.mySeat;
+    applySteps(seat.steps);
+    outcome.refused = seat.click == SeatClick::Ignored;
+    return outcome;
+}
+
+void GameModel::applyMoves(const MoveOutcome &moves) {
+    for (const QString &phrase : moves.speech)
+        say(phrase);
+    for (const BallChange &change : moves.changes) {
+        if (change.ball < 1 || change.ball > kBallCount) continue;
+        balls[size_t(change.ball)] = change.to;
+        // A piece set down off every cell is nobody else's news.
+        if (change.to > 0) sendABall(change.ball);
+    }
+    if (m_out && moves.changes.empty()) m_out->refused = true;
+}
+
+ApplyOutcome GameModel::autoMove(int k) {
+    return dropOnPiece(k, k);
+}
+
+ApplyOutcome GameModel::dropOnPiece(int k, int t) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount || t < 1 ||
+        t > kBallCount) {
+        outcome.refused = true;
+        return outcome;
+    }
+    applyMoves(omens::dropOnPiece(moveContext(), k, t));
+    return outcome;
+}
+
+ApplyOutcome GameModel::dropOnBoard(int k, int cell) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount || cell < 1 ||
+        cell > kCellCount) {
+        outcome.refused = true;
+        return outcome;
+    }
+    applyMoves(omens::dropOnBoard(moveContext(), k, cell));
+    return outcome;
+}
+
+ApplyOutcome GameModel::takeBackDiscard() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    const int seat = state.iSeat;
+    if (seat < 0 || seat > 3 || hands[DiscardSeat] != seat || hands[Discard] <= 0) {
+        outcome.refused = true;
+        return outcome;
+    }
+    if (isHero(hands[Discard])) {
+        hands[size_t(heroSlot(seat))] = hands[Discard];
+        sendACard(heroSlot(seat));
+    } else {
+        hands[size_t(handSlot(seat, kIncomingPlace))] = hands[Discard];
+        sendMyHand(seat);
+    }
+    hands[Discard] = 0;
+    hands[DiscardSeat] = kNoDiscardSeat;
+    sendACard(Discard);
+    return outcome;
+}
+
+ApplyOutcome GameModel::takeHero(int h) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    const int seat = state.iSeat;
+    const int players = state.iPlayers;
+    const bool allowed = h == seat || players == 1 || (players == 2 && h == seat + 2) ||
+                         (players == 3 && h == seat + 2 && h == 3);
+    if (allowed && h >= 0 && h <= 3) {
+        hands[size_t(heroSlot(h))] = 0;
+        sendACard(heroSlot(h));
+    } else {
+        outcome.refused = true;
+        if (h >= 0 && h <= 3)
+            say(QStringLiteral("That Hero card belongs to ") + state.sNames[size_t(h)]);
+    }
+    return outcome;
+}
+
+ApplyOutcome GameModel::liftSkip() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    if (hands[Skip] != state.iSeat + 1) {
+        outcome.refused = true;
+        return outcome;
+    }
+    hands[Skip] = 0;
+    sendACard(Skip);
+    return outcome;
+}
+
+ApplyOutcome GameModel::viewMyHand() {
+    ApplyOutcome outcome;
+    state.iSeat = state.iMySeat;
+    iHarvest = 5;
+    iMode = 0;
+    return outcome;
+}
+
+void GameModel::refreshHand() {
+    const int seat = state.iSeat;
+    if (seat < 0 || seat > 3) return;
+    if (hands[size_t(handSlot(seat, kIncomingPlace))] > 0) sendMyHand(seat);
+    const int n = handSize();
+    for (int k = 1; k <= n; ++k) {
+        if (hands[size_t(handSlot(seat, k))] != 0) continue;
+        if (state.bDealer)
+            dealACard(seat);
+        else
+            submit(encode(GameCommand::request(seat)));
+    }
+}
+
+// The send routine: the selected card goes into seat t's sixth place; what lay there moves to
+// the first empty place of that hand.
+void GameModel::sendTo(int t) {
+    if (popUpPlace < 1 || state.iSeat == kSpectatorSeat || t < 0 || t > 3) return;
+    const int card = shownCard(popUpPlace);
+    if (card < 1 || card > kLastGrace) return;
+    const int source = handSlot(state.iSeat, popUpPlace);
+    const int target = handSlot(t, kIncomingPlace);
+    for (int k = handSlot(t, 1); k <= handSlot(t, kHandPlaces); ++k) {
+        if (hands[size_t(k)] == 0) {
+            hands[size_t(k)] = hands[size_t(target)];
+            sendACard(k);
+            break;
+        }
+    }
+    hands[size_t(target)] = card;
+    sendACard(target);
+    hands[size_t(source)] = 0;
+    sendACard(source);
+}
+
+void GameModel::dealHarvest() {
+    if (state.bDealer) {
+        for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
+            hands[size_t(slot)] = dealCard();
+        const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
+        submit(encode(GameCommand::cards(dealt)));
+        placeCards(encodeList(dealt));
+    } else {
+        submit(encode(GameCommand::harvest(kHarvestSeat)));
+        if (m_out) m_out->harvestAsked = true;
+    }
+}
+
+void GameModel::applySteps(const Steps &steps) {
+    for (const Step &step : steps) {
+        switch (step.kind) {
+        case StepKind::SetSlot:
+            if (step.index >= kFirstSlot && step.index <= kLastSlot)
+                hands[size_t(step.index)] = step.value;
+            break;
+        case StepKind::PublishSlot:
+            sendACard(step.index);
+            break;
+        case StepKind::PublishHand:
+            sendMyHand(step.index);
+            break;
+        case StepKind::Submit:
+            submit(encode(step.command));
+            break;
+        case StepKind::Speak:
+            say(step.text);
+            break;
+        case StepKind::RefreshHand:
+            refreshHand();
+            break;
+        case StepKind::SetSeat:
+            state.iSeat = step.index;
+            break;
+        case StepKind::SendCard:
+            sendTo(step.index);
+            break;
+        case StepKind::DealHarvest:
+            dealHarvest();
+            break;
+        case StepKind::StartPosition:
+            placeBalls(QString::fromLatin1(kInitialBallPayload));
+            state.bGameOn = false; // placing the pieces counts as a game otherwise
+            break;
+        case StepKind::SeatTaken:
+            state.sIdent = cutChars(QStringLiteral("Omens%1").arg(state.iSeat), 16);
+            say(QStringLiteral("Playing ") + state.seatName() + u'.');
+            if (m_out) m_out->seatTaken = true;
+            break;
+        case StepKind::ShowHand:
+        case StepKind::LoadPlace:
+        case StepKind::ShowMarker:
+        case StepKind::HideMarker:
+        case StepKind::EndMode:
+        case StepKind::HidePrompt:
+            break; // what the window shows; the tables do not change
+        }
+    }
+}
+
+} // namespace omens

@@ -1,0 +1,128 @@
+// omens_sim: whole games between computer players in one process, for measuring the strategy.
+//   omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] [--seed S]
+//             [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] [--max-turns N]
+// LEVEL is greedy, easy, normal or hard. --swap plays half of the games with the pairs' levels
+// exchanged, so that the seats' own advantage cancels out. It prints the games won by the first
+// pair's level with a 95 % interval, the stalls and the turns per game.
+#include "game/simulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+using namespace omens;
+
+namespace {
+
+std::optional<Level> levelNamed(const QString &name) {
+    if (name == QLatin1String("greedy")) return Level::Greedy;
+    if (name == QLatin1String("easy")) return Level::Easy;
+    if (name == QLatin1String("normal")) return Level::Normal;
+    if (name == QLatin1String("hard")) return Level::Hard;
+    return std::nullopt;
+}
+
+std::optional<GameMode> modeNamed(const QString &name) {
+    const QStringList names = {"rivalry4", "rivalry3", "rivalry2", "coop2", "solitaire"};
+    const qsizetype i = names.indexOf(name);
+    if (i < 0) return std::nullopt;
+    return kPresets[size_t(i)];
+}
+
+int usage(const char *message) {
+    std::fprintf(stderr, "omens_sim: %s\n", message);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    GameMode mode = kPresets[0];
+    QString modeName = QStringLiteral("rivalry4");
+    int games = 100;
+    quint64 seed = 1;
+    int maxTurns = 400;
+    Level first = Level::Hard, second = Level::Greedy;
+    bool swap = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = true;
+        if (a == QLatin1String("--mode")) {
+            const auto m = modeNamed(value);
+            if (!m) return usage("unknown mode");
+            mode = *m;
+            modeName = value;
+            ++i;
+        } else if (a == QLatin1String("--games")) {
+            games = value.toInt(&ok);
+            ++i;
+        } else if (a == QLatin1String("--seed")) {
+            seed = value.toULongLong(&ok);
+            ++i;
+        } else if (a == QLatin1String("--max-turns")) {
+            maxTurns = value.toInt(&ok);
+            ++i;
+        } else if (a == QLatin1String("--yellow-red") || a == QLatin1String("--blue-green")) {
+            const auto l = levelNamed(value);
+            if (!l) return usage("unknown level");
+            (a == QLatin1String("--yellow-red") ? first : second) = *l;
+            ++i;
+        } else if (a == QLatin1String("--swap")) {
+            swap = true;
+        } else {
+            return usage("unknown argument");
+        }
+        if (!ok || games < 1 || maxTurns < 1) return usage("bad number");
+    }
+
+    int firstWins = 0, decided = 0, stalls = 0, deckOuts = 0, disagree = 0;
+    long long turns = 0, actions = 0;
+    int longest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int g = 0; g < games; ++g) {
+        const bool swapped = swap && (g % 2 == 1);
+        SimulationSetup setup;
+        setup.mode = mode;
+        setup.seed = seed + quint64(g);
+        setup.maxTurns = maxTurns;
+        for (int s = 0; s < 4; ++s) {
+            const bool yellowRed = s % 2 == 0;
+            setup.players[size_t(s)].level = (yellowRed != swapped) ? first : second;
+        }
+        const SimulationResult r = simulateGame(setup);
+        turns += r.turns;
+        actions += r.actions;
+        longest = std::max(longest, r.turns);
+        if (r.deckOut) ++deckOuts;
+        if (!r.tablesAgree) ++disagree;
+        if (r.winner < 0) {
+            ++stalls;
+            continue;
+        }
+        ++decided;
+        if ((r.winner == 0) != swapped) ++firstWins;
+    }
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    // Wilson's interval for the first pair's share of the games.
+    const double n = games, p = firstWins / n, z = 1.96;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    std::printf("mode %s, %d games, seed %llu, %.1f s (%.2f ms per game)\n",
+                qPrintable(modeName), games, static_cast<unsigned long long>(seed), seconds,
+                1000.0 * seconds / games);
+    std::printf("won by the first pair's level: %d of %d (%.1f %%, 95 %% interval %.1f-%.1f %%)\n",
+                firstWins, games, 100 * p, 100 * (centre - half), 100 * (centre + half));
+    std::printf("games without a victory: %d (deck ran out in %d); tables disagreeing: %d\n",
+                stalls, deckOuts, disagree);
+    std::printf("turns per game: %.1f on average, %d at most; actions per game %.1f\n",
+                double(turns) / games, longest, double(actions) / games);
+    return 0;
+}
