@@ -68,7 +68,7 @@ Steps takeHero(const PileContext &context, int hero) {
     const int players = context.players;
     // With fewer players a seat nobody plays has its hero taken by the seat that plays for it.
     // A spectator takes none: it publishes nothing, so only its own table would change.
-    const bool allowed = seat != kSpectatorSeat &&
+    const bool allowed = seat >= 0 && seat < kSpectatorSeat &&
                          (hero == seat || players == 1 || (players == 2 && hero == seat + 2) ||
                           (players == 3 && hero == seat + 2 && hero == 3));
     if (!allowed)
