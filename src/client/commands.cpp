@@ -79,7 +79,7 @@ void TfrmChat::DoMessage(const QString &line) {
             // Only the four send-to modes come this way; another number would leave the hand
             // in a mode that no double-click ends.
             throwIfMalformed(c);
-            if (c.number < 36 || c.number > 39) break;
+            if (!isSendMode(c.number)) break;
             SayIt(QStringLiteral("Double click on a card to send it to your partner."));
             iMode = c.number;
             showModeMarker(iMode);

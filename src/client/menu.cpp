@@ -60,7 +60,7 @@ void TfrmChat::mnuViewMyHandClick() {
     state.iSeat = state.iMySeat;
     iHarvest = 5;
     imgDouble->hide();
-    iMode = 0;
+    iMode = kModePlay;
     showHand(state.iSeat);
 }
 

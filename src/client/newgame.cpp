@@ -19,7 +19,7 @@ void TfrmChat::btnNewGameClick() {
     }
     bBlockSpeak = false;
     setCardPanelColour(QColor());
-    iMode = 0;
+    iMode = kModePlay;
     imgDouble->hide();
     iExchange = 0;
 

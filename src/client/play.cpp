@@ -1,9 +1,11 @@
-// Playing cards: double-clicks on the discard pile, a hero card and the skip card.
+// Playing cards: double-clicks on the hand places, the discard pile, a hero card and the skip
+// card, and the send routine.
 #include "client/frmchat.h"
 
 #include "game/cardrules.h"
 #include "game/catalogue.h"
 #include "game/commands.h"
+#include "game/pilerules.h"
 
 #include "client/imagecontrol.h"
 
@@ -20,6 +22,15 @@ CardContext cardContext(const HandTable &hands, const TurnState &turn, const App
     context.hands = hands;
     context.turn = turn;
     context.seat = state.iSeat;
+    context.names = state.sNames;
+    return context;
+}
+
+PileContext pileContext(const HandTable &hands, const AppState &state) {
+    PileContext context;
+    context.hands = hands;
+    context.seat = state.iSeat;
+    context.players = state.iPlayers;
     context.names = state.sNames;
     return context;
 }
@@ -74,61 +85,27 @@ void TfrmChat::dealHarvest() {
 }
 
 void TfrmChat::mnuYellowClick(int t) {
-    if (!imgPopUp || state.iSeat == kSpectatorSeat || t < 0 || t > 3) return;
-    const int card = imgPopUp->tag();
-    if (card < 1 || card > kLastGrace) return;
-    const int source = handSlot(state.iSeat, imgPopUp->helpContext());
-    const int target = handSlot(t, kIncomingPlace);
-    for (int k = handSlot(t, 1); k <= handSlot(t, kHandPlaces); ++k) {
-        if (hands[k] == 0) {
-            hands[k] = hands[target];
-            SendACard(k);
-            break;
-        }
+    PileContext context = pileContext(hands, state);
+    if (imgPopUp) {
+        context.place = imgPopUp->helpContext();
+        context.shownCard = imgPopUp->tag();
     }
-    hands[target] = card;
-    SendACard(target);
-    hands[source] = 0;
-    SendACard(source);
-    imgPopUp->setTag(0);
-    QPixmap empty;
-    empty.load(state.sBaseDir + QStringLiteral("Cards/0.png"));
-    imgPopUp->setPicture(empty);
+    applySteps(sendCard(context, t));
 }
 
 void TfrmChat::imgDiscardDblClick() {
-    const int seat = state.iSeat;
-    if (seat < 0 || seat > 3 || hands[DiscardSeat] != seat || hands[Discard] <= 0) return;
-    if (isHero(hands[Discard])) {
-        hands[heroSlot(seat)] = hands[Discard];
-        SendACard(heroSlot(seat));
-    } else {
-        hands[handSlot(seat, kIncomingPlace)] = hands[Discard];
-        SendMyHand(seat);
-    }
-    hands[Discard] = 0;
-    hands[DiscardSeat] = kNoDiscardSeat;
-    SendACard(Discard);
+    applySteps(takeBackDiscard(pileContext(hands, state)));
 }
 
 void TfrmChat::imgHeroYDblClick(ImageControl *hero) {
-    const int h = hero->helpContext() - 9;
-    const int seat = state.iSeat;
-    const int players = state.iPlayers;
-    const bool allowed = h == seat || players == 1 || (players == 2 && h == seat + 2) ||
-                         (players == 3 && h == seat + 2 && h == 3);
-    if (allowed) {
-        hands[heroSlot(h)] = 0;
-        SendACard(heroSlot(h));
-    } else if (h >= 0 && h <= 3) {
-        SayIt(QStringLiteral("That Hero card belongs to ") + state.sNames[h]);
-    }
+    // Hero images carry their seat in their help context.
+    applySteps(takeHero(pileContext(hands, state), hero->helpContext() - 9));
 }
 
 void TfrmChat::imgSkipDblClick() {
-    if (hands[Skip] != state.iSeat + 1) return;
-    hands[Skip] = 0;
-    SendACard(Skip);
+    const Steps steps = liftSkip(pileContext(hands, state));
+    if (steps.empty()) return;
+    applySteps(steps);
     imgSkip->hide();
 }
 

@@ -39,8 +39,8 @@ void TfrmChat::showHand(int seat) {
 }
 
 void TfrmChat::showModeMarker(int mode) {
-    if (mode < 32 || mode > 39) return;
-    const int seat = (mode - 32) % 4;
+    if (!isHarvestMode(mode) && !isSendMode(mode)) return;
+    const int seat = modeTarget(mode);
     Loadcard(12, kFirstSendMarker + seat);
     setCardPanelColour(sendModeColour(seat));
 }

@@ -64,7 +64,7 @@ void TfrmChat::FormCreate() {
     bDraw4 = false;
     iHarvest = 5;
     iLastSkip = 0;
-    iMode = 0;
+    iMode = kModePlay;
     state.iClientCode = 1400;
     state.bOnline = true;
     state.sWinDir = cutChars(systemSoundFolder(), 160);

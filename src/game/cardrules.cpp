@@ -9,12 +9,6 @@ namespace omens {
 
 namespace {
 
-constexpr int kModeHarvestYellow = 32;
-constexpr int kModeHarvestGreen = 35;
-constexpr int kModeSendYellow = 36;
-constexpr int kModeSendGreen = 39;
-constexpr int kModeFinished = 51;
-
 bool isPlayingSeat(int seat) {
     return seat >= 0 && seat <= 3;
 }
@@ -48,8 +42,8 @@ void startEffect(CardOutcome &outcome, int card, int seat) {
         const int partner = (seat + 2) % 4;
         outcome.steps.push_back(
             Step::speak(QStringLiteral("Double click on a card to send it to your partner.")));
-        outcome.turn.mode = kModeSendYellow + partner;
-        outcome.steps.push_back(Step::submit(GameCommand::mode(partner, kModeSendYellow + seat)));
+        outcome.turn.mode = kModeSendTo(partner);
+        outcome.steps.push_back(Step::submit(GameCommand::mode(partner, kModeSendTo(seat))));
         outcome.steps.push_back(Step::of(StepKind::ShowMarker, outcome.turn.mode));
         break;
     }
@@ -159,11 +153,11 @@ CardOutcome doubleClickHand(const CardContext &context) {
     outcome.selects = true;
     TurnState &turn = outcome.turn;
     const int mode = turn.mode;
-    if (mode == 0) {
+    if (mode == kModePlay) {
         if (!play(context, outcome)) return outcome;
-    } else if (mode >= kModeHarvestYellow && mode < kModeHarvestGreen) {
+    } else if (isHarvestMode(mode) && mode != kModeHarvestGreen) {
         outcome.click = CardClick::Sent;
-        steps.push_back(Step::of(StepKind::SendCard, mode - kModeHarvestYellow));
+        steps.push_back(Step::of(StepKind::SendCard, modeTarget(mode)));
         turn.mode = mode + 1;
         steps.push_back(Step::of(StepKind::ShowMarker, turn.mode));
     } else if (mode == kModeHarvestGreen) {
@@ -177,9 +171,9 @@ CardOutcome doubleClickHand(const CardContext &context) {
         steps.push_back(Step::of(StepKind::ShowHand, own));
         steps.push_back(Step::of(StepKind::RefreshHand));
         steps.push_back(Step::speak(QStringLiteral("Take another turn.")));
-    } else if (mode >= kModeSendYellow && mode <= kModeSendGreen) {
+    } else if (isSendMode(mode)) {
         outcome.click = CardClick::Sent;
-        steps.push_back(Step::of(StepKind::SendCard, mode - kModeSendYellow));
+        steps.push_back(Step::of(StepKind::SendCard, modeTarget(mode)));
         turn.mode = kModeFinished;
     } else {
         outcome.click = CardClick::Other;
@@ -197,7 +191,7 @@ CardOutcome doubleClickHand(const CardContext &context) {
         const int rival = shownSeat(context, steps);
         steps.push_back(Step::speak(QStringLiteral("Double click on a card to send it to ") +
                                     nameOf(context, rival)));
-        turn.mode = kModeSendYellow + rival;
+        turn.mode = kModeSendTo(rival);
         steps.push_back(Step::of(StepKind::ShowMarker, turn.mode));
         const int own = turn.viewAccept;
         turn.viewAccept = -1;
@@ -207,7 +201,7 @@ CardOutcome doubleClickHand(const CardContext &context) {
     if (turn.mode == kModeFinished) {
         const int seat = shownSeat(context, steps);
         steps.push_back(Step::of(StepKind::EndMode));
-        turn.mode = 0;
+        turn.mode = kModePlay;
         if (isPlayingSeat(seat) && turn.discard[size_t(seat)] == AphroditesKiss)
             steps.push_back(Step::speak(
                 QStringLiteral("Wait for a card to be returned.  Then, take another turn.")));

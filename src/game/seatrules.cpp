@@ -29,7 +29,7 @@ void viewRival(const SeatContext &context, SeatOutcome &outcome, int t) {
 void endHarvest(const SeatContext &context, SeatOutcome &outcome) {
     outcome.click = SeatClick::EndHarvest;
     outcome.turn.harvest = 5;
-    outcome.turn.mode = 0;
+    outcome.turn.mode = kModePlay;
     outcome.steps.push_back(Step::of(StepKind::SetSeat, context.mySeat));
     outcome.steps.push_back(Step::of(StepKind::HideMarker));
     outcome.steps.push_back(Step::of(StepKind::RefreshHand));
@@ -59,7 +59,7 @@ void chooseRival(const SeatContext &context, SeatOutcome &outcome, int t) {
         outcome.steps.push_back(
             Step::speak(QStringLiteral("Double click on a card to send it to yourself.")));
         turn.exchange = 2;
-        turn.mode = 36 + context.seat;
+        turn.mode = kModeSendTo(context.seat);
         outcome.steps.push_back(Step::of(StepKind::ShowMarker, turn.mode));
         viewRival(context, outcome, t);
     } else if (turn.viewAccept >= 0 && turn.viewAccept <= 3) {

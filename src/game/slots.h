@@ -54,11 +54,39 @@ inline constexpr int harvestSlot(int place) {
 }
 inline constexpr int kHarvestCards = HarvestLast - HarvestFirst + 1;
 
+// What a double-click on a hand place does (TurnState::mode). The numbers only travel inside
+// "[mode=...]", which carries a send-to mode.
+inline constexpr int kModePlay = 0; // play the card
+// Hand a harvest card to Yellow, Blue, Red, Green, one after the other.
+inline constexpr int kModeHarvestYellow = 32;
+inline constexpr int kModeHarvestGreen = 35;
+// Send the card to Yellow, Blue, Red, Green.
+inline constexpr int kModeSendYellow = 36;
+inline constexpr int kModeSendGreen = 39;
+// The card is sent; the double-click's closing checks end the mode.
+inline constexpr int kModeFinished = 51;
+
+inline constexpr int kModeHarvestTo(int seat) {
+    return kModeHarvestYellow + seat;
+}
+inline constexpr int kModeSendTo(int seat) {
+    return kModeSendYellow + seat;
+}
+inline constexpr bool isHarvestMode(int mode) {
+    return mode >= kModeHarvestYellow && mode <= kModeHarvestGreen;
+}
+inline constexpr bool isSendMode(int mode) {
+    return mode >= kModeSendYellow && mode <= kModeSendGreen;
+}
+// The seat a harvest or send-to mode passes the card to.
+inline constexpr int modeTarget(int mode) {
+    return isHarvestMode(mode) ? mode - kModeHarvestYellow : mode - kModeSendYellow;
+}
+
 // The turn state the window keeps beside the slot table (not shared between clients).
 struct TurnState {
-    // What a double-click on a hand place does: 0 play the card; 32..35 hand a harvest card to
-    // Yellow, Blue, Red, Green; 36..39 send the card to Yellow, Blue, Red, Green; 51 finished.
-    int mode = 0;
+    // What a double-click on a hand place does: one of the modes above.
+    int mode = kModePlay;
     // "Hermes' Exchange": 0 none, 1 choose a rival, 2 take a rival's card, 3 give one back.
     int exchange = 0;
     bool underworld = false; // "Hades' Underworld" is being played

@@ -25,7 +25,7 @@ enum class StepKind {
     ShowMarker,    // the send-to marker and card panel colour of mode index
     HideMarker,    // the marker is hidden; the card panel keeps its colour
     EndMode,       // the marker is hidden and the card panel gets its ordinary colour
-    SendCard,      // the send routine: the selected card goes to seat index's sixth place
+    SendCard,      // the send routine (sendCard) to seat index, from the table as it is then
     DealHarvest,   // the harvest's four cards are dealt here or asked of the dealer, then shown
     HidePrompt,    // the prompt to pick a seat goes away
     StartPosition, // the pieces stand at the start position, no game being started by it
