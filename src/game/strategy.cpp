@@ -748,9 +748,9 @@ int chooseCardToSend(const Position &position, int toSeat, const StrategyOptions
         const int card = position.hands[size_t(handSlot(seat, place))];
         if (card == 0) continue;
         const double mine = cardWorth(position, card, seat);
-        // To a teammate what helps it more than it helps us; to anyone else the least use.
+        // To a teammate what helps it most, not given up lightly; to anyone else the least use.
         double score = friendly && toSeat != seat
-                           ? cardWorth(position, card, toSeat) - mine
+                           ? cardWorth(position, card, toSeat) - 0.5 * mine
                            : -mine - (friendly ? 0 : cardWorth(position, card, toSeat));
         if (spread > 0) score += std::normal_distribution<double>(0, spread)(random);
         if (score > bestScore) {
