@@ -15,6 +15,8 @@ namespace omens {
 namespace {
 
 constexpr int kOmenTen = 10;
+// What a column in the lane that still has to move is worth less than one that is done.
+constexpr double kLaneWait = 6;
 
 int wrapCell(int cell) {
     return ((cell - 1) % kTrackCells + kTrackCells) % kTrackCells + 1;
@@ -127,6 +129,12 @@ double seatTotal(const BallTable &balls, int seat) {
     const int done = settled(balls, seat);
     total += 6.0 * done;
     if (done == 4) total += 40;
+    // A column in the lane short of the cell it must end on waits for an exact small Omen, and
+    // those behind it wait for it.
+    int inLane = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+        inLane += inOwnLane(balls[size_t(k)], seat) ? 1 : 0;
+    total -= kLaneWait * (inLane - done);
     return total;
 }
 
@@ -306,7 +314,8 @@ int Planner::bestRival(bool withCards) const {
                 any = any || m_p.hands[size_t(handSlot(s, place))] != 0;
             if (!any) continue;
         }
-        const double total = seatTotal(m_p.balls, s) + seatTotal(m_p.balls, (s + 2) % 4);
+        // Closest to winning: the seat's own columns first, then its partner's.
+        const double total = seatTotal(m_p.balls, s) + 0.25 * seatTotal(m_p.balls, (s + 2) % 4);
         if (total > bestTotal) {
             bestTotal = total;
             best = s;
@@ -443,8 +452,9 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
             out.push_back(o);
         }
     } else if (card == DemetersHarvest) {
+        // Four new cards, and the team chooses who gets which.
         Option o = base;
-        o.bonus = 1;
+        o.bonus = 2.5;
         out.push_back(o);
     } else if (card == HadesUnderworld || card == HermesExchange) {
         const int rival = bestRival(true);
@@ -495,6 +505,7 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
         // No use for it: it can still go onto the pile without effect.
         Option o = base;
         o.usable = false;
+        o.plan.withoutEffect = true;
         out.push_back(o);
     }
 }

@@ -59,6 +59,7 @@ struct Plan {
     std::vector<int> buryPlaces; // "Hades' Underworld": places 1..6 of the rival's hand
     int sendPlace = 0;           // "Aphrodites's Kiss": own place sent to the partner
     BallTable after{};           // the ball table once every drop is carried out
+    bool withoutEffect = false;  // the card has no use now: it only goes onto the pile
     double score = 0;
 };
 
