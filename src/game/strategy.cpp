@@ -650,6 +650,13 @@ Plan Planner::choose() {
         for (const Option &o : options)
             if (o.usable && (!best || o.score > best->score)) best = &o;
     }
+    // With no card in hand the hero is kept unless it does some good.
+    if (best && best->plan.kind == Plan::Kind::Hero && best->score < 0 && !anyUsable) {
+        bool holds = false;
+        for (const Option &o : options)
+            holds = holds || o.plan.kind == Plan::Kind::Card;
+        if (!holds) return Plan{};
+    }
     return best ? best->plan : Plan{};
 }
 
