@@ -1,0 +1,782 @@
+// A computer player's choices. Every candidate is carried out on a copy of the table with the
+// move rules the clients use, so what is planned is what the game will do; the resulting
+// position is scored for the player's team.
+#include "game/strategy.h"
+
+#include "game/catalogue.h"
+#include "game/cells.h"
+#include "game/modes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace omens {
+
+namespace {
+
+constexpr int kOmenTen = 10;
+// What a column in the lane that still has to move is worth less than one that is done.
+constexpr double kLaneWait = 6;
+
+int wrapCell(int cell) {
+    return ((cell - 1) % kTrackCells + kTrackCells) % kTrackCells + 1;
+}
+bool onTrack(int cell) {
+    return cell >= 1 && cell <= kTrackCells;
+}
+bool inOwnLane(int cell, int seat) {
+    return cell >= laneEnd(seat) && cell <= laneEntrance(seat);
+}
+bool inOwnStart(int cell, int seat) {
+    return cell >= firstStartCell(seat) && cell <= lastStartCell(seat);
+}
+bool isBridgeForward(int cell) {
+    return cell == 5 || cell == 22 || cell == 39 || cell == 56;
+}
+bool isBridgeBackward(int cell) {
+    return cell == 12 || cell == 29 || cell == 46 || cell == 63;
+}
+bool isBackTwoCell(int cell) {
+    const int m = cell % 17; // 16, 0 (a hub), 1, 2 around each hub
+    return m == 16 || m == 0 || m == 1 || m == 2;
+}
+
+// Rival colours are the other pair, in cooperation too (where a Grace naming a rival acts on
+// them); the team is everyone in cooperation.
+bool rivalSeats(int a, int b) {
+    return a % 2 != b % 2;
+}
+bool sameTeam(const Position &p, int a, int b) {
+    return !p.rivalry || a % 2 == b % 2;
+}
+
+// Seats that hold cards and take turns with this many players.
+bool holdsCards(int players, int seat) {
+    switch (players) {
+    case 1:
+        return seat == 0;
+    case 2:
+        return seat <= 1;
+    case 3:
+        return seat != 2;
+    default:
+        return seat >= 0 && seat <= 3;
+    }
+}
+
+// The colours one player plays: the seat and the seats its buttons stand for.
+std::array<bool, 4> coloursOfPlayer(int players, int seat) {
+    const SeatSharing sharing = shareSeats(players, {});
+    std::array<bool, 4> colours{};
+    for (int s = 0; s < 4; ++s)
+        colours[size_t(s)] = sharing.seatOf[size_t(s)] == sharing.seatOf[size_t(seat)];
+    return colours;
+}
+
+BallTable applied(const BallTable &balls, const MoveOutcome &outcome) {
+    BallTable after = balls;
+    for (const BallChange &change : outcome.changes)
+        after[size_t(change.ball)] = change.to;
+    return after;
+}
+
+// Two pieces of one colour on one cell: a table the rules never make.
+bool stacked(const BallTable &balls) {
+    for (int k = 1; k <= kBallCount; ++k)
+        for (int j = k + 1; j <= 4 * seatOfBall(k) + 4; ++j)
+            if (balls[size_t(k)] > 0 && balls[size_t(k)] == balls[size_t(j)]) return true;
+    return false;
+}
+
+// Steps along the track from a cell to the seat's lane entrance, shortcuts ignored.
+int plainRemaining(int seat, int cell) {
+    return ((hearthCell(seat) - cell) % kTrackCells + kTrackCells) % kTrackCells + 1;
+}
+
+// The same, for a piece that takes the shortcut it stands on with its next move, whether that
+// brings it nearer home or not.
+int remaining(int seat, int cell) {
+    if (isHubCell(cell)) return 1 + plainRemaining(seat, wrapCell(cell + 34));
+    if (isBridgeForward(cell)) return plainRemaining(seat, cell) - 6;
+    return plainRemaining(seat, cell);
+}
+
+// How far a piece has come: 0 at its start, 12..79 along the track, 84..104 in its lane.
+double progress(int ball, int cell) {
+    const int t = seatOfBall(ball);
+    if (onTrack(cell)) return 12 + kTrackCells - remaining(t, cell);
+    if (inOwnLane(cell, t)) return 84 + 4 * (laneEntrance(t) - cell);
+    return 0;
+}
+
+// Pieces that have reached the back of the temple in a row, from its last cell: they are done.
+int settled(const BallTable &balls, int seat) {
+    int count = 0;
+    for (int cell = laneEnd(seat); cell < laneEnd(seat) + 4; ++cell) {
+        bool taken = false;
+        for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+            taken = taken || balls[size_t(k)] == cell;
+        if (!taken) break;
+        ++count;
+    }
+    return count;
+}
+
+double seatTotal(const BallTable &balls, int seat) {
+    double total = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+        total += progress(k, balls[size_t(k)]);
+    const int done = settled(balls, seat);
+    total += 6.0 * done;
+    if (done == 4) total += 40;
+    // A column in the lane short of the cell it must end on waits for an exact small Omen, and
+    // those behind it wait for it.
+    int inLane = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+        inLane += inOwnLane(balls[size_t(k)], seat) ? 1 : 0;
+    total -= kLaneWait * (inLane - done);
+    return total;
+}
+
+// Where an Omen of value v takes a piece of seat t from cell c, roughly (own pieces on the way
+// and the lane fork are not looked at): what a rival could reach with one card.
+int roughDestination(int c, int v) {
+    if (v == 8) {
+        if (isBridgeBackward(c)) return wrapCell(c - 14);
+        if (isHubCell(c)) return wrapCell(c + 27);
+        return wrapCell(c - 8);
+    }
+    if (v == 2) return wrapCell(isBackTwoCell(c) ? c - 2 : c + 2);
+    if (isBridgeForward(c) && v != kOmenTen) return wrapCell(c + v + 6);
+    if (isHubCell(c)) return wrapCell(c + v + 33);
+    return wrapCell(c + v);
+}
+
+// For every track cell, the chance that one of the attacking seats' pieces lands on it with
+// its next card.
+std::array<double, kTrackCells + 1> reachOf(const BallTable &balls,
+                                            const std::array<bool, 4> &attackers) {
+    std::array<double, kTrackCells + 1> miss;
+    miss.fill(1.0);
+    for (int k = 1; k <= kBallCount; ++k) {
+        const int t = seatOfBall(k);
+        if (!attackers[size_t(t)]) continue;
+        const int c = balls[size_t(k)];
+        if (inOwnStart(c, t)) {
+            miss[size_t(entryCell(t))] *= 1 - 0.45;
+            continue;
+        }
+        if (!onTrack(c) || plainRemaining(t, c) <= 1) continue;
+        for (int v = 1; v <= kOmenTen; ++v)
+            miss[size_t(roughDestination(c, v))] *= 1 - (v == kOmenTen ? 0.45 : 0.22);
+    }
+    std::array<double, kTrackCells + 1> reach{};
+    for (int cell = 1; cell <= kTrackCells; ++cell)
+        reach[size_t(cell)] = 1 - miss[size_t(cell)];
+    return reach;
+}
+
+struct CardWorth {
+    int card;
+    double worth;
+};
+constexpr std::array kGraceWorth{
+    CardWorth{AresAttack, 7},      CardWorth{ApollosChariot, 5},  CardWorth{ArtemisHunt, 4},
+    CardWorth{AphroditesKiss, 2},  CardWorth{AthenasDefense, 2},  CardWorth{DemetersHarvest, 2},
+    CardWorth{DionysusStumble, 1}, CardWorth{HadesUnderworld, 6}, CardWorth{HermesExchange, 3},
+    CardWorth{HephaestusForge, 3}, CardWorth{HerasSpite, 4},      CardWorth{PoseidonsTrident, 2},
+    CardWorth{ZeusStrike, 6},      CardWorth{HestiasHearth, 7},
+};
+
+// What holding a card is worth to a seat, in progress steps.
+double cardWorth(const Position &p, int card, int holder) {
+    if (isOmen(card)) {
+        bool atStart = false, inLane = false;
+        for (int k = 1; k <= kBallCount; ++k) {
+            const int t = seatOfBall(k);
+            if (t != holder && !(p.home[size_t(holder)] && t == (holder + 2) % 4)) continue;
+            atStart = atStart || inOwnStart(p.balls[size_t(k)], t);
+            inLane = inLane || inOwnLane(p.balls[size_t(k)], t);
+        }
+        if (card == kOmenTen) return atStart ? 8 : 4;
+        if (card == 8) return 1.5;
+        if (card <= 5 && inLane) return 3.5;
+        return 2 + card * 0.1;
+    }
+    for (const CardWorth &w : kGraceWorth)
+        if (w.card == card) return w.worth;
+    return 0;
+}
+
+bool playsAgain(int card) {
+    return card == AphroditesKiss || card == DemetersHarvest || card == HadesUnderworld ||
+           card == HephaestusForge || card == HerasSpite;
+}
+
+double noiseOf(Level level) {
+    switch (level) {
+    case Level::Easy:
+        return 8;
+    case Level::Normal:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The pieces a seat may drag for a Grace it carries out by hand: its own, and those it plays
+// for or helps.
+bool controls(const Position &p, int k) {
+    MoveContext context = moveContextOf(p, 5);
+    return mayMove(context, k);
+}
+
+// How far the seat's own columns came, the gamebot's way: a greedy player's only measure.
+int plainValue(int ball, int cell) {
+    const int t = seatOfBall(ball);
+    if (inOwnLane(cell, t)) return 100 + (laneEntrance(t) - cell);
+    if (!onTrack(cell)) return 0;
+    const int steps = (cell - entryCell(t) + kTrackCells) % kTrackCells;
+    const int hearth = (hearthCell(t) - entryCell(t) + kTrackCells) % kTrackCells;
+    return steps > hearth ? 1 : 2 + steps;
+}
+
+int immediateGain(const Position &p, const BallTable &before, const BallTable &after) {
+    int gain = 0;
+    for (int k = 1; k <= kBallCount; ++k) {
+        const int d = plainValue(k, after[size_t(k)]) - plainValue(k, before[size_t(k)]);
+        gain += sameTeam(p, seatOfBall(k), p.seat) ? d : -d;
+    }
+    return gain;
+}
+
+class Planner {
+public:
+    Planner(const Position &p, const StrategyOptions &options, std::mt19937_64 &random)
+        : m_p(p), m_options(options), m_random(random), m_base(evaluate(p, p.seat)) {}
+
+    Plan choose();
+
+private:
+    struct Option {
+        Plan plan;
+        Position after;
+        double bonus = 0;   // what the table alone does not show
+        bool usable = true; // false: the card goes onto the pile without effect
+        double score = 0;
+    };
+
+    void optionsFor(int place, int card, std::vector<Option> &out) const;
+    void heroOptions(std::vector<Option> &out) const;
+    bool addMove(Option option, int card, const Drop &drop, std::vector<Option> &out) const;
+    double bestMoveGain(int card) const;
+    double keepCost(int card) const { return 0.5 * cardWorth(m_p, card, m_p.seat); }
+    int bestRival(bool withCards) const;
+    Plan chooseGreedy(const std::vector<Option> &options) const;
+    double noise() {
+        const double spread = noiseOf(m_options.level);
+        if (spread <= 0) return 0;
+        return std::normal_distribution<double>(0, spread)(m_random);
+    }
+
+    const Position &m_p;
+    const StrategyOptions &m_options;
+    std::mt19937_64 &m_random;
+    double m_base;
+};
+
+// Carries a drop out with the card and checks the table that results; the option is kept only
+// when the rules moved something, no colour is stacked and no defended piece was touched.
+bool Planner::addMove(Option option, int card, const Drop &drop, std::vector<Option> &out) const {
+    const MoveContext context = moveContextOf(m_p, card);
+    const MoveOutcome outcome = performDrop(context, drop);
+    if (outcome.changes.empty()) return false;
+    for (const BallChange &change : outcome.changes)
+        if (change.ball != drop.ball && m_p.defended[size_t(seatOfBall(change.ball))]) return false;
+    // A drop that ends where it began did nothing a player would want.
+    const BallTable after = applied(m_p.balls, outcome);
+    if (after == m_p.balls || stacked(after)) return false;
+    option.plan.drops.push_back(drop);
+    option.plan.after = after;
+    option.after.balls = after;
+    out.push_back(std::move(option));
+    return true;
+}
+
+int Planner::bestRival(bool withCards) const {
+    int best = -1;
+    double bestTotal = -1;
+    for (int s = 0; s < 4; ++s) {
+        if (!rivalSeats(s, m_p.seat) || !holdsCards(m_p.players, s)) continue;
+        if (withCards) {
+            bool any = false;
+            for (int place = 1; place <= kHandPlaces; ++place)
+                any = any || m_p.hands[size_t(handSlot(s, place))] != 0;
+            if (!any) continue;
+        }
+        // Closest to winning: the seat's own columns first, then its partner's.
+        const double total = seatTotal(m_p.balls, s) + 0.25 * seatTotal(m_p.balls, (s + 2) % 4);
+        if (total > bestTotal) {
+            bestTotal = total;
+            best = s;
+        }
+    }
+    return best;
+}
+
+double Planner::bestMoveGain(int card) const {
+    std::vector<Option> options;
+    optionsFor(0, card, options);
+    double best = 0;
+    for (const Option &o : options)
+        if (o.usable) best = std::max(best, evaluate(o.after, m_p.seat) - m_base);
+    return best;
+}
+
+void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
+    const int seat = m_p.seat;
+    Option base;
+    base.plan.kind = Plan::Kind::Card;
+    base.plan.place = place;
+    base.plan.card = card;
+    base.plan.after = m_p.balls;
+    base.after = m_p;
+    const size_t before = out.size();
+    const BallTable &balls = m_p.balls;
+
+    auto rivalOnTrack = [&](int k) {
+        const int t = seatOfBall(k);
+        return rivalSeats(t, seat) && onTrack(balls[size_t(k)]) && !m_p.defended[size_t(t)];
+    };
+
+    if (isOmen(card)) {
+        const MoveContext context = moveContextOf(m_p, card);
+        for (int k = 1; k <= kBallCount; ++k)
+            if (mayMove(context, k)) addMove(base, card, {k, 0}, out);
+    } else if (card == AresAttack || card == HestiasHearth) {
+        for (int k = 1; k <= kBallCount; ++k) {
+            if (card == AresAttack &&
+                (!rivalSeats(seatOfBall(k), seat) || m_p.defended[size_t(seatOfBall(k))]))
+                continue;
+            addMove(base, card, {k, 0}, out);
+        }
+    } else if (card == ApollosChariot) {
+        for (int k = 1; k <= kBallCount; ++k) {
+            if (!onTrack(balls[size_t(k)]) || !controls(m_p, k)) continue;
+            for (int t = 1; t <= kBallCount; ++t)
+                if (seatOfBall(t) != seatOfBall(k) && onTrack(balls[size_t(t)]) &&
+                    !m_p.defended[size_t(seatOfBall(t))])
+                    addMove(base, card, {k, balls[size_t(t)]}, out);
+        }
+    } else if (card == ArtemisHunt) {
+        for (int k = 1; k <= kBallCount; ++k) {
+            const int c = balls[size_t(k)];
+            if (!onTrack(c) || !controls(m_p, k)) continue;
+            const int own = seatOfBall(k);
+            for (int step = 1; step < kTrackCells; ++step) {
+                const int cell = wrapCell(c + step);
+                const int w = whoCell(balls, cell);
+                bool ownThere = false;
+                for (int j = 4 * own + 1; j <= 4 * own + 4; ++j)
+                    ownThere = ownThere || balls[size_t(j)] == cell;
+                if (ownThere) break;
+                if (w != 0 && rivalSeats(seatOfBall(w), seat)) {
+                    if (!m_p.defended[size_t(seatOfBall(w))]) addMove(base, card, {k, cell}, out);
+                    break;
+                }
+                if (cell == hearthCell(own)) break;
+            }
+        }
+    } else if (card == DionysusStumble || card == PoseidonsTrident) {
+        for (int k = 1; k <= kBallCount; ++k) {
+            if (!rivalOnTrack(k)) continue;
+            const int c = balls[size_t(k)];
+            const int back = card == DionysusStumble ? 1 : 3;
+            bool clear = true;
+            for (int i = 1; i < back; ++i) {
+                const int w = whoCell(balls, wrapCell(c - i));
+                clear = clear && (w == 0 || seatOfBall(w) != seatOfBall(k));
+            }
+            const int to = wrapCell(c - back);
+            if (clear && whoCell(balls, to) == 0) addMove(base, card, {k, to}, out);
+        }
+    } else if (card == ZeusStrike) {
+        for (int k = 1; k <= kBallCount; ++k) {
+            if (!rivalOnTrack(k)) continue;
+            const int t = seatOfBall(k);
+            int to = startCellOfBall(k);
+            for (int cell = firstStartCell(t); whoCell(balls, to) != 0 && cell <= lastStartCell(t);
+                 ++cell)
+                to = cell;
+            if (whoCell(balls, to) == 0) addMove(base, card, {k, to}, out);
+        }
+    } else if (card == AthenasDefense) {
+        Option o = base;
+        const std::array<bool, 4> colours = coloursOfPlayer(m_p.players, seat);
+        for (int s = 0; s < 4; ++s)
+            if (colours[size_t(s)]) o.after.defended[size_t(s)] = true;
+        out.push_back(o);
+    } else if (card == HephaestusForge) {
+        const int top = m_p.hands[Discard];
+        if (isOmen(top)) {
+            Option o = base;
+            double bestOther = 0;
+            for (int q = 1; q <= kHandPlaces; ++q) {
+                const int other = m_p.hands[size_t(handSlot(seat, q))];
+                if (q != place && isOmen(other))
+                    bestOther = std::max(bestOther, bestMoveGain(other));
+            }
+            o.bonus =
+                std::max(0.0, bestMoveGain(top) - bestOther) + 0.5 * cardWorth(m_p, top, seat);
+            out.push_back(o);
+        }
+    } else if (card == HerasSpite) {
+        const int rival = bestRival(false);
+        if (rival >= 0 && m_p.hands[Skip] == 0) {
+            Option o = base;
+            o.plan.targetSeat = rival;
+            o.bonus = 3 + 0.02 * seatTotal(balls, rival);
+            out.push_back(o);
+        }
+    } else if (card == AphroditesKiss) {
+        const int partner = (seat + 2) % 4;
+        Position rest = m_p;
+        rest.hands[size_t(handSlot(seat, place))] = 0;
+        const int send = holdsCards(m_p.players, partner)
+                             ? chooseCardToSend(rest, partner, {Level::Hard}, m_random)
+                             : 0;
+        if (send != 0) {
+            Option o = base;
+            o.plan.sendPlace = send;
+            o.bonus = 1.5;
+            out.push_back(o);
+        }
+    } else if (card == DemetersHarvest) {
+        // Four new cards, and the team chooses who gets which.
+        Option o = base;
+        o.bonus = 2.5;
+        out.push_back(o);
+    } else if (card == HadesUnderworld || card == HermesExchange) {
+        const int rival = bestRival(true);
+        if (rival >= 0) {
+            Option o = base;
+            o.plan.targetSeat = rival;
+            double theirs = 0;
+            int take = 0;
+            double takeWorth = -1;
+            for (int q = 1; q <= kHandPlaces; ++q) {
+                const int c = m_p.hands[size_t(handSlot(rival, q))];
+                if (c == 0) continue;
+                theirs += cardWorth(m_p, c, rival);
+                o.plan.buryPlaces.push_back(q);
+                const double mine = cardWorth(m_p, c, seat) + cardWorth(m_p, c, rival);
+                if (mine > takeWorth) {
+                    takeWorth = mine;
+                    take = q;
+                }
+            }
+            if (card == HadesUnderworld) {
+                o.bonus = 3 + 0.6 * theirs;
+                out.push_back(o);
+            } else {
+                o.plan.buryPlaces.clear();
+                int give = 0;
+                double giveWorth = 1e9;
+                for (int q = 1; q <= kHandPlaces; ++q) {
+                    const int c = m_p.hands[size_t(handSlot(seat, q))];
+                    if (q == place || c == 0) continue;
+                    const double w = cardWorth(m_p, c, seat) + cardWorth(m_p, c, rival);
+                    if (w < giveWorth) {
+                        giveWorth = w;
+                        give = q;
+                    }
+                }
+                if (give != 0) {
+                    o.plan.takePlace = take;
+                    o.plan.givePlace = give;
+                    o.bonus = takeWorth - giveWorth;
+                    out.push_back(o);
+                }
+            }
+        }
+    }
+
+    if (out.size() == before && place != 0) {
+        // No use for it: it can still go onto the pile without effect.
+        Option o = base;
+        o.usable = false;
+        o.plan.withoutEffect = true;
+        out.push_back(o);
+    }
+}
+
+void Planner::heroOptions(std::vector<Option> &out) const {
+    const int seat = m_p.seat;
+    const int hero = kFirstHero + seat;
+    if (m_p.hands[size_t(heroSlot(seat))] != hero) return;
+    Option base;
+    base.plan.kind = Plan::Kind::Hero;
+    base.plan.card = hero;
+    base.after = m_p;
+    // Each value the hero may stand for, carried out as the dragged piece lands: where the
+    // Omen's own move would take it.
+    for (int v = 1; v <= kOmenTen; ++v) {
+        const MoveContext context = moveContextOf(m_p, v);
+        for (int k = 1; k <= kBallCount; ++k) {
+            if (!mayMove(context, k)) continue;
+            const MoveOutcome omen = dropOnPiece(context, k, k);
+            int to = 0;
+            for (const BallChange &change : omen.changes)
+                if (change.ball == k) to = change.to;
+            if (to <= 0) continue;
+            bool seen = false;
+            for (const Option &o : out)
+                seen = seen ||
+                       (o.plan.kind == Plan::Kind::Hero && o.plan.drops.front() == Drop{k, to});
+            if (seen) continue;
+            Option o = base;
+            o.plan.heroValue = v;
+            const size_t count = out.size();
+            if (addMove(o, hero, {k, to}, out) &&
+                out.back().after.balls != applied(m_p.balls, omen))
+                out.resize(count); // the drag would not do what the Omen does
+        }
+    }
+}
+
+Plan Planner::chooseGreedy(const std::vector<Option> &options) const {
+    const int seat = m_p.seat;
+    auto movesOwn = [&](const Option &o) {
+        for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+            if (o.after.balls[size_t(k)] != m_p.balls[size_t(k)]) return true;
+        for (int k = 1; k <= kBallCount; ++k)
+            if (o.after.balls[size_t(k)] != m_p.balls[size_t(k)] && controls(m_p, k) &&
+                sameTeam(m_p, seatOfBall(k), seat))
+                return true;
+        return false;
+    };
+    auto movement = [](int card) {
+        return isOmen(card) || card == ApollosChariot || card == ArtemisHunt ||
+               card == HestiasHearth;
+    };
+    // The best piece move of the first card that brings an own column on.
+    for (int place = 1; place <= kHandPlaces; ++place) {
+        const Option *best = nullptr;
+        int bestGain = 0;
+        for (const Option &o : options) {
+            if (o.plan.kind != Plan::Kind::Card || o.plan.place != place || !o.usable ||
+                !movement(o.plan.card) || !movesOwn(o))
+                continue;
+            const int gain = immediateGain(m_p, m_p.balls, o.after.balls);
+            if (gain > bestGain) {
+                bestGain = gain;
+                best = &o;
+            }
+        }
+        if (best) return best->plan;
+    }
+    // Then any other piece move, then a Grace with its first use, then the first card.
+    for (int place = 1; place <= kHandPlaces; ++place) {
+        const Option *best = nullptr;
+        int bestGain = 0;
+        for (const Option &o : options) {
+            if (o.plan.kind != Plan::Kind::Card || o.plan.place != place || !o.usable ||
+                !movement(o.plan.card))
+                continue;
+            const int gain = immediateGain(m_p, m_p.balls, o.after.balls);
+            if (!best || gain > bestGain) {
+                bestGain = gain;
+                best = &o;
+            }
+        }
+        if (best) return best->plan;
+    }
+    for (const Option &o : options)
+        if (o.plan.kind == Plan::Kind::Card && o.usable) return o.plan;
+    for (const Option &o : options)
+        if (o.plan.kind == Plan::Kind::Card) return o.plan;
+    return Plan{};
+}
+
+Plan Planner::choose() {
+    const int seat = m_p.seat;
+    if (seat < 0 || seat > 3 || m_p.hands[Skip] == seat + 1) return Plan{};
+
+    std::vector<Option> options;
+    for (int place = 1; place <= kHandPlaces; ++place) {
+        const int card = m_p.hands[size_t(handSlot(seat, place))];
+        if (isOmen(card) || isGrace(card)) optionsFor(place, card, options);
+    }
+    if (m_options.level == Level::Greedy) return chooseGreedy(options);
+    heroOptions(options);
+    if (options.empty()) return Plan{};
+
+    // The hero is played once a game: it is kept unless it is worth much more now.
+    bool waiting = false;
+    int open = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
+        waiting = waiting || inOwnStart(m_p.balls[size_t(k)], seat);
+        open += inOwnLane(m_p.balls[size_t(k)], seat) ? 0 : 1;
+    }
+    const double heroCost = waiting || open > 2 ? 12 : 4;
+
+    for (Option &o : options) {
+        const double cost = o.plan.kind == Plan::Kind::Hero ? heroCost : keepCost(o.plan.card);
+        o.score = evaluate(o.after, seat) - m_base + o.bonus - cost + noise();
+        if (!o.usable) o.score -= 1; // a card with a use is not thrown away for nothing
+        o.plan.score = o.score;
+    }
+
+    // A card that gives another turn costs nothing but the card: it goes first when it is worth
+    // more than keeping it.
+    const Option *again = nullptr;
+    for (const Option &o : options)
+        if (o.usable && o.plan.kind == Plan::Kind::Card && playsAgain(o.plan.card) &&
+            o.score > 0.5 && (!again || o.score > again->score))
+            again = &o;
+    if (again) return again->plan;
+
+    // Otherwise the best use of a card; a card without a use only when nothing can be used,
+    // or when every use does more harm than throwing a card away.
+    const Option *best = nullptr;
+    for (const Option &o : options)
+        if (!best || o.score > best->score) best = &o;
+    bool anyUsable = false;
+    for (const Option &o : options)
+        anyUsable = anyUsable || (o.usable && o.plan.kind == Plan::Kind::Card);
+    if (best && !best->usable && anyUsable) {
+        // The rules want a card that can be used to be used: the least harmful use.
+        best = nullptr;
+        for (const Option &o : options)
+            if (o.usable && (!best || o.score > best->score)) best = &o;
+    }
+    // With no card in hand the hero is kept unless it does some good.
+    if (best && best->plan.kind == Plan::Kind::Hero && best->score < 0 && !anyUsable) {
+        bool holds = false;
+        for (const Option &o : options)
+            holds = holds || o.plan.kind == Plan::Kind::Card;
+        if (!holds) return Plan{};
+    }
+    return best ? best->plan : Plan{};
+}
+
+} // namespace
+
+MoveContext moveContextOf(const Position &position, int card) {
+    MoveContext context;
+    context.balls = position.balls;
+    context.seat = position.seat;
+    context.players = position.players;
+    context.rivalry = position.rivalry;
+    context.home = position.home;
+    context.card = card;
+    context.cardSeat = position.seat;
+    return context;
+}
+
+MoveOutcome performDrop(const MoveContext &context, const Drop &drop) {
+    if (drop.cell == 0) return dropOnPiece(context, drop.ball, drop.ball);
+    const int w = whoCell(context.balls, drop.cell);
+    if (w != 0 && w != drop.ball) return dropOnPiece(context, drop.ball, w);
+    return dropOnBoard(context, drop.ball, drop.cell);
+}
+
+double evaluate(const Position &position, int seat) {
+    const BallTable &balls = position.balls;
+    std::array<double, 4> totals{};
+    for (int s = 0; s < 4; ++s)
+        totals[size_t(s)] = seatTotal(balls, s);
+
+    double value = 0;
+    double teamLow = 1e9, rivalLow = 1e9;
+    bool teamDone = true;
+    for (int s = 0; s < 4; ++s) {
+        if (sameTeam(position, s, seat)) {
+            value += totals[size_t(s)];
+            teamLow = std::min(teamLow, totals[size_t(s)]);
+            teamDone = teamDone && settled(balls, s) == 4;
+        } else {
+            value -= totals[size_t(s)];
+            rivalLow = std::min(rivalLow, totals[size_t(s)]);
+        }
+    }
+    // A team wins with both temples complete: the one behind counts twice over.
+    value += 0.25 * teamLow;
+    if (position.rivalry) value -= 0.25 * rivalLow;
+    if (teamDone) value += 1000;
+    if (!position.rivalry) return value;
+
+    // Columns within a rival's reach stand to lose all they have come; rivals within ours the
+    // same, less surely (the partner plays after a rival).
+    std::array<bool, 4> rivals{}, team{};
+    for (int s = 0; s < 4; ++s) {
+        rivals[size_t(s)] = rivalSeats(s, seat);
+        team[size_t(s)] = !rivals[size_t(s)];
+    }
+    const auto threat = reachOf(balls, rivals);
+    const auto chance = reachOf(balls, team);
+    for (int k = 1; k <= kBallCount; ++k) {
+        const int c = balls[size_t(k)];
+        const int t = seatOfBall(k);
+        if (!onTrack(c) || position.defended[size_t(t)]) continue;
+        if (rivals[size_t(t)])
+            value += 0.3 * progress(k, c) * chance[size_t(c)];
+        else
+            value -= progress(k, c) * threat[size_t(c)];
+    }
+    return value;
+}
+
+Plan choosePlan(const Position &position, const StrategyOptions &options, std::mt19937_64 &random) {
+    return Planner(position, options, random).choose();
+}
+
+std::array<int, 4> chooseHarvest(const Position &position, const StrategyOptions &options,
+                                 std::mt19937_64 &random) {
+    const int seat = position.seat;
+    std::array<int, 4> order{1, 2, 3, 4};
+    std::array<int, 4> best = order;
+    double bestScore = -1e9;
+    const double spread = options.level == Level::Greedy ? 0 : noiseOf(options.level) * 0.3;
+    do {
+        double score = 0;
+        for (int s = 0; s < 4; ++s) {
+            if (!holdsCards(position.players, s)) continue;
+            const int card = position.hands[size_t(harvestSlot(order[size_t(s)]))];
+            const double worth = cardWorth(position, card, s);
+            score += sameTeam(position, s, seat) ? worth : -worth;
+        }
+        if (spread > 0) score += std::normal_distribution<double>(0, spread)(random);
+        if (score > bestScore) {
+            bestScore = score;
+            best = order;
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    return best;
+}
+
+int chooseCardToSend(const Position &position, int toSeat, const StrategyOptions &options,
+                     std::mt19937_64 &random) {
+    const int seat = position.seat;
+    const bool friendly = toSeat >= 0 && toSeat <= 3 && sameTeam(position, seat, toSeat);
+    const double spread = options.level == Level::Greedy ? 0 : noiseOf(options.level) * 0.3;
+    int best = 0;
+    double bestScore = -1e9;
+    for (int place = 1; place <= kHandPlaces; ++place) {
+        const int card = position.hands[size_t(handSlot(seat, place))];
+        if (card == 0) continue;
+        const double mine = cardWorth(position, card, seat);
+        // To a teammate what helps it most, not given up lightly; to anyone else the least use.
+        double score = friendly && toSeat != seat
+                           ? cardWorth(position, card, toSeat) - 0.5 * mine
+                           : -mine - (friendly ? 0 : cardWorth(position, card, toSeat));
+        if (spread > 0) score += std::normal_distribution<double>(0, spread)(random);
+        if (score > bestScore) {
+            bestScore = score;
+            best = place;
+        }
+    }
+    return best;
+}
+
+} // namespace omens
