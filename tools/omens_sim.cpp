@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
     }
 
     int firstWins = 0, decided = 0, stalls = 0, deckOuts = 0, disagree = 0;
-    long long turns = 0, actions = 0;
+    long long turns = 0, actions = 0, templeLost = 0;
     int longest = 0;
     QElapsedTimer clock;
     clock.start();
@@ -105,6 +105,7 @@ int main(int argc, char **argv) {
         if (!r.tablesAgree) ++disagree;
         if (r.winner < 0) {
             ++stalls;
+            templeLost += r.templePieces;
             continue;
         }
         ++decided;
@@ -115,13 +116,13 @@ int main(int argc, char **argv) {
     const double n = games, p = firstWins / n, z = 1.96;
     const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-    std::printf("mode %s, %d games, seed %llu, %.1f s (%.2f ms per game)\n",
-                qPrintable(modeName), games, static_cast<unsigned long long>(seed), seconds,
-                1000.0 * seconds / games);
+    std::printf("mode %s, %d games, seed %llu, %.1f s (%.2f ms per game)\n", qPrintable(modeName),
+                games, static_cast<unsigned long long>(seed), seconds, 1000.0 * seconds / games);
     std::printf("won by the first pair's level: %d of %d (%.1f %%, 95 %% interval %.1f-%.1f %%)\n",
                 firstWins, games, 100 * p, 100 * (centre - half), 100 * (centre + half));
-    std::printf("games without a victory: %d (deck ran out in %d); tables disagreeing: %d\n",
-                stalls, deckOuts, disagree);
+    std::printf("games without a victory: %d (deck ran out in %d, %.1f of 16 pieces home on "
+                "average); tables disagreeing: %d\n",
+                stalls, deckOuts, stalls ? double(templeLost) / stalls : 0.0, disagree);
     std::printf("turns per game: %.1f on average, %d at most; actions per game %.1f\n",
                 double(turns) / games, longest, double(actions) / games);
     return 0;

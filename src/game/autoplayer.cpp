@@ -34,6 +34,7 @@ Position AutoPlayer::position() const {
     p.players = m_model.state.iPlayers;
     p.rivalry = m_model.state.bRivalry;
     p.home = m_model.bHome;
+    p.defended = m_defended;
     return p;
 }
 
@@ -52,7 +53,31 @@ int seatPlaying(int colour, int players) {
     return seat;
 }
 
+// "Athena's Defense" protects the colours its player plays until that player's next turn.
+void AutoPlayer::watchDefence() {
+    const std::pair<int, int> top{m_model.hands[Discard], m_model.hands[DiscardSeat]};
+    if (top == m_top) return;
+    m_top = top;
+    if (top.first != AthenasDefense || top.second < 0 || top.second > 3) return;
+    for (int c = 0; c < 4; ++c)
+        if (seatPlaying(c, m_model.state.iPlayers) == top.second) m_defended[size_t(c)] = true;
+}
+
+// A target for a card played without a use of its own, so that its pending choice does not take
+// the click that passes the turn: Spite on the next seat in play, the own seat otherwise (an
+// exchange or burial with oneself that moves nothing).
+int AutoPlayer::fallbackTarget() const {
+    if (m_plan.card != HerasSpite) return m_seat;
+    const int players = m_model.state.iPlayers;
+    for (int i = 1; i <= 4; ++i) {
+        const int s = seatPlaying((m_colour + i) % 4, players);
+        if (s != m_seat && (!m_model.state.bRivalry || (s + m_seat) % 2 == 1)) return s;
+    }
+    return m_seat;
+}
+
 void AutoPlayer::observe(const ApplyOutcome &outcome) {
+    watchDefence();
     if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39)
         m_answerKiss = outcome.modeEntered; // a partner's Kiss: a card goes back
     if (outcome.victory) m_phase = Phase::Idle;
@@ -76,6 +101,8 @@ void AutoPlayer::observe(const ApplyOutcome &outcome) {
             break;
         }
     }
+    for (int c = 0; c < 4; ++c)
+        if (seatPlaying(c, players) == t) m_defended[size_t(c)] = false;
     if (t == m_seat) beginTurn();
 }
 
@@ -85,10 +112,20 @@ void AutoPlayer::beginTurn() {
     m_anotherTurn = false;
     m_answerKiss = 0;
     m_repaired = false;
+    m_refilled = false;
+}
+
+int AutoPlayer::emptyPlaces() const {
+    if (m_seat < 0 || m_seat > 3) return 0;
+    int empty = 0;
+    for (int place = 1; place <= m_model.handSize(); ++place)
+        if (m_model.hands[size_t(handSlot(m_seat, place))] == 0) ++empty;
+    return empty;
 }
 
 ApplyOutcome AutoPlayer::done(ApplyOutcome outcome) {
     ++m_actions;
+    watchDefence();
     if (saysAnotherTurn(outcome)) m_anotherTurn = true;
     if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39) m_answerKiss = outcome.modeEntered;
     if (outcome.victory) m_phase = Phase::Idle;
@@ -97,6 +134,7 @@ ApplyOutcome AutoPlayer::done(ApplyOutcome outcome) {
 
 void AutoPlayer::afterCard() {
     m_phase = m_anotherTurn ? Phase::Start : Phase::Pass;
+    m_refilled = false;
     m_anotherTurn = false;
 }
 
@@ -160,6 +198,17 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
                 m_phase = Phase::Pass;
                 return done(m_model.liftSkip());
             }
+            if (!m_refilled) {
+                // A hand with gaps is filled first (a burial or a harvest may have left it
+                // short): cards to play with, and lines that tell the room this turn began.
+                m_refilled = true;
+                m_waits = 0;
+                if (emptyPlaces() > 0) return done(m_model.playPlace(0));
+            }
+            // An empty hand waits a while for the dealer's cards.
+            if (emptyPlaces() == m_model.handSize() && m_model.hands[Remaining] > 0 &&
+                ++m_waits < m_harvestWaits)
+                return std::nullopt;
             if (auto outcome = startCard()) return outcome;
             break;
         case Phase::Drops:
@@ -175,6 +224,12 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
             break;
         case Phase::Target: {
             const int card = m_plan.card;
+            if (m_plan.withoutEffect || m_plan.targetSeat < 0 || m_plan.targetSeat > 3) {
+                // Nothing to take or bury: an empty exchange or burial, with oneself.
+                m_plan.targetSeat = fallbackTarget();
+                m_plan.takePlace = m_plan.givePlace = 0;
+                m_plan.buryPlaces.clear();
+            }
             m_phase = card == HermesExchange    ? Phase::Take
                       : card == HadesUnderworld ? Phase::Bury
                                                 : Phase::Idle;
@@ -202,7 +257,9 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
         }
         case Phase::Send: {
             int place = m_plan.sendPlace;
-            if (place < 1 || m_model.shownCard(place) == kNoCard)
+            if (m_plan.withoutEffect)
+                place = 0; // the mode ends without a card sent
+            else if (place < 1 || m_model.shownCard(place) == kNoCard)
                 place = chooseCardToSend(position(), (m_seat + 2) % 4, m_options, m_random);
             ApplyOutcome outcome = done(m_model.playPlace(place));
             afterCard();
@@ -234,10 +291,19 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
                 return done(m_model.viewMyHand());
             }
             const int seat = nextSeat();
-            m_colour = (m_colour + 1) % 4;
-            m_phase = Phase::Idle;
             ApplyOutcome outcome = m_model.clickSeat(seat);
             ++m_actions;
+            watchDefence();
+            if (outcome.turnShown != seat + 1) {
+                // A choice still pending took the click (a Spite's target, a rival): the next
+                // click passes the turn.
+                if (++m_passTries < 4) return outcome;
+            }
+            m_passTries = 0;
+            m_colour = (m_colour + 1) % 4;
+            m_phase = Phase::Idle;
+            for (int c = 0; c < 4; ++c)
+                if (seatPlaying(c, m_model.state.iPlayers) == seat) m_defended[size_t(c)] = false;
             if (seat == m_seat) beginTurn(); // we play the next colour too
             return outcome;
         }

@@ -47,19 +47,22 @@ public:
 private:
     enum class Phase {
         Idle,
-        Start,     // lift a skip card, or choose what to play
-        Drops,     // the plan's piece moves
-        Target,    // Spite's seat, Exchange's or Underworld's rival
-        Take,      // Exchange: a rival's card comes to us
-        Give,      // Exchange: one of ours goes to the rival
-        Bury,      // Underworld: the rival's cards go onto the pile
-        EndBury,   // Underworld: a seat button ends it
-        Send,      // Kiss: a card to the partner
-        Harvest,   // the four harvest cards, one per colour
-        Pass,      // the next colour's seat button
+        Start,   // lift a skip card, or choose what to play
+        Drops,   // the plan's piece moves
+        Target,  // Spite's seat, Exchange's or Underworld's rival
+        Take,    // Exchange: a rival's card comes to us
+        Give,    // Exchange: one of ours goes to the rival
+        Bury,    // Underworld: the rival's cards go onto the pile
+        EndBury, // Underworld: a seat button ends it
+        Send,    // Kiss: a card to the partner
+        Harvest, // the four harvest cards, one per colour
+        Pass,    // the next colour's seat button
     };
 
     Position position() const;
+    void watchDefence();
+    int fallbackTarget() const;
+    int emptyPlaces() const;
     ApplyOutcome done(ApplyOutcome outcome);
     std::optional<ApplyOutcome> startCard();
     void afterCard();
@@ -78,7 +81,13 @@ private:
     int m_answerKiss = 0; // a send-to mode put on us by a partner's Kiss, 0 for none
     int m_waits = 0;
     int m_harvestWaits = 25;
-    bool m_repaired = false; // this turn went back to the own hand once
+    bool m_repaired = false;
+    bool m_refilled = false; // this turn filled the hand once
+    int m_passTries = 0;
+    // Seats whose "Athena's Defense" holds until their next turn, and the top of the pile last
+    // seen (the card and who played it), to notice the Defense when it is played.
+    std::array<bool, 4> m_defended{};
+    std::pair<int, int> m_top{0, -1}; // this turn went back to the own hand once
     std::array<int, 4> m_harvest{};
     int m_actions = 0;
     int m_cards = 0;

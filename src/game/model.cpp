@@ -160,7 +160,7 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             if (c.seat < 0 || c.seat > 3 || c.seat != state.iSeat) break;
             throwIfMalformed(c);
             // Only the four send-to modes come this way.
-            if (c.number < 36 || c.number > 39) break;
+            if (!isSendMode(c.number)) break;
             say(QStringLiteral("Double click on a card to send it to your partner."));
             iMode = c.number;
             outcome.modeEntered = c.number;

@@ -4,6 +4,7 @@
 #include "game/deck.h"
 #include "game/geometry.h"
 #include "game/moves.h"
+#include "game/pilerules.h"
 #include "game/slots.h"
 #include "game/steps.h"
 
@@ -184,6 +185,8 @@ private:
     void applyMoves(const MoveOutcome &moves);
     void refreshHand();
     void sendTo(int t);
+    PileContext pileContext() const;
+    ApplyOutcome pileAction(const Steps &steps);
     void dealHarvest();
 
     void sendACard(int slot);

@@ -7,6 +7,7 @@
 #include "game/cells.h"
 #include "game/commands.h"
 #include "game/outcomescope.h"
+#include "game/pilerules.h"
 #include "game/seatrules.h"
 #include "game/text.h"
 
@@ -113,8 +114,7 @@ ApplyOutcome GameModel::autoMove(int k) {
 ApplyOutcome GameModel::dropOnPiece(int k, int t) {
     ApplyOutcome outcome;
     const OutcomeScope scope(m_out, outcome);
-    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount || t < 1 ||
-        t > kBallCount) {
+    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount || t < 1 || t > kBallCount) {
         outcome.refused = true;
         return outcome;
     }
@@ -134,55 +134,35 @@ ApplyOutcome GameModel::dropOnBoard(int k, int cell) {
     return outcome;
 }
 
-ApplyOutcome GameModel::takeBackDiscard() {
+PileContext GameModel::pileContext() const {
+    PileContext context;
+    context.hands = hands;
+    context.seat = state.iSeat;
+    context.players = state.iPlayers;
+    context.names = state.sNames;
+    context.place = popUpPlace;
+    context.shownCard = shownCard(popUpPlace);
+    return context;
+}
+
+ApplyOutcome GameModel::pileAction(const Steps &steps) {
     ApplyOutcome outcome;
     const OutcomeScope scope(m_out, outcome);
-    const int seat = state.iSeat;
-    if (seat < 0 || seat > 3 || hands[DiscardSeat] != seat || hands[Discard] <= 0) {
-        outcome.refused = true;
-        return outcome;
-    }
-    if (isHero(hands[Discard])) {
-        hands[size_t(heroSlot(seat))] = hands[Discard];
-        sendACard(heroSlot(seat));
-    } else {
-        hands[size_t(handSlot(seat, kIncomingPlace))] = hands[Discard];
-        sendMyHand(seat);
-    }
-    hands[Discard] = 0;
-    hands[DiscardSeat] = kNoDiscardSeat;
-    sendACard(Discard);
+    applySteps(steps);
+    outcome.refused = outcome.submissions.isEmpty();
     return outcome;
+}
+
+ApplyOutcome GameModel::takeBackDiscard() {
+    return pileAction(omens::takeBackDiscard(pileContext()));
 }
 
 ApplyOutcome GameModel::takeHero(int h) {
-    ApplyOutcome outcome;
-    const OutcomeScope scope(m_out, outcome);
-    const int seat = state.iSeat;
-    const int players = state.iPlayers;
-    const bool allowed = h == seat || players == 1 || (players == 2 && h == seat + 2) ||
-                         (players == 3 && h == seat + 2 && h == 3);
-    if (allowed && h >= 0 && h <= 3) {
-        hands[size_t(heroSlot(h))] = 0;
-        sendACard(heroSlot(h));
-    } else {
-        outcome.refused = true;
-        if (h >= 0 && h <= 3)
-            say(QStringLiteral("That Hero card belongs to ") + state.sNames[size_t(h)]);
-    }
-    return outcome;
+    return pileAction(omens::takeHero(pileContext(), h));
 }
 
 ApplyOutcome GameModel::liftSkip() {
-    ApplyOutcome outcome;
-    const OutcomeScope scope(m_out, outcome);
-    if (hands[Skip] != state.iSeat + 1) {
-        outcome.refused = true;
-        return outcome;
-    }
-    hands[Skip] = 0;
-    sendACard(Skip);
-    return outcome;
+    return pileAction(omens::liftSkip(pileContext()));
 }
 
 ApplyOutcome GameModel::viewMyHand() {
@@ -207,25 +187,9 @@ void GameModel::refreshHand() {
     }
 }
 
-// The send routine: the selected card goes into seat t's sixth place; what lay there moves to
-// the first empty place of that hand.
+// The send routine: the selected card goes into seat t's sixth place.
 void GameModel::sendTo(int t) {
-    if (popUpPlace < 1 || state.iSeat == kSpectatorSeat || t < 0 || t > 3) return;
-    const int card = shownCard(popUpPlace);
-    if (card < 1 || card > kLastGrace) return;
-    const int source = handSlot(state.iSeat, popUpPlace);
-    const int target = handSlot(t, kIncomingPlace);
-    for (int k = handSlot(t, 1); k <= handSlot(t, kHandPlaces); ++k) {
-        if (hands[size_t(k)] == 0) {
-            hands[size_t(k)] = hands[size_t(target)];
-            sendACard(k);
-            break;
-        }
-    }
-    hands[size_t(target)] = card;
-    sendACard(target);
-    hands[size_t(source)] = 0;
-    sendACard(source);
+    applySteps(sendCard(pileContext(), t));
 }
 
 void GameModel::dealHarvest() {

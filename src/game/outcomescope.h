@@ -19,5 +19,4 @@ private:
     ApplyOutcome *m_before;
 };
 
-
 } // namespace omens

@@ -1,6 +1,7 @@
 #include "game/simulator.h"
 
 #include "game/autoplayer.h"
+#include "game/awards.h"
 #include "game/model.h"
 #include "game/tagged.h"
 
@@ -16,7 +17,9 @@ constexpr int kRoom = 50;
 
 Deck::Random seededDeck(quint64 seed) {
     auto generator = std::make_shared<std::mt19937_64>(seed);
-    return [generator](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(*generator)); };
+    return [generator](int n) {
+        return int(std::uniform_int_distribution<int>(0, n - 1)(*generator));
+    };
 }
 
 std::vector<int> playedSeats(int players) {
@@ -44,8 +47,8 @@ public:
         for (int s : playedSeats(setup.mode.players)) {
             Seat seat;
             seat.seat = s;
-            seat.model = std::make_unique<GameModel>(
-                s == 0 ? seededDeck(setup.seed * 7919 + 17) : Deck::Random{});
+            seat.model = std::make_unique<GameModel>(s == 0 ? seededDeck(setup.seed * 7919 + 17)
+                                                            : Deck::Random{});
             GameModel &m = *seat.model;
             m.state.iSeat = s;
             m.state.iMySeat = s;
@@ -70,6 +73,7 @@ public:
                 std::optional<ApplyOutcome> outcome = seat.player->act();
                 if (!outcome) continue;
                 acted = true;
+                m_idleRounds = 0;
                 if (outcome->turnShown != 0) {
                     ++m_result.turns;
                     int cards = 0;
@@ -85,10 +89,17 @@ public:
                 break;
             }
             if (!acted) {
+                // A player waiting for cards gives up after a while, as a person would.
+                bool waiting = false;
+                for (const Seat &seat : m_seats)
+                    waiting = waiting || seat.player->busy();
+                if (waiting && ++m_idleRounds < kIdleRounds) continue;
                 m_result.stalled = true;
                 break;
             }
         }
+        for (int n : countTemples(m_seats.front().model->balls).temple)
+            m_result.templePieces += n;
         for (const Seat &seat : m_seats) {
             m_result.cards += seat.player->cardsPlayed();
             m_result.actions += seat.player->actions();
@@ -133,6 +144,8 @@ private:
     SimulationResult m_result;
     int m_cardsBefore = 0;
     int m_quietTurns = 0;
+    int m_idleRounds = 0;
+    static constexpr int kIdleRounds = 200;
 };
 
 } // namespace

@@ -77,8 +77,8 @@ Options parse(const QStringList &arguments) {
                 else if (value == QStringLiteral("hard"))
                     o.level = omens::Level::Hard;
                 else
-                    o.error = QStringLiteral("--level must be easy, normal or hard, not %1")
-                                  .arg(value);
+                    o.error =
+                        QStringLiteral("--level must be easy, normal or hard, not %1").arg(value);
             } else if (arg == QStringLiteral("--seed")) {
                 if (!take(value)) return true;
                 bool ok = false;

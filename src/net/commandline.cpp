@@ -114,8 +114,7 @@ void whenAnnounced(HeadlessClient &client, std::function<void()> then) {
     auto *wait = new QTimer(&client);
     wait->setInterval(100);
     QObject::connect(wait, &QTimer::timeout, &client, [&client, wait, then = std::move(then)] {
-        if (client.link.marker() == QStringLiteral("10") || !client.link.queued().isEmpty())
-            return;
+        if (client.link.marker() == QStringLiteral("10") || !client.link.queued().isEmpty()) return;
         wait->stop();
         wait->deleteLater();
         then();
