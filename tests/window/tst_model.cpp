@@ -2,8 +2,10 @@
 // fed through a relay link to each, leave the same slot and ball tables, names, history and
 // deck, and make each queue the same lines for the relay.
 #include "client/frmchat.h"
+#include "client/imagecontrol.h"
 #include "game/commands.h"
 #include "game/model.h"
+#include "game/tagged.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -296,6 +298,143 @@ QList<QStringList> randomSteps(quint32 seed, int count) {
     return list;
 }
 
+// A player's action, done on the window through its handler and on the model through its
+// operation of the same meaning.
+struct Action {
+    enum Kind { Place, Seat, Drop, Discard, Hero, Skip, ViewMyHand, Line } kind = Place;
+    int a = 0;
+    int b = 0;
+    QString line; // Line: a received message line
+};
+
+QString describe(const Action &action) {
+    static const char *const names[] = {"place", "seat", "drop",         "discard",
+                                        "hero",  "skip", "view my hand", "line"};
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(QLatin1String(names[action.kind]))
+        .arg(action.a)
+        .arg(action.b)
+        .arg(action.line);
+}
+
+void perform(Pair &pair, const Action &action) {
+    TfrmChat &w = *pair.w;
+    GameModel &m = pair.m;
+    ApplyOutcome outcome;
+    switch (action.kind) {
+    case Action::Place:
+        w.imgCard1DblClick(action.a == 0 ? nullptr : w.imgCard[size_t(action.a - 1)]);
+        outcome = m.playPlace(action.a);
+        break;
+    case Action::Seat:
+        w.btnPlayer1Click(action.a);
+        outcome = m.clickSeat(action.a);
+        break;
+    case Action::Drop:
+        w.imgBall4EndDrag(action.a, w.imgBall[size_t(action.b - 1)], 0, 0);
+        outcome = m.dropOnPiece(action.a, action.b);
+        break;
+    case Action::Discard:
+        w.imgDiscardDblClick();
+        outcome = m.takeBackDiscard();
+        break;
+    case Action::Hero: {
+        ImageControl *heroes[] = {w.imgHeroY, w.imgHeroB, w.imgHeroR, w.imgHeroG};
+        w.imgHeroYDblClick(heroes[action.a]);
+        outcome = m.takeHero(action.a);
+        break;
+    }
+    case Action::Skip:
+        w.imgSkipDblClick();
+        outcome = m.liftSkip();
+        break;
+    case Action::ViewMyHand:
+        w.mnuViewMyHandClick();
+        outcome = m.viewMyHand();
+        break;
+    case Action::Line:
+        pair.feed({action.line});
+        return;
+    }
+    pair.modelSubmitted << outcome.commands();
+    if (!outcome.spoken.isEmpty()) pair.modelSaid = outcome.spoken.last();
+    pair.victory = pair.victory || outcome.victory.has_value();
+    m.submitThrough(pair.link, outcome);
+}
+
+// Random play at a seat: mostly the cards of the own hand and the seat buttons, with drops,
+// the cards on the board and what other clients send in between.
+QList<Action> randomActions(quint32 seed, int seat, int count) {
+    std::mt19937 g(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+    QList<Action> list;
+    for (int i = 0; i < count; ++i) {
+        Action a;
+        switch (pick(0, 19)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            a = {Action::Place, pick(0, 6), 0, {}};
+            break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            a = {Action::Seat, pick(0, 3), 0, {}};
+            break;
+        case 10:
+        case 11:
+        case 12: {
+            const int k = pick(0, 2) ? 4 * seat + pick(1, 4) : pick(1, 16);
+            a = {Action::Drop, k, pick(0, 1) ? k : pick(1, 16), {}};
+            break;
+        }
+        case 13:
+            a = {Action::Discard, 0, 0, {}};
+            break;
+        case 14:
+            a = {Action::Hero, pick(0, 3), 0, {}};
+            break;
+        case 15:
+            a = {Action::Skip, 0, 0, {}};
+            break;
+        case 16:
+            a = {Action::ViewMyHand, 0, 0, {}};
+            break;
+        case 17:
+            // A partner's kiss, a skip put on this seat, a card played by another.
+            a.kind = Action::Line;
+            switch (pick(0, 2)) {
+            case 0:
+                a.line = message(encode(GameCommand::mode(seat, 36 + (seat + 2) % 4)));
+                break;
+            case 1:
+                a.line = message(QStringLiteral("[cards=38=%1,]").arg(pick(0, 1) ? seat + 1 : 0));
+                break;
+            default:
+                a.line = message(
+                    QStringLiteral("[cards=31=%1,32=%2,]").arg(pick(1, 24)).arg(pick(0, 3)));
+                break;
+            }
+            break;
+        default:
+            // The dealer's cards for a harvest or a request.
+            a.kind = Action::Line;
+            a.line = message(QStringLiteral("[cards=25=%1,26=%2,27=%3,28=%4,]")
+                                 .arg(pick(1, 24))
+                                 .arg(pick(1, 24))
+                                 .arg(pick(1, 24))
+                                 .arg(pick(1, 24)));
+            break;
+        }
+        list << a;
+    }
+    return list;
+}
+
 } // namespace
 
 class ModelTest : public QObject {
@@ -303,6 +442,8 @@ class ModelTest : public QObject {
 private slots:
     void sameAsTheWindow_data();
     void sameAsTheWindow();
+    void actionsAsTheWindow_data();
+    void actionsAsTheWindow();
 };
 
 void ModelTest::sameAsTheWindow_data() {
@@ -388,6 +529,73 @@ void ModelTest::sameAsTheWindow() {
             diff.isEmpty(),
             qPrintable(
                 QStringLiteral("after step %1 (%2):\n%3").arg(step).arg(lines.join(u' '), diff)));
+    }
+}
+
+void ModelTest::actionsAsTheWindow_data() {
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<bool>("dealer");
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 60; ++seed) {
+        const int seat = int(seed % 4);
+        QTest::addRow("random play %u at seat %d%s", seed, seat, seat == 0 ? " (dealer)" : "")
+            << seat << (seat == 0) << seed;
+    }
+}
+
+// The player's operations of the model do to its tables what the window's handlers do to the
+// window's: the same slots and pieces, turn state, lines to the relay and words spoken.
+void ModelTest::actionsAsTheWindow() {
+    QFETCH(int, seat);
+    QFETCH(bool, dealer);
+    QFETCH(quint32, seed);
+    Pair pair(seat, dealer, 99);
+    if (QTest::currentTestFailed()) return;
+    if (dealer) {
+        // The dealer's own New Game, on both.
+        pair.w->btnNewGameClick();
+        // The room lines go first, as the headless client's New Game sends them.
+        pair.link.Send(21, pair.link.roomTag());
+        pair.link.Send(25, AddI(pair.link.room(), u'#'));
+        const ApplyOutcome outcome = pair.m.newGame();
+        pair.modelSubmitted << outcome.commands();
+        pair.m.submitThrough(pair.link, outcome);
+    } else {
+        for (const QString &line : opening(seed))
+            pair.feed({line});
+    }
+    auto turnDiff = [&] {
+        const TfrmChat &w = *pair.w;
+        const TurnState b = pair.m.turnState();
+        QStringList d;
+        if (w.iMode != b.mode || w.iExchange != b.exchange || w.bUnderworld != b.underworld ||
+            w.bSkip != b.skip || w.iHarvest != b.harvest || w.iViewAccept != b.viewAccept ||
+            w.iDiscard != b.discard || w.bDraw4 != b.draw4)
+            d << QStringLiteral("turn state: window mode %1 exchange %2, model mode %3 exchange %4")
+                     .arg(w.iMode)
+                     .arg(w.iExchange)
+                     .arg(b.mode)
+                     .arg(b.exchange);
+        if (pair.w->state.iSeat != pair.m.state.iSeat ||
+            pair.w->state.iMySeat != pair.m.state.iMySeat)
+            d << QStringLiteral("seat: window %1/%2, model %3/%4")
+                     .arg(pair.w->state.iSeat)
+                     .arg(pair.w->state.iMySeat)
+                     .arg(pair.m.state.iSeat)
+                     .arg(pair.m.state.iMySeat);
+        return d.join(u'\n');
+    };
+    QString start = pair.diff() + turnDiff();
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    int step = 0;
+    for (const Action &action : randomActions(seed, seat, 80)) {
+        ++step;
+        perform(pair, action);
+        const QString diff = pair.diff() + turnDiff();
+        QVERIFY2(
+            diff.isEmpty(),
+            qPrintable(
+                QStringLiteral("after step %1 (%2):\n%3").arg(step).arg(describe(action), diff)));
     }
 }
 
