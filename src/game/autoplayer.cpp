@@ -80,12 +80,16 @@ void AutoPlayer::observe(const ApplyOutcome &outcome) {
     watchDefence();
     if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39)
         m_answerKiss = outcome.modeEntered; // a partner's Kiss: a card goes back
-    if (outcome.victory) m_phase = Phase::Idle;
+    if (outcome.victory) {
+        m_phase = Phase::Idle;
+        m_over = true; // nothing more to play until a new game starts
+    }
     for (const QString &sentence : outcome.spoken) {
         if (!sentence.contains(QStringLiteral("game is starting"), Qt::CaseInsensitive)) continue;
         // A new game: Yellow plays first.
         m_colour = 0;
         m_phase = Phase::Idle;
+        m_over = false;
         if (m_seat == 0) beginTurn();
         return;
     }
@@ -103,7 +107,7 @@ void AutoPlayer::observe(const ApplyOutcome &outcome) {
     }
     for (int c = 0; c < 4; ++c)
         if (seatPlaying(c, players) == t) m_defended[size_t(c)] = false;
-    if (t == m_seat) beginTurn();
+    if (t == m_seat && !m_over) beginTurn();
 }
 
 void AutoPlayer::beginTurn() {
@@ -128,7 +132,10 @@ ApplyOutcome AutoPlayer::done(ApplyOutcome outcome) {
     watchDefence();
     if (saysAnotherTurn(outcome)) m_anotherTurn = true;
     if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39) m_answerKiss = outcome.modeEntered;
-    if (outcome.victory) m_phase = Phase::Idle;
+    if (outcome.victory) {
+        m_phase = Phase::Idle;
+        m_over = true;
+    }
     return outcome;
 }
 
@@ -304,7 +311,7 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
             m_phase = Phase::Idle;
             for (int c = 0; c < 4; ++c)
                 if (seatPlaying(c, m_model.state.iPlayers) == seat) m_defended[size_t(c)] = false;
-            if (seat == m_seat) beginTurn(); // we play the next colour too
+            if (seat == m_seat && !m_over) beginTurn(); // we play the next colour too
             return outcome;
         }
         }

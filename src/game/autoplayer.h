@@ -33,6 +33,8 @@ public:
 
     // Our turn is running (cards being played or the turn about to be passed).
     bool busy() const { return m_phase != Phase::Idle; }
+    // A victory was seen, and no new game has started since.
+    bool over() const { return m_over; }
     // The colour whose turn was announced last (a seat may play two colours).
     int colour() const { return m_colour; }
     // Actions taken and cards played, for measurement.
@@ -81,6 +83,7 @@ private:
     int m_answerKiss = 0; // a send-to mode put on us by a partner's Kiss, 0 for none
     int m_waits = 0;
     int m_harvestWaits = 25;
+    bool m_over = false; // a victory was seen: the game is over
     bool m_repaired = false;
     bool m_refilled = false; // this turn filled the hand once
     int m_passTries = 0;

@@ -2,6 +2,7 @@
 // plays it whenever that seat is to act: the cards, the pieces, what others ask of it, and the
 // turn passed on. At Yellow with --new-game it deals and starts a game of a preset.
 #include "game/autoplayer.h"
+#include "game/cells.h"
 #include "game/modes.h"
 #include "net/commandline.h"
 #include "net/headlessclient.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -114,7 +116,7 @@ int main(int argc, char *argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     Options options = parse(arguments);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "omens-bot: %s\n\n%s", qPrintable(options.error), kUsage);
+        std::fprintf(stderr, "omens-bot: %s (see --help)\n", qPrintable(options.error));
         return 2;
     }
     if (options.help) {
@@ -131,6 +133,8 @@ int main(int argc, char *argv[]) {
     const quint64 seed =
         options.seeded ? options.seed : quint64(QDateTime::currentMSecsSinceEpoch());
     options.client.dealer = options.newGame >= 0;
+    // The relay link ticks as the window's does, faster for a fast pace.
+    options.client.tickMs = std::clamp(options.pace, 50, 250);
     if (options.client.dealer) {
         auto generator = std::make_shared<std::mt19937_64>(seed ^ 0x9e3779b97f4a7c15ULL);
         options.client.random = [generator](int n) {
@@ -143,12 +147,24 @@ int main(int argc, char *argv[]) {
     const int tickMs = std::max(options.pace, 20);
     player.setHarvestWaits(std::max(1, 5000 / tickMs));
 
-    omens::leaveOnSignals(app, [&client] { client.leave(); });
+    // With --verbose, the tables this player ends with, to compare with the others'.
+    auto printTables = [&client, &options] {
+        if (!options.verbose) return;
+        std::printf("cards: %s\nballs: %s\n",
+                    qPrintable(client.model.cardPayload(omens::kFirstSlot, omens::kLastSlot)),
+                    qPrintable(client.model.ballPayload(1, omens::kBallCount)));
+        std::fflush(stdout);
+    };
+    omens::leaveOnSignals(app, [&client, printTables] {
+        printTables();
+        client.leave();
+    });
     QObject::connect(&client, &omens::HeadlessClient::problem, &app, [](const QString &message) {
         std::fprintf(stderr, "omens-bot: %s\n", qPrintable(message));
     });
 
-    bool gameSeen = false;
+    bool gameSeen = false; // the game slot showed a running game at the last line
+    bool leaving = false; // the game ended: this player is on its way out
     bool won = false;
     QObject::connect(&client, &omens::HeadlessClient::applied, &app,
                      [&](const omens::ApplyOutcome &outcome) {
@@ -159,11 +175,20 @@ int main(int argc, char *argv[]) {
                              std::fflush(stdout);
                          }
                          if (outcome.victory) won = true;
-                         if (client.model.state.bGameOn) gameSeen = true;
-                         // The dealer ended the game: this player's work is done.
-                         if (gameSeen && !client.model.state.bGameOn && client.running()) {
-                             client.leave();
-                             QTimer::singleShot(200, &app, &QCoreApplication::quit);
+                         // The dealer ended the game (its slot went from 1 to 0; a new game's
+                         // whole table carries a 0 too, but only before any game ran here):
+                         // this player's work is done.
+                         const bool gameOn = client.model.hands[omens::GameOn] == 1;
+                         const bool ended = gameSeen && !gameOn;
+                         gameSeen = gameOn;
+                         if (ended && !leaving) {
+                             leaving = true;
+                             // Out of the link's own reading first.
+                             QTimer::singleShot(0, &app, [&] {
+                                 printTables();
+                                 client.leave();
+                                 QTimer::singleShot(200, &app, &QCoreApplication::quit);
+                             });
                          }
                      });
 
@@ -177,7 +202,6 @@ int main(int argc, char *argv[]) {
         state.bRivalry = mode.rivalry;
         omens::whenAnnounced(client, [&] {
             client.newGame(); // observed through the applied signal: Yellow begins
-            gameSeen = true;
         });
     }
 
@@ -187,16 +211,23 @@ int main(int argc, char *argv[]) {
     pace.setInterval(tickMs);
     int afterVictory = 0;
     QObject::connect(&pace, &QTimer::timeout, &app, [&] {
-        if (!client.running()) return;
+        if (leaving || !client.running()) return;
         if (won && options.newGame >= 0) {
-            // The dealer ends the game a little after the victory was announced.
+            // The dealer ends the game a little after the victory was announced, and leaves
+            // once the relay has taken that (or after a few seconds).
             if (++afterVictory * tickMs >= 3000) {
                 client.endGame();
                 pace.stop();
-                QTimer::singleShot(1000, &app, [&] {
+                auto *leaving = new QTimer(&app);
+                leaving->setInterval(50);
+                QObject::connect(leaving, &QTimer::timeout, &app, [&, leaving, ticks = 0]() mutable {
+                    if (!client.link.queued().isEmpty() && ++ticks < 100) return;
+                    leaving->stop();
+                    printTables();
                     client.leave();
-                    QCoreApplication::quit();
+                    QTimer::singleShot(200, &app, &QCoreApplication::quit);
                 });
+                leaving->start();
             }
             return;
         }

@@ -1,0 +1,158 @@
+// Computer players as separate programs, playing through the real relay.
+#include "harness.h"
+
+#include "game/cells.h"
+#include "net/headlessclient.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace omens;
+using namespace omens::test;
+
+namespace {
+
+// One omens-bot process, behind its own lossy line to the relay.
+struct Bot {
+    std::unique_ptr<LossyProxy> proxy;
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QByteArray out;
+
+    void start(quint16 relayPort, double loss, int seat, const QStringList &more) {
+        proxy = std::make_unique<LossyProxy>(relayPort, loss, quint32(100 + seat));
+        QObject::connect(process.get(), &QProcess::readyReadStandardOutput,
+                         [this] { out += process->readAllStandardOutput(); });
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(OMENS_BOT_EXE),
+                       QStringList{QStringLiteral("--seat"), QString::number(seat),
+                                   QStringLiteral("--relay"),
+                                   QStringLiteral("127.0.0.1:%1").arg(proxy->port()),
+                                   QStringLiteral("--pace"), QStringLiteral("0"),
+                                   QStringLiteral("--verbose")} +
+                           more);
+    }
+    // The last table line it printed ("cards: " or "balls: ").
+    QByteArray table(const QByteArray &kind) const {
+        const qsizetype at = out.lastIndexOf(kind);
+        if (at < 0) return {};
+        return out.mid(at + kind.size(), out.indexOf('\n', at) - at - kind.size());
+    }
+};
+
+// Slot 33 (the turn) is emptied once a turn is shown, and 39 goes to 0 when the game ends.
+QByteArray withoutTurnAndGame(const QByteArray &cards) {
+    QByteArray kept;
+    for (const QByteArray &entry : cards.split(',')) {
+        if (entry.startsWith("33=") || entry.startsWith("39=") || entry.isEmpty()) continue;
+        kept += entry + ',';
+    }
+    return kept;
+}
+
+} // namespace
+
+class BotsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void badCommandLines_data();
+    void badCommandLines();
+    void fourBotsPlayAWholeGameThroughALossyRelay();
+};
+
+void BotsTest::badCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no seat") << QStringList{} << "--seat is required";
+    QTest::newRow("unknown seat") << QStringList{"--seat", "5"} << "--seat must be 0, 1, 2 or 3";
+    QTest::newRow("unknown mode") << QStringList{"--seat", "0", "--new-game", "chess"}
+                                  << "--new-game must be one of";
+    QTest::newRow("new game away from Yellow")
+        << QStringList{"--seat", "2", "--new-game", "coop2"} << "--new-game needs --seat 0";
+    QTest::newRow("bad relay") << QStringList{"--seat", "1", "--relay", "no such:host"}
+                               << "--relay no such:host is refused";
+    QTest::newRow("bad pace") << QStringList{"--seat", "1", "--pace", "fast"} << "--pace must be";
+    QTest::newRow("unknown option") << QStringList{"--seat", "1", "--cheat"}
+                                    << "unknown option --cheat";
+}
+
+// A wrong command line is one line on the error output and exit code 2.
+void BotsTest::badCommandLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QProcess bot;
+    bot.start(QStringLiteral(OMENS_BOT_EXE), arguments);
+    QVERIFY(bot.waitForFinished(20000));
+    QCOMPARE(bot.exitCode(), 2);
+    const QString stderrText = QString::fromUtf8(bot.readAllStandardError());
+    QCOMPARE(stderrText.count(u'\n'), 1);
+    QVERIFY2(stderrText.startsWith(QStringLiteral("omens-bot: ") + error), qPrintable(stderrText));
+}
+
+// Four computer players, each its own process behind a line that loses a tenth of the
+// datagrams each way, play a four-player rivalry game to its victory; the relay is restarted
+// once on the way. A client watching from the spectator's seat sees the victory, and every
+// player ends with the watcher's tables; the dealer ends the game and every player leaves.
+void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    HeadlessOptions watching;
+    watching.relay = RelayAddress{QStringLiteral("127.0.0.1"), net.relay().port};
+    watching.seat = kSpectatorSeat;
+    watching.tickMs = 50;
+    HeadlessClient watcher(watching);
+    int turns = 0;
+    bool victory = false;
+    connect(&watcher, &HeadlessClient::applied, this, [&](const ApplyOutcome &outcome) {
+        if (outcome.turnShown != 0) ++turns;
+        victory = victory || outcome.victory.has_value();
+    });
+    watcher.start();
+
+    std::vector<std::unique_ptr<Bot>> bots;
+    for (int seat = 1; seat <= 3; ++seat) {
+        bots.push_back(std::make_unique<Bot>());
+        bots.back()->start(net.relay().port, 0.1, seat, {});
+    }
+    QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens3"); }, 30000));
+    bots.insert(bots.begin(), std::make_unique<Bot>());
+    bots.front()->start(net.relay().port, 0.1, 0,
+                        {QStringLiteral("--new-game"), QStringLiteral("rivalry4"),
+                         QStringLiteral("--seed"), QStringLiteral("4")});
+    for (const auto &bot : bots)
+        QVERIFY(bot->process->waitForStarted(20000));
+
+    QVERIFY2(net.waitUntil([&] { return turns >= 12; }, 120000),
+             qPrintable(QStringLiteral("turns seen: %1").arg(turns)));
+    // The relay goes away and comes back, forgetting every client: they join again and go on.
+    QVERIFY(net.restartRelay());
+    const int before = turns;
+    QVERIFY2(net.waitUntil([&] { return victory || turns >= before + 12; }, 120000),
+             qPrintable(QStringLiteral("turns seen after the restart: %1").arg(turns - before)));
+
+    QVERIFY2(net.waitUntil([&] { return victory; }, 600000),
+             qPrintable(QStringLiteral("no victory after %1 turns").arg(turns)));
+    // The dealer ends the game a few seconds after the victory; every player then leaves.
+    for (const auto &bot : bots) {
+        QVERIFY(net.waitUntil(
+            [&] { return bot->process->state() == QProcess::NotRunning; }, 60000));
+        QCOMPARE(bot->process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bot->process->exitCode(), 0);
+    }
+    QVERIFY(!watcher.model.state.bGameOn);
+    const QByteArray cards = watcher.model.cardPayload(kFirstSlot, kLastSlot).toUtf8();
+    const QByteArray balls = watcher.model.ballPayload(1, kBallCount).toUtf8();
+    for (size_t seat = 0; seat < bots.size(); ++seat) {
+        QCOMPARE(withoutTurnAndGame(bots[seat]->table("cards: ")), withoutTurnAndGame(cards));
+        QCOMPARE(bots[seat]->table("balls: "), balls);
+    }
+    qInfo() << "turns" << turns << "lost datagrams"
+            << bots[0]->proxy->lost + bots[1]->proxy->lost + bots[2]->proxy->lost +
+                   bots[3]->proxy->lost;
+    watcher.leave();
+}
+
+QTEST_MAIN(BotsTest)
+#include "tst_bots.moc"
