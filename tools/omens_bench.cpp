@@ -4,24 +4,20 @@
 //   and reports when it first paints its window (OMENS_REPORT_FIRST_PAINT).
 // - Idle CPU: a client connected to a relay, polling with nothing to do, over a measured span,
 //   from utime + stime in /proc/<pid>/stat, scaled to one minute.
-// - Memory: VmRSS and VmHWM from /proc/<pid>/status, idle and then in a running game. The bench
-//   is the dealer of that game: a protocol client that sends what a dealer's New Game sends and
-//   then plays turns for every seat (card played, piece moved by the game's own move rules, hand
-//   refilled, turn passed), at one turn per second. The measured client takes Blue's seat and
-//   applies all of it like any other player's client.
+// - Memory: VmRSS and VmHWM from /proc/<pid>/status, idle and then in a running game. Four
+//   computer players on headless clients play that game (Yellow deals), one action per 250 ms;
+//   the measured client watches from the spectator's seat and applies all of it like any
+//   player's client.
 // - Propagation: the time from Submit at one protocol client to the parsed line at another,
 //   through the real relay, with ticks like the window's; once on a clean path and once with a
 //   share of the datagrams lost each way between each client and the relay.
 //
 //   omens_bench [--samples N] [--tick MS] [--hold MS] [--loss P] [--idle-seconds S]
 //               [--starts N] [--turns N] [--platform NAME] [--client PATH] [--relay PATH]
-#include "game/catalogue.h"
-#include "game/cells.h"
+#include "game/autoplayer.h"
 #include "game/commands.h"
-#include "game/deck.h"
-#include "game/geometry.h"
-#include "game/moves.h"
 #include "lossyproxy.h"
+#include "net/headlessclient.h"
 #include "socketclient.h"
 
 #include <QCommandLineParser>
@@ -265,143 +261,93 @@ private:
     QByteArray m_stderr;
 };
 
-// --- The dealer
+// --- The table
 
-// Yellow's client as far as the other clients can tell: it keeps the deck, the card slot table
-// and the ball table, and publishes every change as the window does.
-class Dealer {
+// Four computer players on headless clients, Yellow the dealer: the game the measured client
+// watches. Each takes one action per beat, as a person at a window would.
+class BotTable {
 public:
-    explicit Dealer(SocketClient &client) : m_client(client), m_random(7) {}
-
-    // What New Game sends, in its order: the room lines, the table cleared, the deck shuffled,
-    // the names, the announcement, one remaining-cards update per card dealt, all balls, all
-    // card slots, and last the game-running mark.
-    void newGame() {
-        m_client.link.Send(21, m_client.link.roomTag());
-        m_client.link.Send(25, AddI(m_client.link.room(), u'#'));
-        hands.fill(0);
-        hands[32] = 5;
-        hands[42] = 4;
-        hands[43] = 1;
-        sendSlot(32);
-        sendSlot(42);
-        balls = initialBalls();
-        m_deck.bShuffle = true;
-        shuffle();
-        for (int seat = 0; seat < 4; ++seat)
-            submit(GameCommand::name(seat, QStringLiteral("Player %1").arg(seat + 1)));
-        submit(GameCommand::speak(QStringLiteral("The game is starting.")));
-        for (int slot = 1; slot <= 32; ++slot)
-            hands[slot] = 0;
-        for (int seat = 0; seat < 4; ++seat)
-            for (int place = 1; place <= 5; ++place)
-                hands[6 * seat + place] = dealCard();
-        for (int seat = 0; seat < 4; ++seat)
-            hands[34 + seat] = kFirstHero + seat;
-        hands[32] = -1;
-        hands[40] = m_deck.remaining();
-        submit(GameCommand::balls(tableEntries(balls, 1, kBallCount)));
-        sendSlots(1, 43);
-        hands[39] = 1;
-        sendSlot(39);
+    explicit BotTable(quint16 relayPort) {
+        for (int seat = 0; seat < 4; ++seat) {
+            HeadlessOptions options;
+            options.relay = RelayAddress{QStringLiteral("127.0.0.1"), relayPort};
+            options.seat = seat;
+            options.name = QStringLiteral("Player %1").arg(seat + 1);
+            options.dealer = seat == 0;
+            if (seat == 0) {
+                auto generator = std::make_shared<std::mt19937>(7);
+                options.random = [generator](int n) {
+                    return n > 0 ? std::uniform_int_distribution<>(0, n - 1)(*generator) : 0;
+                };
+            }
+            auto client = std::make_unique<HeadlessClient>(options);
+            auto player = std::make_unique<AutoPlayer>(client->model, StrategyOptions{}, 7 + seat);
+            AutoPlayer *observer = player.get();
+            QObject::connect(client.get(), &HeadlessClient::applied,
+                             [this, observer](const ApplyOutcome &outcome) {
+                                 observer->observe(outcome);
+                                 commands += int(outcome.submissions.size());
+                             });
+            client->start();
+            m_clients.push_back(std::move(client));
+            m_players.push_back(std::move(player));
+        }
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { beat(); });
     }
 
-    // One turn of a seat as its client publishes it: the turn passed to it, its first Omen card
-    // played, a piece moved by that card (the first of its pieces the card moves), and a new
-    // card dealt into its hand. A hand without an Omen passes.
-    void playTurn(int seat) {
-        hands[33] = seat + 1;
-        sendSlot(33);
-        hands[33] = 0;
-        const int base = 6 * seat;
-        int place = 1;
-        while (place <= 6 && !isOmen(hands[base + place]))
-            ++place;
-        if (place > 6) return;
-        const int card = hands[base + place];
-        hands[base + place] = 0;
-        hands[31] = card;
-        hands[32] = seat;
-        sendSlots(31, 32);
-        sendHand(seat, card == 6 ? 6 : 5);
-        ++cardsPlayed;
-
-        MoveContext context;
-        context.balls = balls;
-        context.seat = seat;
-        context.card = card;
-        context.cardSeat = seat;
-        for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
-            const MoveOutcome outcome = autoMove(context, k);
-            if (outcome.changes.empty()) continue;
-            for (const BallChange &change : outcome.changes) {
-                balls[change.ball] = change.to;
-                submit(GameCommand::balls(tableEntries(balls, change.ball, change.ball)));
-            }
-            ++piecesMoved;
-            break;
-        }
-
-        const int dealt = dealCard();
-        for (int slot = base + 1; slot <= base + 6; ++slot) {
-            if (hands[slot] == 0) {
-                hands[slot] = dealt;
-                break;
-            }
-        }
-        sendHand(seat, card == 6 ? 6 : 5);
+    // Every player is in the room and has nothing waiting for the relay.
+    bool settled() const {
+        for (const auto &client : m_clients)
+            if (client->link.marker() == QStringLiteral("10") || !client->link.queued().isEmpty())
+                return false;
+        return true;
     }
+    // Yellow deals a four-player rivalry game; then one action per beat, for `turns` turns.
+    void play(int turns, int beatMs) {
+        m_turnsLeft = turns;
+        m_clients.front()->newGame();
+        m_beat.start(beatMs);
+    }
+    bool playing() const { return m_beat.isActive(); }
 
-    std::array<int, 44> hands{};
-    BallTable balls{};
-    int commands = 0; // game commands submitted
-    int cardsPlayed = 0;
-    int piecesMoved = 0;
+    int commands = 0; // game commands submitted by all players
+    int turns = 0;
+
+    int cardsPlayed() const {
+        int n = 0;
+        for (const auto &player : m_players)
+            n += player->cardsPlayed();
+        return n;
+    }
+    int actions() const {
+        int n = 0;
+        for (const auto &player : m_players)
+            n += player->actions();
+        return n;
+    }
+    void leave() {
+        m_beat.stop();
+        for (const auto &client : m_clients)
+            client->leave();
+    }
 
 private:
-    void submit(const GameCommand &command) {
-        m_client.submit(encode(command));
-        ++commands;
-    }
-    void sendSlots(int first, int last) {
-        submit(GameCommand::cards(tableEntries(hands, first, last)));
-    }
-    void sendSlot(int slot) { sendSlots(slot, slot); }
-    // The seat's six places, its cards moved up into the places a hand of handSize keeps.
-    void sendHand(int seat, int handSize) {
-        const int base = 6 * seat;
-        if (handSize < 6) {
-            for (int place = 1; place <= handSize; ++place) {
-                if (hands[base + place] == 0) {
-                    hands[base + place] = hands[base + handSize + 1];
-                    hands[base + handSize + 1] = 0;
-                }
-            }
+    void beat() {
+        for (size_t seat = 0; seat < m_players.size(); ++seat) {
+            const std::optional<ApplyOutcome> outcome = m_players[seat]->act();
+            if (!outcome) continue;
+            m_clients[seat]->submit(*outcome);
+            commands += int(outcome->submissions.size());
+            if (outcome->turnShown != 0 && ++turns >= m_turnsLeft) m_beat.stop();
+            if (m_players[seat]->over()) m_beat.stop();
+            return;
         }
-        sendSlots(base + 1, base + 6);
-    }
-    void shuffle() {
-        m_deck.SetupDeck(2, 1);
-        submit(GameCommand::speak(QStringLiteral("Shuffling the Deck.")));
-        m_deck.shuffle(hands, [this](int n) {
-            return n > 0 ? std::uniform_int_distribution<>(0, n - 1)(m_random) : 0;
-        });
-        cardsDealt();
-    }
-    int dealCard() {
-        if (m_deck.iDeal >= m_deck.iMaxCards) shuffle();
-        ++m_deck.iDeal;
-        cardsDealt();
-        return m_deck.cards[m_deck.iDeal];
-    }
-    void cardsDealt() {
-        hands[40] = m_deck.remaining();
-        sendSlot(40);
     }
 
-    SocketClient &m_client;
-    Deck m_deck;
-    std::mt19937 m_random;
+    std::vector<std::unique_ptr<HeadlessClient>> m_clients;
+    std::vector<std::unique_ptr<AutoPlayer>> m_players;
+    QTimer m_beat;
+    int m_turnsLeft = 0;
 };
 
 // --- Propagation
@@ -517,15 +463,15 @@ int main(int argc, char *argv[]) {
     };
     auto progress = [](const char *what) { std::fprintf(stderr, "omens_bench: %s\n", what); };
 
-    // The client's relay, with the dealer already in the room.
+    // The client's relay, with the four players already in the room.
     Relay relay;
     if (!relay.start(relayProgram, hold)) {
         fail(QStringLiteral("the relay did not start: ") + QString::fromUtf8(relay.log));
         return 1;
     }
-    SocketClient dealerLink(relay.port, 50, 250);
-    if (!waitFor([&] { return dealerLink.announced(); }, 10000)) {
-        fail(QStringLiteral("the dealer could not announce itself"));
+    BotTable table(relay.port);
+    if (!waitFor([&] { return table.settled(); }, 10000)) {
+        fail(QStringLiteral("the players could not announce themselves"));
         return 1;
     }
     auto joined = [&] { return relay.readLog().count("joined room 50"); };
@@ -536,7 +482,7 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < starts; ++i) {
         ClientProcess client;
         QString error;
-        if (!client.prepare(clientProgram, relay.port, 1, error)) {
+        if (!client.prepare(clientProgram, relay.port, kSpectatorSeat, error)) {
             fail(error);
             break;
         }
@@ -557,17 +503,16 @@ int main(int argc, char *argv[]) {
         client.stop();
     }
 
-    // Idle CPU, then memory idle and in a running game, all of one client in Blue's seat.
+    // Idle CPU, then memory idle and in a running game, all of one client watching.
     progress("measuring an idle client");
     std::optional<double> idleCpuPerMinute;
     std::optional<Memory> idleMemory, gameMemory;
-    Dealer dealer(dealerLink);
     QString gameNote;
     {
         ClientProcess client;
         QString error;
         const qsizetype joinedBefore = joined();
-        if (!client.prepare(clientProgram, relay.port, 1, error)) {
+        if (!client.prepare(clientProgram, relay.port, kSpectatorSeat, error)) {
             fail(error);
         } else if (!client.start(platform) || client.waitFirstPaint(30000) < 0) {
             fail(QStringLiteral("the client did not start:\n") +
@@ -583,37 +528,35 @@ int main(int argc, char *argv[]) {
             idleMemory = memoryOf(client.pid());
 
             progress("playing a game");
-            dealer.newGame();
-            waitFor([&] { return dealerLink.link.queued().isEmpty(); }, 20000);
-            for (int turn = 0; turn < turns; ++turn) {
-                sleepWithEvents(1000);
-                dealer.playTurn(turn % 4);
-                waitFor([&] { return dealerLink.link.queued().isEmpty(); }, 20000);
-            }
+            table.play(turns, 250);
+            waitFor([&] { return !table.playing(); }, 60000 + turns * 5000);
+            waitFor([&] { return table.settled(); }, 20000);
             sleepWithEvents(3000); // the last lines read and the glides over
             gameMemory = memoryOf(client.pid());
             if (!client.running())
                 fail(QStringLiteral("the client ended during the game:\n") +
                      QString::fromUtf8(client.output()));
-            if (!dealerLink.link.queued().isEmpty())
-                fail(QStringLiteral("the relay did not take all of the dealer's commands"));
+            if (!table.settled())
+                fail(QStringLiteral("the relay did not take all of the players' commands"));
             if (const QByteArray log = client.exceptions(); !log.isEmpty())
                 fail(QStringLiteral("the client logged exceptions:\n") + QString::fromUtf8(log));
         }
         client.stop();
     }
+    table.leave();
     relay.stop();
     const qint64 forwarded = relay.statusCount(QStringLiteral("lines forwarded"));
     const qint64 dropped = relay.statusCount(QStringLiteral("dropped"));
-    gameNote = QStringLiteral("after New Game and %1 turns (%2 cards played, %3 pieces moved)")
-                   .arg(turns)
-                   .arg(dealer.cardsPlayed)
-                   .arg(dealer.piecesMoved);
-    // The measured client is the only other one in the room: each command is one line to it.
-    if (forwarded >= 0 && forwarded < dealer.commands)
+    gameNote = QStringLiteral("after New Game and %1 turns of four computer players (%2 cards "
+                              "played, %3 actions)")
+                   .arg(table.turns)
+                   .arg(table.cardsPlayed())
+                   .arg(table.actions());
+    // Every command goes to the measured client at least.
+    if (forwarded >= 0 && forwarded < table.commands)
         fail(QStringLiteral("the relay forwarded %1 lines of %2 commands")
                  .arg(forwarded)
-                 .arg(dealer.commands));
+                 .arg(table.commands));
     if (dropped > 0)
         fail(QStringLiteral("the relay dropped lines (%1):\n").arg(dropped) +
              QString::fromUtf8(relay.log.right(600)));
@@ -657,7 +600,7 @@ int main(int argc, char *argv[]) {
             QStringLiteral("RSS %1, HWM %2")
                 .arg(megabytes(gameMemory->rssKb), megabytes(gameMemory->hwmKb)),
             gameNote + QStringLiteral("; %1 commands, relay forwarded %2 lines")
-                           .arg(dealer.commands)
+                           .arg(table.commands)
                            .arg(forwarded));
     for (const auto &[name, run, conditions] :
          {std::tuple{QStringLiteral("propagation, clean"), &clean, QStringLiteral("no loss")},
