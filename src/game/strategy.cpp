@@ -690,7 +690,7 @@ constexpr double kStartExtra = 1.0;    // an Omen 10 first
 constexpr double kHearthBlocks = 0.25; // a column on its hearth makes hits on the others fail
 constexpr double kMatchWorth = 0.3;    // a card held that fits a need
 constexpr double kTenWorth = 0.35;     // an Omen 10 held for a column at the start
-constexpr double kHeroWorth = 0.9;     // a hero left: any value, once
+constexpr double kHeroWorth = 3.0;     // a hero left: any value, once
 constexpr double kAgainWorth = 0.3;    // a Grace that gives another turn
 
 using CardCounts = std::array<int, kOmenTen + 1>; // Omens held, by value
@@ -766,7 +766,8 @@ public:
         for (int h = 0; h < 4; ++h)
             m_heroes += p.hands[size_t(heroSlot(h))] == kFirstHero + h ? 1 : 0;
         const SeatSharing sharing = shareSeats(p.players, {});
-        m_next = sharing.seatOf[size_t((p.seat + 1) % 4)];
+        for (int s = 0; s < 4; ++s)
+            m_nextOf[size_t(s)] = sharing.seatOf[size_t((s + 1) % 4)];
     }
 
     Plan choose();
@@ -780,7 +781,13 @@ private:
 
     std::vector<Move> omenMoves(const BallTable &balls, int value) const;
     double leaf(const BallTable &balls, const Hands &held, int heroes) const;
-    double lookahead(const BallTable &balls, const Hands &held, int heroes) const;
+    double lookahead(const BallTable &balls, const Hands &held, int heroes, int seat,
+                     int depth) const;
+    // Of two plans that come to the same, the one that does the good now: what is done cannot
+    // be spoilt by the cards still to come.
+    double ahead(const BallTable &balls, const Hands &held, int heroes) const {
+        return lookahead(balls, held, heroes, m_p.seat, m_depth) + 0.01 * leaf(balls, held, heroes);
+    }
     double noise() {
         const double spread = 0.1 * noiseOf(m_options.level);
         if (spread <= 0) return 0;
@@ -792,7 +799,8 @@ private:
     std::mt19937_64 &m_random;
     Hands m_held{};
     int m_heroes = 0;
-    int m_next = 0; // the seat whose hand plays next
+    std::array<int, 4> m_nextOf{}; // the seat whose hand plays after a seat's
+    int m_depth = 1;               // deeper costs far more time than it wins games
 };
 
 // Every column an Omen of this value moves by the automatic move, as the rules carry it out.
@@ -827,19 +835,23 @@ double TogetherPlanner::leaf(const BallTable &balls, const Hands &held, int hero
     return -cost + handWorth(team, needs, heroes);
 }
 
-// The best the next hand can make of a position: one of its cards played, or thrown away.
-double TogetherPlanner::lookahead(const BallTable &balls, const Hands &held, int heroes) const {
-    const CardCounts &hand = held[size_t(m_next)];
+// The best the hands to come can make of a position, `depth` plays deep: each plays one of its
+// cards, or throws one away.
+double TogetherPlanner::lookahead(const BallTable &balls, const Hands &held, int heroes, int seat,
+                                  int depth) const {
+    if (depth <= 0) return leaf(balls, held, heroes);
+    const int next = m_nextOf[size_t(seat)];
+    const CardCounts &hand = held[size_t(next)];
     double best = -1e9;
     bool any = false;
     for (int v = 1; v <= kOmenTen; ++v) {
         if (hand[size_t(v)] == 0) continue;
         any = true;
         Hands rest = held;
-        --rest[size_t(m_next)][size_t(v)];
-        best = std::max(best, leaf(balls, rest, heroes));
+        --rest[size_t(next)][size_t(v)];
+        best = std::max(best, lookahead(balls, rest, heroes, next, depth - 1));
         for (const Move &move : omenMoves(balls, v))
-            best = std::max(best, leaf(move.after, rest, heroes));
+            best = std::max(best, lookahead(move.after, rest, heroes, next, depth - 1));
     }
     return any ? best : leaf(balls, held, heroes);
 }
@@ -869,12 +881,12 @@ Plan TogetherPlanner::choose() {
         plan.card = card;
         plan.after = m_p.balls;
         plan.withoutEffect = true;
-        choices.push_back({plan, lookahead(m_p.balls, rest, m_heroes)});
+        choices.push_back({plan, ahead(m_p.balls, rest, m_heroes)});
         plan.withoutEffect = false;
         for (const Move &move : omenMoves(m_p.balls, card)) {
             plan.drops = {move.drop};
             plan.after = move.after;
-            choices.push_back({plan, lookahead(move.after, rest, m_heroes)});
+            choices.push_back({plan, ahead(move.after, rest, m_heroes)});
         }
     }
 
@@ -888,7 +900,7 @@ Plan TogetherPlanner::choose() {
             planner.optionsFor(place, card, options);
             for (const Planner::Option &o : options) {
                 const double again = o.usable && playsAgain(card) ? kAgainWorth : 0;
-                choices.push_back({o.plan, lookahead(o.after.balls, m_held, m_heroes) + again});
+                choices.push_back({o.plan, ahead(o.after.balls, m_held, m_heroes) + again});
             }
         }
     }
@@ -897,7 +909,7 @@ Plan TogetherPlanner::choose() {
     int hero = -1;
     for (int h = 0; h < 4 && hero < 0; ++h)
         if (mayTakeHero(m_p, h)) hero = h;
-    const double keep = lookahead(m_p.balls, m_held, m_heroes);
+    const double keep = ahead(m_p.balls, m_held, m_heroes);
     if (hero >= 0) {
         std::vector<BallTable> seen;
         for (int v = 1; v <= kOmenTen; ++v)
@@ -915,7 +927,7 @@ Plan TogetherPlanner::choose() {
                 plan.heroValue = v;
                 plan.drops = {drag};
                 plan.after = move.after;
-                double score = lookahead(move.after, m_held, m_heroes - 1);
+                double score = ahead(move.after, m_held, m_heroes - 1);
                 // With no card left to play the hero is all there is: it goes when it helps.
                 if (!holds) score += kHeroWorth;
                 choices.push_back({plan, score});
