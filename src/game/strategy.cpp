@@ -64,6 +64,15 @@ bool holdsCards(int players, int seat) {
     }
 }
 
+// Whether the seat may take hero h (0..3) from the board's edge: its own, and with fewer
+// players those of the colours it plays for, as the pile rules allow.
+bool mayTakeHero(const Position &p, int h) {
+    const int seat = p.seat;
+    if (h < 0 || h > 3 || p.hands[size_t(heroSlot(h))] != kFirstHero + h) return false;
+    return h == seat || p.players == 1 || (p.players == 2 && h == seat + 2) ||
+           (p.players == 3 && h == 3 && seat == 1);
+}
+
 // The colours one player plays: the seat and the seats its buttons stand for.
 std::array<bool, 4> coloursOfPlayer(int players, int seat) {
     const SeatSharing sharing = shareSeats(players, {});
@@ -257,7 +266,6 @@ public:
 
     Plan choose();
 
-private:
     struct Option {
         Plan plan;
         Position after;
@@ -267,6 +275,8 @@ private:
     };
 
     void optionsFor(int place, int card, std::vector<Option> &out) const;
+
+private:
     void heroOptions(std::vector<Option> &out) const;
     bool addMove(Option option, int card, const Drop &drop, std::vector<Option> &out) const;
     double bestMoveGain(int card) const;
@@ -511,35 +521,37 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
 }
 
 void Planner::heroOptions(std::vector<Option> &out) const {
-    const int seat = m_p.seat;
-    const int hero = kFirstHero + seat;
-    if (m_p.hands[size_t(heroSlot(seat))] != hero) return;
-    Option base;
-    base.plan.kind = Plan::Kind::Hero;
-    base.plan.card = hero;
-    base.after = m_p;
-    // Each value the hero may stand for, carried out as the dragged piece lands: where the
-    // Omen's own move would take it.
-    for (int v = 1; v <= kOmenTen; ++v) {
-        const MoveContext context = moveContextOf(m_p, v);
-        for (int k = 1; k <= kBallCount; ++k) {
-            if (!mayMove(context, k)) continue;
-            const MoveOutcome omen = dropOnPiece(context, k, k);
-            int to = 0;
-            for (const BallChange &change : omen.changes)
-                if (change.ball == k) to = change.to;
-            if (to <= 0) continue;
-            bool seen = false;
-            for (const Option &o : out)
-                seen = seen ||
-                       (o.plan.kind == Plan::Kind::Hero && o.plan.drops.front() == Drop{k, to});
-            if (seen) continue;
-            Option o = base;
-            o.plan.heroValue = v;
-            const size_t count = out.size();
-            if (addMove(o, hero, {k, to}, out) &&
-                out.back().after.balls != applied(m_p.balls, omen))
-                out.resize(count); // the drag would not do what the Omen does
+    for (int h = 0; h < 4; ++h) {
+        if (!mayTakeHero(m_p, h)) continue;
+        const int hero = kFirstHero + h;
+        Option base;
+        base.plan.kind = Plan::Kind::Hero;
+        base.plan.card = hero;
+        base.after = m_p;
+        base.after.hands[size_t(heroSlot(h))] = 0;
+        // Each value the hero may stand for, carried out as the dragged piece lands: where the
+        // Omen's own move would take it. Another hero doing the same is no new choice.
+        for (int v = 1; v <= kOmenTen; ++v) {
+            const MoveContext context = moveContextOf(m_p, v);
+            for (int k = 1; k <= kBallCount; ++k) {
+                if (!mayMove(context, k)) continue;
+                const MoveOutcome omen = dropOnPiece(context, k, k);
+                int to = 0;
+                for (const BallChange &change : omen.changes)
+                    if (change.ball == k) to = change.to;
+                if (to <= 0) continue;
+                bool seen = false;
+                for (const Option &o : out)
+                    seen = seen ||
+                           (o.plan.kind == Plan::Kind::Hero && o.plan.drops.front() == Drop{k, to});
+                if (seen) continue;
+                Option o = base;
+                o.plan.heroValue = v;
+                const size_t count = out.size();
+                if (addMove(o, hero, {k, to}, out) &&
+                    out.back().after.balls != applied(m_p.balls, omen))
+                    out.resize(count); // the drag would not do what the Omen does
+            }
         }
     }
 }
@@ -660,6 +672,280 @@ Plan Planner::choose() {
     return best ? best->plan : Plan{};
 }
 
+// --- Cooperation and solitaire -----------------------------------------------------------
+//
+// Everybody wins or nobody does, and the deck is dealt through once, so the cards are the
+// budget. A column goes home cheaply by being hit (it goes to its own hearth) and then by one
+// exact card into its temple; walking round the track costs many cards. A position is measured
+// in plays still needed, less what the cards in hand and the heroes promise, and every choice
+// looks one play ahead with the hand that plays next.
+
+constexpr double kLaneMove = 1.0;      // a column in the lane short of its cell: one exact card
+constexpr double kAtHearth = 1.0;      // on its hearth: one exact card into the temple
+constexpr double kNearExact = 1.15;    // a few cells before the hearth, an Omen fits exactly
+constexpr double kNearInexact = 1.6;   // ... none does
+constexpr double kFar = 2.2;           // it must be hit, or walk a long way
+constexpr double kFarPerCell = 0.006;  // nearer is a little better
+constexpr double kStartExtra = 1.0;    // an Omen 10 first
+constexpr double kHearthBlocks = 0.25; // a column on its hearth makes hits on the others fail
+constexpr double kMatchWorth = 0.3;    // a card held that fits a need
+constexpr double kTenWorth = 0.35;     // an Omen 10 held for a column at the start
+constexpr double kHeroWorth = 3.0;     // a hero left: any value, once
+constexpr double kAgainWorth = 0.3;    // a Grace that gives another turn
+
+using CardCounts = std::array<int, kOmenTen + 1>; // Omens held, by value
+
+struct Needs {
+    CardCounts values{}; // cards that would bring a column exactly where it goes next
+    int starts = 0;      // columns waiting for an Omen 10
+};
+
+double togetherCost(const BallTable &b, Needs &needs) {
+    double cost = 0;
+    for (int t = 0; t < 4; ++t) {
+        std::array<int, 4> lane{};
+        int n = 0;
+        bool onHearth = false;
+        for (int k = 4 * t + 1; k <= 4 * t + 4; ++k) {
+            const int c = b[size_t(k)];
+            if (inOwnLane(c, t)) lane[size_t(n++)] = c;
+            onHearth = onHearth || c == hearthCell(t);
+        }
+        // The deepest column in the lane belongs on the temple's last cell, the next beside it.
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && lane[size_t(j - 1)] > lane[size_t(j)]; --j)
+                std::swap(lane[size_t(j - 1)], lane[size_t(j)]);
+        for (int i = 0; i < n; ++i) {
+            const int d = lane[size_t(i)] - (laneEnd(t) + i);
+            if (d == 0) continue;
+            cost += kLaneMove;
+            if (d <= 5) ++needs.values[size_t(d)];
+        }
+        for (int k = 4 * t + 1; k <= 4 * t + 4; ++k) {
+            const int c = b[size_t(k)];
+            if (inOwnLane(c, t)) continue;
+            const double blocked = onHearth && c != hearthCell(t) ? kHearthBlocks : 0;
+            if (!onTrack(c)) {
+                cost += kStartExtra + kFar + kFarPerCell * remaining(t, entryCell(t)) + blocked;
+                if (inOwnStart(c, t)) ++needs.starts;
+                continue;
+            }
+            const int d = plainRemaining(t, c) - 1; // steps to the hearth
+            if (d <= 9) {
+                // An Omen that lands it on the next free temple cell.
+                const int f = 6 + d - n;
+                const bool fits = f >= 1 && f <= kOmenTen && f != 8 && stepsToFork(b, t, c) == d;
+                if (fits) ++needs.values[size_t(f)];
+                cost += d == 0 ? kAtHearth : fits ? kNearExact : kNearInexact;
+                continue;
+            }
+            cost += kFar + kFarPerCell * remaining(t, c) + blocked;
+        }
+    }
+    return cost;
+}
+
+double handWorth(const CardCounts &held, const Needs &needs, int heroes) {
+    double worth = std::min(held[kOmenTen], needs.starts) * kTenWorth;
+    const int spareTens = std::max(0, held[kOmenTen] - needs.starts);
+    for (int v = 1; v < kOmenTen; ++v)
+        worth += std::min(held[size_t(v)], needs.values[size_t(v)]) * kMatchWorth;
+    worth += std::min(spareTens, needs.values[kOmenTen]) * kMatchWorth;
+    return worth + heroes * kHeroWorth;
+}
+
+class TogetherPlanner {
+public:
+    TogetherPlanner(const Position &p, const StrategyOptions &options, std::mt19937_64 &random)
+        : m_p(p), m_options(options), m_random(random) {
+        for (int s = 0; s < 4; ++s)
+            for (int place = 1; place <= kHandPlaces; ++place) {
+                const int card = p.hands[size_t(handSlot(s, place))];
+                if (isOmen(card)) ++m_held[size_t(s)][size_t(card)];
+            }
+        for (int h = 0; h < 4; ++h)
+            m_heroes += p.hands[size_t(heroSlot(h))] == kFirstHero + h ? 1 : 0;
+        const SeatSharing sharing = shareSeats(p.players, {});
+        for (int s = 0; s < 4; ++s)
+            m_nextOf[size_t(s)] = sharing.seatOf[size_t((s + 1) % 4)];
+    }
+
+    Plan choose();
+
+private:
+    using Hands = std::array<CardCounts, 4>;
+    struct Move {
+        Drop drop;
+        BallTable after;
+    };
+
+    std::vector<Move> omenMoves(const BallTable &balls, int value) const;
+    double leaf(const BallTable &balls, const Hands &held, int heroes) const;
+    double lookahead(const BallTable &balls, const Hands &held, int heroes, int seat,
+                     int depth) const;
+    // Of two plans that come to the same, the one that does the good now: what is done cannot
+    // be spoilt by the cards still to come.
+    double ahead(const BallTable &balls, const Hands &held, int heroes) const {
+        return lookahead(balls, held, heroes, m_p.seat, m_depth) + 0.01 * leaf(balls, held, heroes);
+    }
+    double noise() {
+        const double spread = 0.1 * noiseOf(m_options.level);
+        if (spread <= 0) return 0;
+        return std::normal_distribution<double>(0, spread)(m_random);
+    }
+
+    const Position &m_p;
+    const StrategyOptions &m_options;
+    std::mt19937_64 &m_random;
+    Hands m_held{};
+    int m_heroes = 0;
+    std::array<int, 4> m_nextOf{}; // the seat whose hand plays after a seat's
+    int m_depth = 1;               // deeper costs far more time than it wins games
+};
+
+// Every column an Omen of this value moves by the automatic move, as the rules carry it out.
+std::vector<TogetherPlanner::Move> TogetherPlanner::omenMoves(const BallTable &balls,
+                                                              int value) const {
+    std::vector<Move> moves;
+    MoveContext context = moveContextOf(m_p, value);
+    context.balls = balls;
+    for (int k = 1; k <= kBallCount; ++k) {
+        if (!mayMove(context, k)) continue;
+        const MoveOutcome outcome = performDrop(context, {k, 0});
+        if (outcome.changes.empty()) continue;
+        bool touchesDefended = false;
+        for (const BallChange &change : outcome.changes)
+            touchesDefended = touchesDefended ||
+                              (change.ball != k && m_p.defended[size_t(seatOfBall(change.ball))]);
+        if (touchesDefended) continue;
+        const BallTable after = applied(balls, outcome);
+        if (after == balls || stacked(after)) continue;
+        moves.push_back({{k, 0}, after});
+    }
+    return moves;
+}
+
+double TogetherPlanner::leaf(const BallTable &balls, const Hands &held, int heroes) const {
+    Needs needs;
+    const double cost = togetherCost(balls, needs);
+    CardCounts team{};
+    for (const CardCounts &hand : held)
+        for (size_t v = 0; v < team.size(); ++v)
+            team[v] += hand[v];
+    return -cost + handWorth(team, needs, heroes);
+}
+
+// The best the hands to come can make of a position, `depth` plays deep: each plays one of its
+// cards, or throws one away.
+double TogetherPlanner::lookahead(const BallTable &balls, const Hands &held, int heroes, int seat,
+                                  int depth) const {
+    if (depth <= 0) return leaf(balls, held, heroes);
+    const int next = m_nextOf[size_t(seat)];
+    const CardCounts &hand = held[size_t(next)];
+    double best = -1e9;
+    bool any = false;
+    for (int v = 1; v <= kOmenTen; ++v) {
+        if (hand[size_t(v)] == 0) continue;
+        any = true;
+        Hands rest = held;
+        --rest[size_t(next)][size_t(v)];
+        best = std::max(best, lookahead(balls, rest, heroes, next, depth - 1));
+        for (const Move &move : omenMoves(balls, v))
+            best = std::max(best, lookahead(move.after, rest, heroes, next, depth - 1));
+    }
+    return any ? best : leaf(balls, held, heroes);
+}
+
+Plan TogetherPlanner::choose() {
+    const int seat = m_p.seat;
+    struct Choice {
+        Plan plan;
+        double score;
+    };
+    std::vector<Choice> choices;
+    bool holds = false;
+
+    // The Omens of the hand, each value once: every move, and thrown away.
+    std::array<bool, kOmenTen + 1> tried{};
+    for (int place = 1; place <= kHandPlaces; ++place) {
+        const int card = m_p.hands[size_t(handSlot(seat, place))];
+        if (card == 0) continue;
+        holds = true;
+        if (!isOmen(card) || tried[size_t(card)]) continue;
+        tried[size_t(card)] = true;
+        Hands rest = m_held;
+        --rest[size_t(seat)][size_t(card)];
+        Plan plan;
+        plan.kind = Plan::Kind::Card;
+        plan.place = place;
+        plan.card = card;
+        plan.after = m_p.balls;
+        plan.withoutEffect = true;
+        choices.push_back({plan, ahead(m_p.balls, rest, m_heroes)});
+        plan.withoutEffect = false;
+        for (const Move &move : omenMoves(m_p.balls, card)) {
+            plan.drops = {move.drop};
+            plan.after = move.after;
+            choices.push_back({plan, ahead(move.after, rest, m_heroes)});
+        }
+    }
+
+    // Graces, when the game has them: the table they leave, one look ahead.
+    if (holds) {
+        Planner planner(m_p, m_options, m_random);
+        for (int place = 1; place <= kHandPlaces; ++place) {
+            const int card = m_p.hands[size_t(handSlot(seat, place))];
+            if (!isGrace(card)) continue;
+            std::vector<Planner::Option> options;
+            planner.optionsFor(place, card, options);
+            for (const Planner::Option &o : options) {
+                const double again = o.usable && playsAgain(card) ? kAgainWorth : 0;
+                choices.push_back({o.plan, ahead(o.after.balls, m_held, m_heroes) + again});
+            }
+        }
+    }
+
+    // A hero: any value once. Which of the heroes this seat may take does not matter.
+    int hero = -1;
+    for (int h = 0; h < 4 && hero < 0; ++h)
+        if (mayTakeHero(m_p, h)) hero = h;
+    const double keep = ahead(m_p.balls, m_held, m_heroes);
+    if (hero >= 0) {
+        std::vector<BallTable> seen;
+        for (int v = 1; v <= kOmenTen; ++v)
+            for (const Move &move : omenMoves(m_p.balls, v)) {
+                if (std::find(seen.begin(), seen.end(), move.after) != seen.end()) continue;
+                seen.push_back(move.after);
+                // The piece is dragged to where the Omen takes it: onto the piece there, if any.
+                const int ball = move.drop.ball;
+                const Drop drag{ball, move.after[size_t(ball)]};
+                const MoveContext context = moveContextOf(m_p, kFirstHero + hero);
+                if (applied(m_p.balls, performDrop(context, drag)) != move.after) continue;
+                Plan plan;
+                plan.kind = Plan::Kind::Hero;
+                plan.card = kFirstHero + hero;
+                plan.heroValue = v;
+                plan.drops = {drag};
+                plan.after = move.after;
+                double score = ahead(move.after, m_held, m_heroes - 1);
+                // With no card left to play the hero is all there is: it goes when it helps.
+                if (!holds) score += kHeroWorth;
+                choices.push_back({plan, score});
+            }
+    }
+
+    if (choices.empty()) return Plan{};
+    for (Choice &c : choices)
+        c.score += noise();
+    const Choice *best = &choices.front();
+    for (const Choice &c : choices)
+        if (c.score > best->score) best = &c;
+    if (!holds && best->score <= keep + 1e-9) return Plan{};
+    Plan plan = best->plan;
+    plan.score = best->score;
+    return plan;
+}
+
 } // namespace
 
 MoveContext moveContextOf(const Position &position, int card) {
@@ -728,6 +1014,10 @@ double evaluate(const Position &position, int seat) {
 }
 
 Plan choosePlan(const Position &position, const StrategyOptions &options, std::mt19937_64 &random) {
+    const int seat = position.seat;
+    if (!position.rivalry && options.level != Level::Greedy && seat >= 0 && seat <= 3 &&
+        position.hands[Skip] != seat + 1)
+        return TogetherPlanner(position, options, random).choose();
     return Planner(position, options, random).choose();
 }
 

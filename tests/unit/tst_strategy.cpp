@@ -26,6 +26,18 @@ Position yellowToPlay(std::initializer_list<std::pair<int, int>> moved,
     return p;
 }
 
+// Cooperation (two players) or solitaire, Yellow to play, with the heroes given still at the
+// board's edge.
+Position togetherToPlay(int players, std::initializer_list<std::pair<int, int>> moved,
+                        std::initializer_list<int> hand, std::initializer_list<int> heroes) {
+    Position p = yellowToPlay(moved, hand);
+    p.players = players;
+    p.rivalry = false;
+    for (int h : heroes)
+        p.hands[size_t(heroSlot(h))] = kFirstHero + h;
+    return p;
+}
+
 bool sameColourShares(const BallTable &balls) {
     for (int k = 1; k <= kBallCount; ++k)
         for (int j = k + 1; j <= 4 * seatOfBall(k) + 4; ++j)
@@ -92,6 +104,8 @@ class TestStrategy : public QObject {
 private slots:
     void choosesTheStrongMove_data();
     void choosesTheStrongMove();
+    void cooperation_data();
+    void cooperation();
     void aresGoesForTheRivalNearestHome();
     void greedyPlaysTheFirstCardThatMoves();
     void plansAreWhatTheRulesDo();
@@ -139,6 +153,49 @@ void TestStrategy::choosesTheStrongMove() {
     QCOMPARE(plan.drops.front().ball, ball);
     QCOMPARE(plan.after[size_t(ball)], cell);
     if (position.balls[5] == 13) QCOMPARE(plan.after[5], startCellOfBall(5));
+}
+
+void TestStrategy::cooperation_data() {
+    QTest::addColumn<Position>("position");
+    QTest::addColumn<int>("card"); // a hero: its card
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("ball");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("hitBall"); // a column sent to its hearth by the move, 0 for none
+
+    // Yellow on 35, Blue five cells ahead on 40: the 5 moves Yellow on and sends Blue to its
+    // hearth, from where one card takes it into its temple.
+    QTest::newRow("a hit sends a column home")
+        << togetherToPlay(2, {{4, 35}, {5, 40}}, {3, 5}, {}) << 5 << 5 << 4 << 40 << 5;
+    // One column at the back of the temple: the next belongs beside it, so the 5 from the
+    // hearth, not the 3 that would stop on the temple's front cell and bar the way.
+    QTest::newRow("into the temple in order")
+        << togetherToPlay(1, {{1, 69}, {4, 66}}, {3, 5}, {}) << 5 << 5 << 4 << 70 << 0;
+    // No card left: Red's hero, which Yellow's player also plays, counts as the 6 the column
+    // on its hearth needs.
+    QTest::newRow("a partner colour's hero")
+        << togetherToPlay(2, {{1, 69}, {2, 70}, {3, 71}, {4, 66}}, {}, {2}) << int(kFirstHero + 2)
+        << 3 << 4 << 72 << 0;
+}
+
+void TestStrategy::cooperation() {
+    QFETCH(Position, position);
+    QFETCH(int, card);
+    QFETCH(int, value);
+    QFETCH(int, ball);
+    QFETCH(int, cell);
+    QFETCH(int, hitBall);
+    std::mt19937_64 random(11);
+    const Plan plan = choosePlan(position, {Level::Hard}, random);
+    QCOMPARE(plan.card, card);
+    if (plan.kind == Plan::Kind::Hero)
+        QCOMPARE(plan.heroValue, value);
+    else
+        QCOMPARE(position.hands[size_t(handSlot(0, plan.place))], value);
+    QCOMPARE(plan.drops.size(), size_t(1));
+    QCOMPARE(plan.drops.front().ball, ball);
+    QCOMPARE(plan.after[size_t(ball)], cell);
+    if (hitBall != 0) QCOMPARE(plan.after[size_t(hitBall)], hearthCell(seatOfBall(hitBall)));
 }
 
 void TestStrategy::aresGoesForTheRivalNearestHome() {
@@ -191,8 +248,12 @@ void TestStrategy::plansAreWhatTheRulesDo() {
             QVERIFY2(plan.place >= 1 && plan.place <= kHandPlaces, where);
             QCOMPARE(p.hands[size_t(handSlot(p.seat, plan.place))], plan.card);
         } else {
-            QCOMPARE(plan.card, kFirstHero + p.seat);
-            QCOMPARE(p.hands[size_t(heroSlot(p.seat))], plan.card);
+            // Its own hero, or with fewer players one of a colour it plays for.
+            const int h = plan.card - kFirstHero;
+            QVERIFY2(h == p.seat || p.players == 1 || (p.players == 2 && h == p.seat + 2) ||
+                         (p.players == 3 && h == 3 && p.seat == 1),
+                     where);
+            QCOMPARE(p.hands[size_t(heroSlot(h))], plan.card);
             QVERIFY2(plan.heroValue >= 1 && plan.heroValue <= 10, where);
             ++heroes;
         }
