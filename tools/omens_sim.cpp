@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -85,6 +86,7 @@ int main(int argc, char **argv) {
     int firstWins = 0, decided = 0, stalls = 0, deckOuts = 0, disagree = 0;
     long long turns = 0, actions = 0, templeLost = 0;
     int longest = 0;
+    std::vector<qint64> actionNs;
     QElapsedTimer clock;
     clock.start();
     for (int g = 0; g < games; ++g) {
@@ -99,6 +101,7 @@ int main(int argc, char **argv) {
         }
         const SimulationResult r = simulateGame(setup);
         turns += r.turns;
+        actionNs.insert(actionNs.end(), r.actionNs.begin(), r.actionNs.end());
         actions += r.actions;
         longest = std::max(longest, r.turns);
         if (r.deckOut) ++deckOuts;
@@ -125,5 +128,14 @@ int main(int argc, char **argv) {
                 stalls, deckOuts, stalls ? double(templeLost) / stalls : 0.0, disagree);
     std::printf("turns per game: %.1f on average, %d at most; actions per game %.1f\n",
                 double(turns) / games, longest, double(actions) / games);
+    if (!actionNs.empty()) {
+        std::sort(actionNs.begin(), actionNs.end());
+        auto at = [&](double q) {
+            return double(actionNs[size_t(q * double(actionNs.size() - 1))]) / 1e6;
+        };
+        std::printf("time per action (decided and carried out): p50 %.3f ms, p99 %.3f ms, max "
+                    "%.3f ms over %zu actions\n",
+                    at(0.5), at(0.99), at(1.0), actionNs.size());
+    }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "game/model.h"
 #include "game/tagged.h"
 
+#include <QElapsedTimer>
+
 #include <deque>
 #include <memory>
 #include <vector>
@@ -70,8 +72,11 @@ public:
         while (m_result.winner < 0 && !m_result.exhausted && m_result.turns < m_setup.maxTurns) {
             bool acted = false;
             for (Seat &seat : m_seats) {
+                QElapsedTimer clock;
+                clock.start();
                 std::optional<ApplyOutcome> outcome = seat.player->act();
                 if (!outcome) continue;
+                m_result.actionNs.push_back(clock.nsecsElapsed());
                 acted = true;
                 m_idleRounds = 0;
                 if (outcome->turnShown != 0) {
