@@ -16,27 +16,51 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-// Only async-signal-safe work here: the event loop sees the byte and stops.
-void onSignal(int) {
-    const char byte = 1;
+// Only async-signal-safe work here: the event loop sees the byte and acts on it.
+void onSignal(int signal) {
+    const char byte = signal == SIGHUP ? 'h' : 's';
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-bool catchStopSignals() {
+bool catchSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return false;
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGINT, &action, nullptr) == 0 &&
-           ::sigaction(SIGTERM, &action, nullptr) == 0;
+           ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+           ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
-std::optional<int> number(const QCommandLineParser &args, const QString &name, int min, int max) {
+// A whole number in [min, max], or the message that names the option.
+std::optional<int> number(const QCommandLineParser &args, const QString &name, int min, int max,
+                          QString &error) {
     bool ok = false;
-    const int value = args.value(name).toInt(&ok);
-    if (!ok || value < min || value > max) return std::nullopt;
-    return value;
+    const QString text = args.value(name);
+    const int value = text.toInt(&ok);
+    if (ok && value >= min && value <= max) return value;
+    if (error.isEmpty())
+        error = QStringLiteral("--%1 must be a whole number from %2 to %3, not \"%4\"")
+                    .arg(name)
+                    .arg(min)
+                    .arg(max)
+                    .arg(text);
+    return std::nullopt;
+}
+
+// Under systemd (its journal on our standard streams) the journal stamps the time itself and
+// reads a priority from "<N>" at the start of a line; elsewhere each line carries its own time.
+void chooseLogFormat() {
+    if (!qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN")) return;
+    if (!qEnvironmentVariableIsEmpty("JOURNAL_STREAM") ||
+        !qEnvironmentVariableIsEmpty("INVOCATION_ID"))
+        qSetMessagePattern(QStringLiteral(
+            "%{if-debug}<7>%{endif}%{if-info}<6>%{endif}%{if-warning}<4>%{endif}"
+            "%{if-critical}<3>%{endif}%{if-fatal}<2>%{endif}%{category}: %{message}"));
+    else
+        qSetMessagePattern(
+            QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{category}: %{message}"));
 }
 
 } // namespace
@@ -44,63 +68,91 @@ std::optional<int> number(const QCommandLineParser &args, const QString &name, i
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("omens-relay"));
-    if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
-        qSetMessagePattern(
-            QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{category}: %{message}"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OMENS_VERSION));
+    chooseLogFormat();
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Passes the lines of Omens & Graces clients "
                                                   "between the players of a room."));
     args.addHelpOption();
+    args.addVersionOption();
     const RelayLimits defaults;
     args.addOptions({
-        {QStringLiteral("port"), QStringLiteral("UDP port to listen on (0: any free port)."),
+        {QStringLiteral("port"),
+         QStringLiteral("UDP port to listen on, 0 for any free port (default: 5500)."),
          QStringLiteral("N"), QStringLiteral("5500")},
-        {QStringLiteral("bind"), QStringLiteral("Address to listen on."), QStringLiteral("ADDR"),
-         QStringLiteral("0.0.0.0")},
+        {QStringLiteral("bind"),
+         QStringLiteral("Address to listen on (default: ::, every IPv6 and IPv4 address; "
+                        "0.0.0.0 for IPv4 only)."),
+         QStringLiteral("ADDR"), QStringLiteral("::")},
         {QStringLiteral("hold"),
          QStringLiteral("How long in ms an empty poll is held for lines; keep it below the "
-                        "clients' tick."),
+                        "clients' tick (default: %1).")
+             .arg(defaults.holdMs),
          QStringLiteral("MS"), QString::number(defaults.holdMs)},
         {QStringLiteral("status-interval"),
-         QStringLiteral("Seconds between status lines (0: only at the end)."), QStringLiteral("S"),
-         QStringLiteral("60")},
+         QStringLiteral("Seconds between checks for a status line, logged when something "
+                        "changed; 0: only at the end and on SIGHUP (default: 60)."),
+         QStringLiteral("S"), QStringLiteral("60")},
     });
-    args.process(app);
+    if (!args.parse(app.arguments())) {
+        std::fprintf(stderr, "omens-relay: %s (see --help)\n", qPrintable(args.errorText()));
+        return 2;
+    }
+    if (args.isSet(QStringLiteral("help"))) args.showHelp(0);
+    if (args.isSet(QStringLiteral("version"))) args.showVersion();
 
-    const auto port = number(args, QStringLiteral("port"), 0, 65535);
-    const auto hold = number(args, QStringLiteral("hold"), 0, 10000);
-    const auto status = number(args, QStringLiteral("status-interval"), 0, 86400);
-    const QHostAddress bindAddress(args.value(QStringLiteral("bind")));
-    if (!port || !hold || !status || bindAddress.isNull()) {
-        std::fprintf(stderr, "omens-relay: bad option value; see --help\n");
+    QString error;
+    if (!args.positionalArguments().isEmpty())
+        error =
+            QStringLiteral("unexpected argument \"%1\"").arg(args.positionalArguments().first());
+    const auto port = number(args, QStringLiteral("port"), 0, 65535, error);
+    const auto hold = number(args, QStringLiteral("hold"), 0, 10000, error);
+    const auto status = number(args, QStringLiteral("status-interval"), 0, 86400, error);
+    const QString bindText = args.value(QStringLiteral("bind"));
+    const QHostAddress bindAddress =
+        bindText == QStringLiteral("::") ? QHostAddress(QHostAddress::Any) : QHostAddress(bindText);
+    if (error.isEmpty() && bindAddress.isNull())
+        error = QStringLiteral("--bind must be an IPv4 or IPv6 address, not \"%1\"").arg(bindText);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "omens-relay: %s (see --help)\n", qPrintable(error));
         return 2;
     }
 
-    if (!catchStopSignals()) {
+    if (!catchSignals()) {
         std::perror("omens-relay: signal handlers");
         return 1;
     }
-    QSocketNotifier stopNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        qCInfo(lcRelayServer) << "stopping";
-        QCoreApplication::quit();
-    });
 
     RelayLimits limits;
     limits.holdMs = *hold;
     RelayServer server(limits);
     server.setStatusInterval(*status * 1000);
+    // SIGINT and SIGTERM stop the relay; SIGHUP asks for the status line.
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        if (byte == 'h') {
+            server.logStatus();
+            return;
+        }
+        qCInfo(lcRelayServer) << "stopping";
+        QCoreApplication::quit();
+    });
     if (!server.listen(bindAddress, quint16(*port))) {
         qCCritical(lcRelayServer).noquote()
             << "cannot listen on" << bindAddress.toString() + u':' + QString::number(*port) << "-"
             << server.errorString();
         return 1;
     }
+    const QString listening = bindAddress == QHostAddress(QHostAddress::Any)
+                                  ? QStringLiteral("[::]")
+                              : server.address().protocol() == QAbstractSocket::IPv6Protocol
+                                  ? u'[' + server.address().toString() + u']'
+                                  : server.address().toString();
     qCInfo(lcRelayServer).noquote() << QStringLiteral("listening on %1:%2 (hold %3 ms)")
-                                           .arg(server.address().toString())
+                                           .arg(listening)
                                            .arg(server.port())
                                            .arg(limits.holdMs);
     const int code = QCoreApplication::exec();

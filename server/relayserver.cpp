@@ -1,5 +1,7 @@
 #include "relayserver.h"
 
+#include <QRegularExpression>
+
 Q_LOGGING_CATEGORY(lcRelayServer, "omens.relayd")
 
 namespace omens {
@@ -8,8 +10,26 @@ namespace {
 // Datagrams read in one go before timers get their turn; the rest are read right after.
 constexpr int kReadsPerTurn = 256;
 
+// An IPv4 client of the dual-stack socket is named by its IPv4 address, as on an IPv4 socket;
+// an IPv6 one in brackets.
 QString peerKey(const QHostAddress &address, quint16 port) {
-    return address.toString() + u':' + QString::number(port);
+    bool v4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&v4);
+    if (v4) return QHostAddress(ipv4).toString() + u':' + QString::number(port);
+    return u'[' + address.toString() + QStringLiteral("]:") + QString::number(port);
+}
+
+QHostAddress peerAddress(QStringView key) {
+    QStringView host = key.left(key.lastIndexOf(u':'));
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+    return QHostAddress(host.toString());
+}
+
+// The status without what idle clients change by polling.
+QString withoutTraffic(QString status) {
+    static const QRegularExpression traffic(
+        QStringLiteral("datagrams in \\d+, out \\d+|late replies \\d+"));
+    return status.remove(traffic);
 }
 } // namespace
 
@@ -22,9 +42,10 @@ RelayServer::RelayServer(const RelayLimits &limits, QObject *parent)
     connect(&m_holdTimer, &QTimer::timeout, this, &RelayServer::serviceNow);
     m_expiryTimer.setInterval(1000);
     connect(&m_expiryTimer, &QTimer::timeout, this, &RelayServer::serviceNow);
-    connect(&m_statusTimer, &QTimer::timeout, this, &RelayServer::logStatus);
+    connect(&m_statusTimer, &QTimer::timeout, this, &RelayServer::logStatusIfChanged);
     connect(&m_socket, &QUdpSocket::readyRead, this, &RelayServer::readPending);
     setStatusInterval(60000);
+    m_lastStatus = withoutTraffic(m_core.statusLine()); // nothing to tell yet
 }
 
 bool RelayServer::listen(const QHostAddress &address, quint16 port) {
@@ -40,8 +61,14 @@ void RelayServer::setStatusInterval(int ms) {
         m_statusTimer.stop();
 }
 
-void RelayServer::logStatus() const {
-    qCInfo(lcRelayServer).noquote() << m_core.statusLine();
+void RelayServer::logStatus() {
+    const QString status = m_core.statusLine();
+    m_lastStatus = withoutTraffic(status);
+    qCInfo(lcRelayServer).noquote() << status;
+}
+
+void RelayServer::logStatusIfChanged() {
+    if (withoutTraffic(m_core.statusLine()) != m_lastStatus) logStatus();
 }
 
 void RelayServer::readPending() {
@@ -72,7 +99,7 @@ void RelayServer::serviceNow() {
 void RelayServer::deliver(const std::vector<RelayDatagram> &out) {
     for (const RelayDatagram &d : out) {
         const qsizetype colon = d.peer.lastIndexOf(u':');
-        const QHostAddress to(d.peer.left(colon));
+        const QHostAddress to = peerAddress(d.peer);
         const quint16 port = d.peer.mid(colon + 1).toUShort();
         if (m_socket.writeDatagram(d.data, to, port) < 0)
             qCDebug(lcRelayServer) << "sending to" << d.peer << "failed:" << m_socket.errorString();

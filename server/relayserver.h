@@ -24,9 +24,11 @@ public:
     QString errorString() const { return m_socket.errorString(); }
     QHostAddress address() const { return m_socket.localAddress(); }
     quint16 port() const { return m_socket.localPort(); }
-    // Zero turns the periodic status line off.
+    // How often the status is looked at; a line is logged only when something changed since the
+    // last one (clients, rooms, lines, refusals; not the polls of idle clients). Zero: never.
     void setStatusInterval(int ms);
-    void logStatus() const;
+    // The status line, now (at shutdown, on request).
+    void logStatus();
     const RelayCore &core() const { return m_core; }
 
 private:
@@ -34,6 +36,7 @@ private:
     void serviceNow();
     void deliver(const std::vector<RelayDatagram> &out);
     void armHoldTimer();
+    void logStatusIfChanged();
     qint64 now() const { return m_clock.elapsed(); }
 
     RelayCore m_core;
@@ -43,6 +46,7 @@ private:
     QTimer m_expiryTimer;
     QTimer m_statusTimer;
     QByteArray m_buffer;
+    QString m_lastStatus; // the last status logged, without the datagram counts
 };
 
 } // namespace omens
