@@ -1,7 +1,7 @@
 # Omens & Graces — the two everyday commands.
 #   make play   install what is missing, build (Release) and open the client
 #   make test   install what is missing, build with ASan+UBSan and run every test
-.PHONY: play test build build-test deps relay fuzz clean
+.PHONY: play test build build-play build-test format-check deps relay fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -12,17 +12,29 @@ build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-play: build
+# What make play runs, and nothing else: the client, its pictures and sounds, the relay and the
+# computer player (not the tests and tools).
+build-play: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS) --target omens omens_art omens-relay omens-bot
+
+play: build-play
 	scripts/play.sh build
 
-relay: build
+relay: build-play
 	build/bin/omens-relay
 
 build-test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMENS_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
 
-test: build-test
+# The sources as the repository's .clang-format lays them out.
+format-check: deps
+	{ git ls-files -z '*.cpp' '*.h' 2>/dev/null || \
+	  find src server tests tools fuzz art \( -name '*.cpp' -o -name '*.h' \) -print0; } | \
+	  xargs -0 clang-format --dry-run -Werror
+
+test: format-check build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Fuzzes the relay's datagram handling, the client's receive path and a window applying what it

@@ -10,6 +10,7 @@ packages=(
     libsimpleini-dev libicu-dev       # settings and awards files
     cmake ninja-build g++ pkg-config  # the build (pkg-config finds espeak-ng and SimpleIni)
     xvfb xauth                        # screenshots of the real window
+    clang-format git                  # make test checks the layout of the sources
 )
 
 missing=()

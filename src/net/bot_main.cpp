@@ -164,7 +164,7 @@ int main(int argc, char *argv[]) {
     });
 
     bool gameSeen = false; // the game slot showed a running game at the last line
-    bool leaving = false; // the game ended: this player is on its way out
+    bool leaving = false;  // the game ended: this player is on its way out
     bool won = false;
     QObject::connect(&client, &omens::HeadlessClient::applied, &app,
                      [&](const omens::ApplyOutcome &outcome) {
@@ -220,13 +220,14 @@ int main(int argc, char *argv[]) {
                 pace.stop();
                 auto *leaving = new QTimer(&app);
                 leaving->setInterval(50);
-                QObject::connect(leaving, &QTimer::timeout, &app, [&, leaving, ticks = 0]() mutable {
-                    if (!client.link.queued().isEmpty() && ++ticks < 100) return;
-                    leaving->stop();
-                    printTables();
-                    client.leave();
-                    QTimer::singleShot(200, &app, &QCoreApplication::quit);
-                });
+                QObject::connect(leaving, &QTimer::timeout, &app,
+                                 [&, leaving, ticks = 0]() mutable {
+                                     if (!client.link.queued().isEmpty() && ++ticks < 100) return;
+                                     leaving->stop();
+                                     printTables();
+                                     client.leave();
+                                     QTimer::singleShot(200, &app, &QCoreApplication::quit);
+                                 });
                 leaving->start();
             }
             return;

@@ -26,13 +26,12 @@ struct Bot {
         QObject::connect(process.get(), &QProcess::readyReadStandardOutput,
                          [this] { out += process->readAllStandardOutput(); });
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(OMENS_BOT_EXE),
-                       QStringList{QStringLiteral("--seat"), QString::number(seat),
-                                   QStringLiteral("--relay"),
-                                   QStringLiteral("127.0.0.1:%1").arg(proxy->port()),
-                                   QStringLiteral("--pace"), QStringLiteral("0"),
-                                   QStringLiteral("--verbose")} +
-                           more);
+        process->start(
+            QStringLiteral(OMENS_BOT_EXE),
+            QStringList{QStringLiteral("--seat"), QString::number(seat), QStringLiteral("--relay"),
+                        QStringLiteral("127.0.0.1:%1").arg(proxy->port()), QStringLiteral("--pace"),
+                        QStringLiteral("0"), QStringLiteral("--verbose")} +
+                more);
     }
     // The last table line it printed ("cards: " or "balls: ").
     QByteArray table(const QByteArray &kind) const {
@@ -74,8 +73,8 @@ void BotsTest::badCommandLines_data() {
     QTest::newRow("bad relay") << QStringList{"--seat", "1", "--relay", "no such:host"}
                                << "--relay no such:host is refused";
     QTest::newRow("bad pace") << QStringList{"--seat", "1", "--pace", "fast"} << "--pace must be";
-    QTest::newRow("unknown option") << QStringList{"--seat", "1", "--cheat"}
-                                    << "unknown option --cheat";
+    QTest::newRow("unknown option")
+        << QStringList{"--seat", "1", "--cheat"} << "unknown option --cheat";
 }
 
 // A wrong command line is one line on the error output and exit code 2.
@@ -136,8 +135,8 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
              qPrintable(QStringLiteral("no victory after %1 turns").arg(turns)));
     // The dealer ends the game a few seconds after the victory; every player then leaves.
     for (const auto &bot : bots) {
-        QVERIFY(net.waitUntil(
-            [&] { return bot->process->state() == QProcess::NotRunning; }, 60000));
+        QVERIFY(
+            net.waitUntil([&] { return bot->process->state() == QProcess::NotRunning; }, 60000));
         QCOMPARE(bot->process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(bot->process->exitCode(), 0);
     }
