@@ -186,6 +186,113 @@ std::optional<ApplyOutcome> AutoPlayer::startCard() {
     return done(std::move(outcome));
 }
 
+// Each step either takes an action (its outcome) or moves on to another phase (nothing).
+
+std::optional<ApplyOutcome> AutoPlayer::stepStart() {
+    if (m_model.hands[Skip] == m_seat + 1) {
+        // Spite lies before us: lift it, and this turn is skipped.
+        m_phase = Phase::Pass;
+        return done(m_model.liftSkip());
+    }
+    if (!m_refilled) {
+        // A hand with gaps is filled first (a burial or a harvest may have left it short):
+        // cards to play with, and lines that tell the room this turn began.
+        m_refilled = true;
+        m_waits = 0;
+        if (emptyPlaces() > 0) return done(m_model.playPlace(0));
+    }
+    return startCard();
+}
+
+std::optional<ApplyOutcome> AutoPlayer::stepDrops() {
+    if (m_next >= m_plan.drops.size()) {
+        afterCard();
+        return std::nullopt;
+    }
+    const Drop drop = m_plan.drops[m_next++];
+    if (drop.cell == 0) return done(m_model.autoMove(drop.ball));
+    const int there = ballOn(m_model.balls, drop.cell);
+    if (there != 0 && there != drop.ball) return done(m_model.dropOnPiece(drop.ball, there));
+    return done(m_model.dropOnBoard(drop.ball, drop.cell));
+}
+
+std::optional<ApplyOutcome> AutoPlayer::stepTarget() {
+    const int card = m_plan.card;
+    if (m_plan.withoutEffect || m_plan.targetSeat < 0 || m_plan.targetSeat > 3) {
+        // Nothing to take or bury: an empty exchange or burial, with oneself.
+        m_plan.targetSeat = fallbackTarget();
+        m_plan.takePlace = m_plan.givePlace = 0;
+        m_plan.buryPlaces.clear();
+    }
+    m_phase = card == HermesExchange    ? Phase::Take
+              : card == HadesUnderworld ? Phase::Bury
+                                        : Phase::Idle;
+    ApplyOutcome outcome = done(m_model.clickSeat(m_plan.targetSeat));
+    if (card == HerasSpite) afterCard();
+    return outcome;
+}
+
+std::optional<ApplyOutcome> AutoPlayer::stepSend() {
+    int place = m_plan.sendPlace;
+    if (m_plan.withoutEffect)
+        place = 0; // the mode ends without a card sent
+    else if (place < 1 || m_model.shownCard(place) == kNoCard)
+        place = chooseCardToSend(position(), (m_seat + 2) % 4, m_options, m_random);
+    ApplyOutcome outcome = done(m_model.playPlace(place));
+    afterCard();
+    return outcome;
+}
+
+std::optional<ApplyOutcome> AutoPlayer::stepHarvest() {
+    if (m_model.state.iSeat != kHarvestSeat) {
+        afterCard();
+        return std::nullopt;
+    }
+    if (m_next == 0) m_harvest = chooseHarvest(position(), m_options, m_random);
+    const int place = m_harvest[std::min<size_t>(m_next, 3)];
+    ++m_next;
+    ApplyOutcome outcome = done(m_model.playPlace(place));
+    if (m_next >= 4) afterCard();
+    return outcome;
+}
+
+std::optional<ApplyOutcome> AutoPlayer::stepPass() {
+    // A hand-out or a view that did not end (a rival that must skip refuses every
+    // double-click) is left as a person would, by "View My Hand".
+    if (!m_repaired && (m_model.state.iSeat != m_seat || m_model.iMode != 0)) {
+        m_repaired = true;
+        return done(m_model.viewMyHand());
+    }
+    const int seat = nextSeat();
+    ApplyOutcome outcome = m_model.clickSeat(seat);
+    ++m_actions;
+    watchDefence();
+    // A choice still pending took the click (a Spite's target, a rival): click again.
+    if (outcome.turnShown != seat + 1 && ++m_passTries < 4) return outcome;
+    m_passTries = 0;
+    m_colour = (m_colour + 1) % 4;
+    m_phase = Phase::Idle;
+    for (int c = 0; c < 4; ++c)
+        if (seatPlaying(c, m_model.state.iPlayers) == seat) m_defended[size_t(c)] = false;
+    if (seat == m_seat && !m_over) beginTurn(); // we play the next colour too
+    return outcome;
+}
+
+// Whether the step must wait for the dealer's cards before it can act.
+bool AutoPlayer::waitingForCards() {
+    bool missing = false;
+    if (m_phase == Phase::Start && m_refilled)
+        missing = emptyPlaces() == m_model.handSize() && m_model.hands[Remaining] > 0;
+    if (m_phase == Phase::Harvest && m_next == 0 && m_model.state.iSeat == kHarvestSeat) {
+        missing = true;
+        for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
+            missing = missing && m_model.hands[size_t(slot)] == 0;
+    }
+    // Awaited for a while, then play goes on with what came, as the window's harvest does
+    // after five seconds.
+    return missing && ++m_waits < m_harvestWaits;
+}
+
 std::optional<ApplyOutcome> AutoPlayer::act() {
     if (m_answerKiss != 0 && m_model.iMode != m_answerKiss) m_answerKiss = 0; // over already
     if (m_answerKiss != 0 && m_model.state.iSeat == m_seat) {
@@ -193,128 +300,51 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
         m_answerKiss = 0;
         return done(m_model.playPlace(chooseCardToSend(position(), to, m_options, m_random)));
     }
-    // Each pass of the loop takes an action or moves on to the next phase.
     for (int guard = 0; guard < 64; ++guard) {
-        if (!m_model.state.bGameOn && m_phase != Phase::Idle) m_phase = Phase::Idle;
+        if (!m_model.state.bGameOn) m_phase = Phase::Idle;
+        if (waitingForCards()) return std::nullopt;
+        std::optional<ApplyOutcome> outcome;
         switch (m_phase) {
         case Phase::Idle:
             return std::nullopt;
         case Phase::Start:
-            if (m_model.hands[Skip] == m_seat + 1) {
-                // Spite lies before us: lift it, and this turn is skipped.
-                m_phase = Phase::Pass;
-                return done(m_model.liftSkip());
-            }
-            if (!m_refilled) {
-                // A hand with gaps is filled first (a burial or a harvest may have left it
-                // short): cards to play with, and lines that tell the room this turn began.
-                m_refilled = true;
-                m_waits = 0;
-                if (emptyPlaces() > 0) return done(m_model.playPlace(0));
-            }
-            // An empty hand waits a while for the dealer's cards.
-            if (emptyPlaces() == m_model.handSize() && m_model.hands[Remaining] > 0 &&
-                ++m_waits < m_harvestWaits)
-                return std::nullopt;
-            if (auto outcome = startCard()) return outcome;
+            outcome = stepStart();
             break;
         case Phase::Drops:
-            if (m_next < m_plan.drops.size()) {
-                const Drop drop = m_plan.drops[m_next++];
-                if (drop.cell == 0) return done(m_model.autoMove(drop.ball));
-                const int there = ballOn(m_model.balls, drop.cell);
-                if (there != 0 && there != drop.ball)
-                    return done(m_model.dropOnPiece(drop.ball, there));
-                return done(m_model.dropOnBoard(drop.ball, drop.cell));
-            }
-            afterCard();
+            outcome = stepDrops();
             break;
-        case Phase::Target: {
-            const int card = m_plan.card;
-            if (m_plan.withoutEffect || m_plan.targetSeat < 0 || m_plan.targetSeat > 3) {
-                // Nothing to take or bury: an empty exchange or burial, with oneself.
-                m_plan.targetSeat = fallbackTarget();
-                m_plan.takePlace = m_plan.givePlace = 0;
-                m_plan.buryPlaces.clear();
-            }
-            m_phase = card == HermesExchange    ? Phase::Take
-                      : card == HadesUnderworld ? Phase::Bury
-                                                : Phase::Idle;
-            ApplyOutcome outcome = done(m_model.clickSeat(m_plan.targetSeat));
-            if (card == HerasSpite) afterCard();
-            return outcome;
-        }
+        case Phase::Target:
+            outcome = stepTarget();
+            break;
         case Phase::Take:
             m_phase = Phase::Give;
-            return done(m_model.playPlace(m_plan.takePlace));
-        case Phase::Give: {
-            ApplyOutcome outcome = done(m_model.playPlace(m_plan.givePlace));
+            outcome = done(m_model.playPlace(m_plan.takePlace));
+            break;
+        case Phase::Give:
+            outcome = done(m_model.playPlace(m_plan.givePlace));
             afterCard();
-            return outcome;
-        }
+            break;
         case Phase::Bury:
             if (m_next < m_plan.buryPlaces.size())
-                return done(m_model.playPlace(m_plan.buryPlaces[m_next++]));
-            m_phase = Phase::EndBury;
+                outcome = done(m_model.playPlace(m_plan.buryPlaces[m_next++]));
+            else
+                m_phase = Phase::EndBury;
             break;
-        case Phase::EndBury: {
-            ApplyOutcome outcome = done(m_model.clickSeat(m_plan.targetSeat));
+        case Phase::EndBury:
+            outcome = done(m_model.clickSeat(m_plan.targetSeat));
             afterCard();
-            return outcome;
+            break;
+        case Phase::Send:
+            outcome = stepSend();
+            break;
+        case Phase::Harvest:
+            outcome = stepHarvest();
+            break;
+        case Phase::Pass:
+            outcome = stepPass();
+            break;
         }
-        case Phase::Send: {
-            int place = m_plan.sendPlace;
-            if (m_plan.withoutEffect)
-                place = 0; // the mode ends without a card sent
-            else if (place < 1 || m_model.shownCard(place) == kNoCard)
-                place = chooseCardToSend(position(), (m_seat + 2) % 4, m_options, m_random);
-            ApplyOutcome outcome = done(m_model.playPlace(place));
-            afterCard();
-            return outcome;
-        }
-        case Phase::Harvest: {
-            if (m_model.state.iSeat != kHarvestSeat) {
-                afterCard();
-                break;
-            }
-            bool dealt = false;
-            for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
-                dealt = dealt || m_model.hands[size_t(slot)] != 0;
-            // The dealer's answer is awaited for a while, then the hand-out goes on with
-            // whatever came, as the window does after five seconds.
-            if (!dealt && ++m_waits < m_harvestWaits) return std::nullopt;
-            if (m_next == 0) m_harvest = chooseHarvest(position(), m_options, m_random);
-            const int place = m_harvest[std::min<size_t>(m_next, 3)];
-            ++m_next;
-            ApplyOutcome outcome = done(m_model.playPlace(place));
-            if (m_next >= 4) afterCard();
-            return outcome;
-        }
-        case Phase::Pass: {
-            // A hand-out or a view that did not end (a rival that must skip refuses every
-            // double-click) is left as a person would, by "View My Hand".
-            if (!m_repaired && (m_model.state.iSeat != m_seat || m_model.iMode != 0)) {
-                m_repaired = true;
-                return done(m_model.viewMyHand());
-            }
-            const int seat = nextSeat();
-            ApplyOutcome outcome = m_model.clickSeat(seat);
-            ++m_actions;
-            watchDefence();
-            if (outcome.turnShown != seat + 1) {
-                // A choice still pending took the click (a Spite's target, a rival): the next
-                // click passes the turn.
-                if (++m_passTries < 4) return outcome;
-            }
-            m_passTries = 0;
-            m_colour = (m_colour + 1) % 4;
-            m_phase = Phase::Idle;
-            for (int c = 0; c < 4; ++c)
-                if (seatPlaying(c, m_model.state.iPlayers) == seat) m_defended[size_t(c)] = false;
-            if (seat == m_seat && !m_over) beginTurn(); // we play the next colour too
-            return outcome;
-        }
-        }
+        if (outcome) return outcome;
     }
     m_phase = Phase::Pass;
     return std::nullopt;

@@ -67,6 +67,13 @@ private:
     int emptyPlaces() const;
     ApplyOutcome done(ApplyOutcome outcome);
     std::optional<ApplyOutcome> startCard();
+    std::optional<ApplyOutcome> stepStart();
+    std::optional<ApplyOutcome> stepDrops();
+    std::optional<ApplyOutcome> stepTarget();
+    std::optional<ApplyOutcome> stepSend();
+    std::optional<ApplyOutcome> stepHarvest();
+    std::optional<ApplyOutcome> stepPass();
+    bool waitingForCards();
     void afterCard();
     int nextSeat() const;
 

@@ -108,13 +108,144 @@ Options parse(const QStringList &arguments) {
     return o;
 }
 
+// One computer player on its headless client, paced by a timer.
+class Bot : public QObject {
+public:
+    Bot(const Options &options, quint64 seed)
+        : m_options(options), m_client(clientOptions(options, seed)),
+          m_player(m_client.model, omens::StrategyOptions{options.level}, seed),
+          m_tickMs(std::max(options.pace, 20)) {
+        // The dealer's answer to a harvest is awaited for about five seconds, as the window
+        // waits.
+        m_player.setHarvestWaits(std::max(1, 5000 / m_tickMs));
+        connect(&m_client, &omens::HeadlessClient::problem, this, [](const QString &message) {
+            std::fprintf(stderr, "omens-bot: %s\n", qPrintable(message));
+        });
+        connect(&m_client, &omens::HeadlessClient::applied, this, &Bot::applied);
+        if (options.newGame >= 0) {
+            const omens::GameMode &mode = omens::kPresets[size_t(options.newGame)];
+            omens::AppState &state = m_client.model.state;
+            state.iPlayers = mode.players;
+            state.iOmens = mode.omens;
+            state.iGraces = mode.graces;
+            state.bHeroes = mode.heroes;
+            state.bRivalry = mode.rivalry;
+            // Observed through the applied signal: Yellow begins.
+            omens::whenAnnounced(m_client, [this] { m_client.newGame(); });
+        }
+        m_pace.setInterval(m_tickMs);
+        connect(&m_pace, &QTimer::timeout, this, &Bot::beat);
+    }
+
+    void start() {
+        m_pace.start();
+        m_client.start();
+    }
+
+    // Leaves the room, after printing the tables it ends with (with --verbose).
+    void leave() {
+        if (m_left) return;
+        m_left = true;
+        if (m_options.verbose) {
+            std::printf("cards: %s\nballs: %s\n",
+                        qPrintable(m_client.model.cardPayload(omens::kFirstSlot, omens::kLastSlot)),
+                        qPrintable(m_client.model.ballPayload(1, omens::kBallCount)));
+            std::fflush(stdout);
+        }
+        m_client.leave();
+    }
+
+private:
+    static omens::HeadlessOptions clientOptions(const Options &options, quint64 seed) {
+        omens::HeadlessOptions client = options.client;
+        client.dealer = options.newGame >= 0;
+        // The relay link ticks as the window's does, faster for a fast pace.
+        client.tickMs = std::clamp(options.pace, 50, 250);
+        if (client.dealer) {
+            auto generator = std::make_shared<std::mt19937_64>(seed ^ 0x9e3779b97f4a7c15ULL);
+            client.random = [generator](int n) {
+                return int(std::uniform_int_distribution<int>(0, n - 1)(*generator));
+            };
+        }
+        return client;
+    }
+
+    void say(const omens::ApplyOutcome &outcome) const {
+        if (!m_options.verbose) return;
+        for (const QString &sentence : outcome.spoken)
+            std::printf("said: %s\n", qPrintable(sentence));
+        std::fflush(stdout);
+    }
+
+    void applied(const omens::ApplyOutcome &outcome) {
+        m_player.observe(outcome);
+        say(outcome);
+        if (outcome.victory) m_won = true;
+        // The dealer ended the game (its slot went from 1 to 0; a new game's whole table
+        // carries a 0 too, but only before any game ran here): this player's work is done.
+        const bool gameOn = m_client.model.hands[omens::GameOn] == 1;
+        const bool ended = m_gameSeen && !gameOn;
+        m_gameSeen = gameOn;
+        if (ended && !m_leaving) {
+            m_leaving = true;
+            // Out of the link's own reading first.
+            QTimer::singleShot(0, this, [this] {
+                leave();
+                QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+            });
+        }
+    }
+
+    // One action per beat, after the pause; the client's ticks read the game's lines between.
+    void beat() {
+        if (m_leaving || !m_client.running()) return;
+        if (m_won && m_options.newGame >= 0) {
+            // The dealer ends the game a little after the victory.
+            if (++m_afterVictory * m_tickMs >= 3000) endGame();
+            return;
+        }
+        if (std::optional<omens::ApplyOutcome> outcome = m_player.act()) {
+            m_client.submit(*outcome);
+            say(*outcome);
+            if (outcome->victory) m_won = true;
+        }
+    }
+
+    // End Game, then leave once the relay has taken it (or after a few seconds).
+    void endGame() {
+        m_client.endGame();
+        m_pace.stop();
+        m_leaving = true;
+        auto *waiting = new QTimer(this);
+        waiting->setInterval(50);
+        connect(waiting, &QTimer::timeout, this, [this, waiting, ticks = 0]() mutable {
+            if (!m_client.link.queued().isEmpty() && ++ticks < 100) return;
+            waiting->stop();
+            leave();
+            QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+        });
+        waiting->start();
+    }
+
+    const Options &m_options;
+    omens::HeadlessClient m_client;
+    omens::AutoPlayer m_player;
+    int m_tickMs;
+    QTimer m_pace;
+    bool m_gameSeen = false; // the game slot showed a running game at the last line
+    bool m_leaving = false;  // the game ended: this player is on its way out
+    bool m_won = false;
+    bool m_left = false;
+    int m_afterVictory = 0;
+};
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    Options options = parse(arguments);
+    const Options options = parse(arguments);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "omens-bot: %s (see --help)\n", qPrintable(options.error));
         return 2;
@@ -132,117 +263,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("omens-bot"));
     const quint64 seed =
         options.seeded ? options.seed : quint64(QDateTime::currentMSecsSinceEpoch());
-    options.client.dealer = options.newGame >= 0;
-    // The relay link ticks as the window's does, faster for a fast pace.
-    options.client.tickMs = std::clamp(options.pace, 50, 250);
-    if (options.client.dealer) {
-        auto generator = std::make_shared<std::mt19937_64>(seed ^ 0x9e3779b97f4a7c15ULL);
-        options.client.random = [generator](int n) {
-            return int(std::uniform_int_distribution<int>(0, n - 1)(*generator));
-        };
-    }
-    omens::HeadlessClient client(options.client);
-    omens::AutoPlayer player(client.model, omens::StrategyOptions{options.level}, seed);
-    // The dealer's answer to a harvest is awaited for about five seconds, as the window does.
-    const int tickMs = std::max(options.pace, 20);
-    player.setHarvestWaits(std::max(1, 5000 / tickMs));
-
-    // With --verbose, the tables this player ends with, to compare with the others'.
-    auto printTables = [&client, &options] {
-        if (!options.verbose) return;
-        std::printf("cards: %s\nballs: %s\n",
-                    qPrintable(client.model.cardPayload(omens::kFirstSlot, omens::kLastSlot)),
-                    qPrintable(client.model.ballPayload(1, omens::kBallCount)));
-        std::fflush(stdout);
-    };
-    omens::leaveOnSignals(app, [&client, printTables] {
-        printTables();
-        client.leave();
-    });
-    QObject::connect(&client, &omens::HeadlessClient::problem, &app, [](const QString &message) {
-        std::fprintf(stderr, "omens-bot: %s\n", qPrintable(message));
-    });
-
-    bool gameSeen = false; // the game slot showed a running game at the last line
-    bool leaving = false;  // the game ended: this player is on its way out
-    bool won = false;
-    QObject::connect(&client, &omens::HeadlessClient::applied, &app,
-                     [&](const omens::ApplyOutcome &outcome) {
-                         player.observe(outcome);
-                         if (options.verbose) {
-                             for (const QString &sentence : outcome.spoken)
-                                 std::printf("said: %s\n", qPrintable(sentence));
-                             std::fflush(stdout);
-                         }
-                         if (outcome.victory) won = true;
-                         // The dealer ended the game (its slot went from 1 to 0; a new game's
-                         // whole table carries a 0 too, but only before any game ran here):
-                         // this player's work is done.
-                         const bool gameOn = client.model.hands[omens::GameOn] == 1;
-                         const bool ended = gameSeen && !gameOn;
-                         gameSeen = gameOn;
-                         if (ended && !leaving) {
-                             leaving = true;
-                             // Out of the link's own reading first.
-                             QTimer::singleShot(0, &app, [&] {
-                                 printTables();
-                                 client.leave();
-                                 QTimer::singleShot(200, &app, &QCoreApplication::quit);
-                             });
-                         }
-                     });
-
-    if (options.newGame >= 0) {
-        const omens::GameMode &mode = omens::kPresets[size_t(options.newGame)];
-        omens::AppState &state = client.model.state;
-        state.iPlayers = mode.players;
-        state.iOmens = mode.omens;
-        state.iGraces = mode.graces;
-        state.bHeroes = mode.heroes;
-        state.bRivalry = mode.rivalry;
-        omens::whenAnnounced(client, [&] {
-            client.newGame(); // observed through the applied signal: Yellow begins
-        });
-    }
-
-    // One action per tick, after the pause; the game's own lines are read by the client's
-    // ticks in between.
-    QTimer pace;
-    pace.setInterval(tickMs);
-    int afterVictory = 0;
-    QObject::connect(&pace, &QTimer::timeout, &app, [&] {
-        if (leaving || !client.running()) return;
-        if (won && options.newGame >= 0) {
-            // The dealer ends the game a little after the victory was announced, and leaves
-            // once the relay has taken that (or after a few seconds).
-            if (++afterVictory * tickMs >= 3000) {
-                client.endGame();
-                pace.stop();
-                auto *leaving = new QTimer(&app);
-                leaving->setInterval(50);
-                QObject::connect(leaving, &QTimer::timeout, &app,
-                                 [&, leaving, ticks = 0]() mutable {
-                                     if (!client.link.queued().isEmpty() && ++ticks < 100) return;
-                                     leaving->stop();
-                                     printTables();
-                                     client.leave();
-                                     QTimer::singleShot(200, &app, &QCoreApplication::quit);
-                                 });
-                leaving->start();
-            }
-            return;
-        }
-        if (std::optional<omens::ApplyOutcome> outcome = player.act()) {
-            client.submit(*outcome);
-            if (options.verbose) {
-                for (const QString &sentence : outcome->spoken)
-                    std::printf("said: %s\n", qPrintable(sentence));
-                std::fflush(stdout);
-            }
-            if (outcome->victory) won = true;
-        }
-    });
-    pace.start();
-    client.start();
+    Bot bot(options, seed);
+    omens::leaveOnSignals(app, [&bot] { bot.leave(); });
+    bot.start();
     return app.exec();
 }
