@@ -278,6 +278,8 @@ public:
 
 private:
     void heroOptions(std::vector<Option> &out) const;
+    void moveOptions(const Option &base, int card, std::vector<Option> &out) const;
+    void graceOptions(const Option &base, int place, int card, std::vector<Option> &out) const;
     bool addMove(Option option, int card, const Drop &drop, std::vector<Option> &out) const;
     double bestMoveGain(int card) const;
     double keepCost(int card) const { return 0.5 * cardWorth(m_p, card, m_p.seat); }
@@ -343,17 +345,10 @@ double Planner::bestMoveGain(int card) const {
     return best;
 }
 
-void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
+// Every use of a card that moves pieces: each is tried with the move rules on a copy.
+void Planner::moveOptions(const Option &base, int card, std::vector<Option> &out) const {
     const int seat = m_p.seat;
-    Option base;
-    base.plan.kind = Plan::Kind::Card;
-    base.plan.place = place;
-    base.plan.card = card;
-    base.plan.after = m_p.balls;
-    base.after = m_p;
-    const size_t before = out.size();
     const BallTable &balls = m_p.balls;
-
     auto rivalOnTrack = [&](int k) {
         const int t = seatOfBall(k);
         return rivalSeats(t, seat) && onTrack(balls[size_t(k)]) && !m_p.defended[size_t(t)];
@@ -420,7 +415,15 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
                 to = cell;
             if (whoCell(balls, to) == 0) addMove(base, card, {k, to}, out);
         }
-    } else if (card == AthenasDefense) {
+    }
+}
+
+// The Graces that move no piece themselves: what each brings is scored as a bonus.
+void Planner::graceOptions(const Option &base, int place, int card,
+                           std::vector<Option> &out) const {
+    const int seat = m_p.seat;
+    const BallTable &balls = m_p.balls;
+    if (card == AthenasDefense) {
         Option o = base;
         const std::array<bool, 4> colours = coloursOfPlayer(m_p.players, seat);
         for (int s = 0; s < 4; ++s)
@@ -510,6 +513,18 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
             }
         }
     }
+}
+
+void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
+    Option base;
+    base.plan.kind = Plan::Kind::Card;
+    base.plan.place = place;
+    base.plan.card = card;
+    base.plan.after = m_p.balls;
+    base.after = m_p;
+    const size_t before = out.size();
+    moveOptions(base, card, out);
+    graceOptions(base, place, card, out);
 
     if (out.size() == before && place != 0) {
         // No use for it: it can still go onto the pile without effect.
