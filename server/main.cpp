@@ -63,14 +63,15 @@ void chooseLogFormat() {
             QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{category}: %{message}"));
 }
 
-} // namespace
+// What the command line asks for; on a mistake, one line on the error output and nothing.
+struct Settings {
+    int port = 5500;
+    int hold = 200;
+    int status = 60;
+    QHostAddress bind;
+};
 
-int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("omens-relay"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(OMENS_VERSION));
-    chooseLogFormat();
-
+std::optional<Settings> readCommandLine(const QCoreApplication &app) {
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Passes the lines of Omens & Graces clients "
                                                   "between the players of a room."));
@@ -97,7 +98,7 @@ int main(int argc, char *argv[]) {
     });
     if (!args.parse(app.arguments())) {
         std::fprintf(stderr, "omens-relay: %s (see --help)\n", qPrintable(args.errorText()));
-        return 2;
+        return std::nullopt;
     }
     if (args.isSet(QStringLiteral("help"))) args.showHelp(0);
     if (args.isSet(QStringLiteral("version"))) args.showVersion();
@@ -116,8 +117,21 @@ int main(int argc, char *argv[]) {
         error = QStringLiteral("--bind must be an IPv4 or IPv6 address, not \"%1\"").arg(bindText);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "omens-relay: %s (see --help)\n", qPrintable(error));
-        return 2;
+        return std::nullopt;
     }
+    return Settings{*port, *hold, *status, bindAddress};
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("omens-relay"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OMENS_VERSION));
+    chooseLogFormat();
+
+    const std::optional<Settings> settings = readCommandLine(app);
+    if (!settings) return 2;
 
     if (!catchSignals()) {
         std::perror("omens-relay: signal handlers");
@@ -125,9 +139,9 @@ int main(int argc, char *argv[]) {
     }
 
     RelayLimits limits;
-    limits.holdMs = *hold;
+    limits.holdMs = settings->hold;
     RelayServer server(limits);
-    server.setStatusInterval(*status * 1000);
+    server.setStatusInterval(settings->status * 1000);
     // SIGINT and SIGTERM stop the relay; SIGHUP asks for the status line.
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
@@ -140,13 +154,14 @@ int main(int argc, char *argv[]) {
         qCInfo(lcRelayServer) << "stopping";
         QCoreApplication::quit();
     });
-    if (!server.listen(bindAddress, quint16(*port))) {
+    if (!server.listen(settings->bind, quint16(settings->port))) {
         qCCritical(lcRelayServer).noquote()
-            << "cannot listen on" << bindAddress.toString() + u':' + QString::number(*port) << "-"
+            << "cannot listen on"
+            << settings->bind.toString() + u':' + QString::number(settings->port) << "-"
             << server.errorString();
         return 1;
     }
-    const QString listening = bindAddress == QHostAddress(QHostAddress::Any)
+    const QString listening = settings->bind == QHostAddress(QHostAddress::Any)
                                   ? QStringLiteral("[::]")
                               : server.address().protocol() == QAbstractSocket::IPv6Protocol
                                   ? u'[' + server.address().toString() + u']'
