@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -50,15 +51,20 @@ QString ComputerPlayers::program(const QString &name) const {
     return QStandardPaths::findExecutable(name);
 }
 
-QProcess *ComputerPlayers::newProcess(const QString &what) {
+QProcess *ComputerPlayers::newProcess(const QString &what, bool chatty) {
     auto *process = new QProcess(this);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     // Its complaints go to our log, read as they come so nothing piles up.
-    connect(process, &QProcess::readyReadStandardError, process, [process, what] {
-        for (const QByteArray &line : process->readAllStandardError().split('\n'))
-            if (!line.trimmed().isEmpty())
+    // (The relay logs every client that comes and goes: that is detail.)
+    connect(process, &QProcess::readyReadStandardError, process, [process, what, chatty] {
+        for (const QByteArray &line : process->readAllStandardError().split('\n')) {
+            if (line.trimmed().isEmpty()) continue;
+            if (chatty)
+                qCDebug(lcClient).noquote() << what + QStringLiteral(":") << line.trimmed();
+            else
                 qCInfo(lcClient).noquote() << what + QStringLiteral(":") << line.trimmed();
+        }
     });
 #ifdef Q_OS_LINUX
     // Should this client die without closing (a crash, SIGKILL), its children go with it.
@@ -116,7 +122,11 @@ void ComputerPlayers::probeRelay(const RelayAddress &relay) {
     m_probeTimer = new QTimer(this);
     m_probeTimer->setSingleShot(true);
     connect(m_probeTimer, &QTimer::timeout, this, [this] { probeDone(false); });
-    connect(m_probe, &QUdpSocket::readyRead, this, [this] { probeDone(true); });
+    // A refusal also wakes the reader: only a datagram with something in it is an answer.
+    connect(m_probe, &QUdpSocket::readyRead, this, [this] {
+        while (m_probe && m_probe->hasPendingDatagrams())
+            if (!m_probe->receiveDatagram().data().isEmpty()) probeDone(true);
+    });
     connect(m_probe, &QUdpSocket::errorOccurred, this, [this] { probeDone(false); });
     m_probe->connectToHost(QHostAddress(QHostAddress::LocalHost), relay.port);
     m_probe->write("<R>0</R><K>0</K><L>10</L>\r\n");
@@ -149,7 +159,7 @@ void ComputerPlayers::startRelay(const RelayAddress &relay) {
         qCWarning(lcClient) << "no omens-relay beside the client or on the PATH";
         return;
     }
-    QProcess *process = newProcess(QStringLiteral("omens-relay"));
+    QProcess *process = newProcess(QStringLiteral("omens-relay"), true);
     process->setProgram(exe);
     process->setArguments({QStringLiteral("--port"), QString::number(relay.port),
                            QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
@@ -173,7 +183,7 @@ void ComputerPlayers::startPlayer(int seat, const Player &player) {
         });
         return;
     }
-    QProcess *process = newProcess(QStringLiteral("omens-bot seat %1").arg(seat));
+    QProcess *process = newProcess(QStringLiteral("omens-bot seat %1").arg(seat), false);
     process->setProgram(exe);
     QStringList arguments{QStringLiteral("--seat"),
                           QString::number(seat),

@@ -77,7 +77,8 @@ private:
     void end(QProcess *process);
     void probeRelay(const RelayAddress &relay);
     void probeDone(bool answered);
-    QProcess *newProcess(const QString &what);
+    // chatty: what it writes to stderr is logged as detail only.
+    QProcess *newProcess(const QString &what, bool chatty);
 
     std::array<Running, 4> m_players;
     QPointer<QProcess> m_relay;
