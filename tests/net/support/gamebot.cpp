@@ -451,18 +451,17 @@ bool GameBot::playTurns(int count) {
     return true;
 }
 
-bool GameBot::playSeatToVictory(int seat, int maxTurns, int turnWaitMs) {
+bool GameBot::playSeatTurns(int seat, int count, int turnWaitMs) {
     TfrmChat &w = clientFor(seat);
-    if (!settle()) return fail(QStringLiteral("not settled at the start:\n") + m_net.tablesDiff());
+    if (m_turn == 0 && !settle())
+        return fail(QStringLiteral("not settled at the start:\n") + m_net.tablesDiff());
     size_t index = 0;
     while (m_turnOrder[index] != seat)
         ++index;
     const int next = m_turnOrder[(index + 1) % m_turnOrder.size()];
     // Yellow begins the game; later turns come when the seat before passes it on.
-    bool mine = seat == 0;
-    while (!victoryHeard()) {
-        if (m_turn >= maxTurns)
-            return fail(QStringLiteral("no victory; pieces at %1").arg(tableText(w.balls)));
+    bool mine = seat == 0 && m_turn == 0;
+    for (int played = 0; played < count && !victoryHeard(); ++played) {
         QDeadlineTimer deadline(turnWaitMs);
         while (!mine && !victoryHeard()) {
             if (deadline.hasExpired())
@@ -497,6 +496,16 @@ bool GameBot::playSeatToVictory(int seat, int maxTurns, int turnWaitMs) {
         if (!m_net.waitUntil([&] { return w.iTurnShown != seat + 1 || victoryHeard(); }, 30000))
             return fail("the turn was not passed on");
         mine = false;
+    }
+    return true;
+}
+
+bool GameBot::playSeatToVictory(int seat, int maxTurns, int turnWaitMs) {
+    while (!victoryHeard()) {
+        if (m_turn >= maxTurns)
+            return fail(
+                QStringLiteral("no victory; pieces at %1").arg(tableText(clientFor(seat).balls)));
+        if (!playSeatTurns(seat, 1, turnWaitMs)) return false;
     }
     if (!coinsShown()) return fail("the victory coin was not shown");
     return settle() || fail(QStringLiteral("tables differ at the end:\n") + m_net.tablesDiff());
