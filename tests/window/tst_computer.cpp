@@ -246,9 +246,18 @@ void ComputerTest::playsAGameAgainstThreeComputers() {
         },
         10000));
     QVERIFY(!processGone(relayPid));
+
+    // The next New Game brings them back; closing the window in the middle of it ends them and
+    // the relay.
+    QTest::mouseClick(w.btnNewGame, Qt::LeftButton);
+    QCOMPARE(w.computerPlayers->runningCount(), 3);
+    for (int seat = 1; seat < 4; ++seat)
+        bots[size_t(seat)] = w.computerPlayers->processId(seat);
     watcher.leave();
     w.close();
     QVERIFY(processGone(relayPid));
+    for (int seat = 1; seat < 4; ++seat)
+        QVERIFY(processGone(bots[size_t(seat)]));
 }
 
 QTEST_MAIN(ComputerTest)
