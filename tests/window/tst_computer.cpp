@@ -10,12 +10,15 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QUdpSocket>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace omens;
 using namespace omens::test;
@@ -75,11 +78,32 @@ QString tablesDiff(const HeadlessClient &client, const TfrmChat &window) {
 class ComputerTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void onlyPlayedSeatsCanBeMarked_data();
     void onlyPlayedSeatsCanBeMarked();
     void processesFollowTheMarks();
     void playsAGameAgainstThreeComputers();
+    void aClientKilledTakesItsPlayersAlong();
 };
+
+// With OMENS_COMPUTER_HELPER set this program is a client that starts a computer player for
+// Blue, says its process id and waits to be killed.
+void ComputerTest::initTestCase() {
+    if (!qEnvironmentVariableIsSet("OMENS_COMPUTER_HELPER")) return;
+    auto *players = new ComputerPlayers(qApp);
+    players->setProgramFolder(kPrograms);
+    ComputerPlayers::Wanted wanted;
+    wanted[1] = ComputerPlayers::Player{
+        QStringLiteral("Bob"),
+        RelayAddress{QStringLiteral("127.0.0.1"),
+                     quint16(qEnvironmentVariableIntValue("OMENS_COMPUTER_HELPER"))},
+        50, 1000};
+    players->update(wanted, true);
+    std::printf("player %lld\n", players->processId(1));
+    std::fflush(stdout);
+    QTest::qWait(120000);
+    std::_Exit(1); // never asked to end: the test gave up on us
+}
 
 void ComputerTest::onlyPlayedSeatsCanBeMarked_data() {
     QTest::addColumn<int>("players");
@@ -258,6 +282,29 @@ void ComputerTest::playsAGameAgainstThreeComputers() {
     QVERIFY(processGone(relayPid));
     for (int seat = 1; seat < 4; ++seat)
         QVERIFY(processGone(bots[size_t(seat)]));
+}
+
+// A client that dies without closing (a crash, SIGKILL) leaves no computer player behind.
+void ComputerTest::aClientKilledTakesItsPlayersAlong() {
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMENS_COMPUTER_HELPER"), QString::number(freePort()));
+    client.setProcessEnvironment(environment);
+    client.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(client.waitForStarted(10000));
+    qint64 player = 0;
+    QVERIFY(Harness::waitUntil(
+        [&] {
+            const QByteArray line = client.readLine();
+            if (line.startsWith("player ")) player = line.mid(7).trimmed().toLongLong();
+            return player != 0 || client.state() == QProcess::NotRunning;
+        },
+        60000));
+    QVERIFY(player > 0);
+    QVERIFY(!processGone(player));
+    client.kill();
+    QVERIFY(client.waitForFinished(10000));
+    QVERIFY(Harness::waitUntil([&] { return processGone(player); }, 10000));
 }
 
 QTEST_MAIN(ComputerTest)
