@@ -97,7 +97,7 @@ void ComputerPlayers::update(const Wanted &wanted, bool relayHeard) {
         m_pending.reset();
         return;
     }
-    if (relayHeard || m_relay || !isThisMachine(relay.host)) {
+    if (relayHeard || (m_relay && m_relayPort == relay.port) || !isThisMachine(relay.host)) {
         // A relay elsewhere that is away now may come back: the players keep trying, as the
         // window does.
         m_pending.reset();
@@ -170,6 +170,7 @@ void ComputerPlayers::startRelay(const RelayAddress &relay) {
     qCInfo(lcClient).noquote() << "starting a relay on 127.0.0.1:" + QString::number(relay.port);
     process->start();
     m_relay = process;
+    m_relayPort = relay.port;
 }
 
 void ComputerPlayers::startPlayer(int seat, const Player &player) {

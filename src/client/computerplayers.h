@@ -82,6 +82,7 @@ private:
 
     std::array<Running, 4> m_players;
     QPointer<QProcess> m_relay;
+    quint16 m_relayPort = 0;
     QString m_folder;
     // While the relay is asked whether it is there, what is to start when it has answered.
     std::optional<Wanted> m_pending;

@@ -4,7 +4,6 @@
 #include "game/commands.h"
 
 #include "client/computerplayers.h"
-
 #include "client/imagecontrol.h"
 #include "game/tagged.h"
 
