@@ -1,15 +1,18 @@
 // Takes the README's pictures from real windows: four clients play a game through a real relay
-// (the same players the whole-game tests use), and the windows are photographed mid-game.
+// (the same players the whole-game tests use), and the windows are photographed mid-game; then
+// one client plays against three computer players started from its setup dialog.
 //
 //   omens_shots --out DIR [--turns N]
 //
 // Run it on a display (scripts/screenshots.sh starts Xvfb when there is none).
+#include "client/computerplayers.h"
 #include "client/frmchatprop.h"
 #include "client/imagecontrol.h"
 #include "gamebot.h"
 #include "harness.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -37,6 +40,43 @@ bool save(const QPixmap &picture, const QString &file) {
 QPixmap screenArea(const QRect &area) {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
                                                         area.height());
+}
+
+// One player at Yellow against three computer players (omens-bot beside this program): the
+// setup dialog with its marks, then Yellow's window a few turns into the game.
+bool computerGame(const QString &out, int turns) {
+    Harness net;
+    if (!net.startRelay()) return false;
+    ClientOptions client;
+    client.names = {"Athena", "Hermes", "Ares", "Demeter"};
+    client.assetDir = QCoreApplication::applicationDirPath();
+    TfrmChat &yellow = net.addClient(client);
+    yellow.computerPlayers->pace = 100;
+    yellow.move(0, 0);
+    yellow.resize(1460, 930);
+    if (!net.waitJoined(30000)) return false;
+    QTest::mouseClick(yellow.btnSetup, Qt::LeftButton);
+    TfrmChatProp *dialog = yellow.frmChatProp;
+    if (!dialog) return false;
+    QTest::mouseClick(dialog->btnPreset[0], Qt::LeftButton);
+    for (int seat = 1; seat < 4; ++seat)
+        dialog->chkComputer[size_t(seat)]->setChecked(true);
+    dialog->move(40, 40);
+    QTest::qWait(600);
+    bool ok = save(screenArea(dialog->frameGeometry()), out + "/setup.png");
+    dialog->close();
+    if (!net.waitUntil([&] { return yellow.computerPlayers->runningCount() == 3; })) return false;
+    QTest::mouseClick(yellow.btnNewGame, Qt::LeftButton);
+    GameBot bot(net, {0, -1, -1, -1}, {0, 1, 2, 3});
+    if (!bot.playSeatTurns(0, turns)) {
+        qCritical().noquote() << bot.failure();
+        return false;
+    }
+    yellow.raise();
+    yellow.activateWindow();
+    QTest::qWait(800);
+    ok = save(screenArea(yellow.frameGeometry()), out + "/computer.png") && ok;
+    return ok;
 }
 
 } // namespace
@@ -105,17 +145,7 @@ int main(int argc, char **argv) {
     ok = save(screenArea(blue.frameGeometry()), out + "/rules.png") && ok;
     blue.imgRuleDblClick();
 
-    // The setup dialog at Yellow.
-    TfrmChat &yellow = net.client(0);
-    yellow.show();
-    yellow.move(0, 0);
-    yellow.resize(1460, 930);
-    QTest::mouseClick(yellow.btnSetup, Qt::LeftButton);
-    if (TfrmChatProp *dialog = yellow.frmChatProp) {
-        dialog->move(40, 40);
-        QTest::qWait(600);
-        ok = save(screenArea(dialog->frameGeometry()), out + "/setup.png") && ok;
-        dialog->close();
-    }
-    return ok ? 0 : 1;
+    for (int i = 0; i < net.count(); ++i)
+        net.client(i).hide();
+    return computerGame(out, options.value("turns").toInt() / 4) && ok ? 0 : 1;
 }

@@ -32,6 +32,7 @@ class QUdpSocket;
 
 namespace omens {
 
+class ComputerPlayers;
 class ImageControl;
 class RelayBadge;
 class SplitterBar;
@@ -349,6 +350,13 @@ public:
     // number of players and the rivalry go to the room.
     void applySetup(const GameSetup &setup);
     QPointer<TfrmChatProp> frmChatProp; // the open dialog, or none
+
+    // --- Computer players: omens-bot processes for the seats the setup marked
+    ComputerPlayers *computerPlayers = nullptr;
+    // Starts, restarts or stops them to match the marks, the names, the relay and the room.
+    void updateComputerPlayers();
+    // A computer player ended by itself: its mark goes and the player hears of it.
+    void computerPlayerLost(int seat);
 
     // --- Rules viewer
     void mnuRules1Click(int page);

@@ -1,6 +1,7 @@
 // The setup dialog: names and the shape of the next game, applied when the dialog closes.
 #include "client/frmchatprop.h"
 
+#include "client/computerplayers.h"
 #include "client/frmchat.h"
 #include "game/commands.h"
 #include "game/inifile.h"
@@ -39,6 +40,10 @@ constexpr NamePlace kNamePlaces[4] = {
     {{250, 45}, {270, 44}, "#00ff00"},
 };
 
+// The computer's boxes: Red's beside its name (Green's name is below it), Blue's and Green's
+// under theirs.
+constexpr QPoint kComputerPlaces[4] = {{}, {64, 65}, {245, 20}, {270, 65}};
+
 } // namespace
 
 void TfrmChat::btnSetUpClick() {
@@ -74,6 +79,8 @@ TfrmChatProp::TfrmChatProp(TfrmChat *main)
     // Sized once their face is known: a caption measured in another face runs over its bar.
     for (QLabel *caption : findChildren<QLabel *>())
         if (caption->property("fit").toBool()) caption->adjustSize();
+    for (QCheckBox *box : chkComputer)
+        if (box) box->adjustSize();
     FormCreate();
 }
 
@@ -104,6 +111,14 @@ void TfrmChatProp::createControls() {
         connect(box, &QLineEdit::editingFinished, this, [this, seat] { edtName2Exit(seat); });
         edtName[seat] = box;
     }
+    const char *const computerNames[4] = {nullptr, "chkComputer2", "chkComputer3", "chkComputer4"};
+    for (int seat = 1; seat < 4; ++seat) {
+        auto *box = new QCheckBox(QStringLiteral("Computer"), grpProperties);
+        box->setObjectName(QLatin1String(computerNames[seat]));
+        box->setToolTip(QStringLiteral("Played by the computer"));
+        box->move(kComputerPlaces[seat]);
+        chkComputer[size_t(seat)] = box;
+    }
     QLabel *heading = label(QStringLiteral("Player Names"), 168, 48);
     heading->setProperty("fit", false);
     heading->resize(76, 14);
@@ -128,6 +143,7 @@ void TfrmChatProp::createControls() {
     trkOmens = bar("trkOmens", 1, 4, QRect(178, 151, 150, 27));
     label(QStringLiteral("# of Graces Sets"), 55, 182);
     trkGraces = bar("trkGraces", 0, 4, QRect(136, 178, 192, 27));
+    connect(trkPlayers, &QSlider::valueChanged, this, [this] { enableComputerSeats(); });
 
     // The ruler: the digits 0 to 4, spaced as the Graces bar's positions (its 0 stands 42 pixels
     // left of the other bars' 1).
@@ -187,10 +203,10 @@ void TfrmChatProp::createControls() {
     }
 
     // Tab order: Blue, Red, Green, Yellow, then the bars, the presets and the switches.
-    const QList<QWidget *> order = {edtName[1],   edtName[2],     edtName[3],   edtName[0],
-                                    trkOmens,     trkGraces,      trkPlayers,   btnPreset[0],
-                                    btnPreset[1], btnPreset[2],   btnPreset[3], btnPreset[4],
-                                    radRivalry,   radCooperation, chkHeroes};
+    const QList<QWidget *> order = {
+        edtName[1], edtName[2],     edtName[3],   edtName[0],     trkOmens,       trkGraces,
+        trkPlayers, btnPreset[0],   btnPreset[1], btnPreset[2],   btnPreset[3],   btnPreset[4],
+        radRivalry, radCooperation, chkHeroes,    chkComputer[1], chkComputer[2], chkComputer[3]};
     for (QWidget *w : order)
         w->setFocusPolicy(Qt::StrongFocus);
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -209,6 +225,19 @@ void TfrmChatProp::FormCreate() {
     chkHeroes->setChecked(state.bHeroes);
     radRivalry->setChecked(state.bRivalry);
     radCooperation->setChecked(!state.bRivalry);
+    for (int seat = 1; seat < 4; ++seat)
+        chkComputer[size_t(seat)]->setChecked(frmChat->computerPlayers &&
+                                              frmChat->computerPlayers->marks[size_t(seat)]);
+    enableComputerSeats();
+}
+
+void TfrmChatProp::enableComputerSeats() {
+    for (int seat = 1; seat < 4; ++seat) {
+        QCheckBox *box = chkComputer[size_t(seat)];
+        const bool played = seatPlayed(seat, trkPlayers->value());
+        box->setEnabled(played);
+        if (!played) box->setChecked(false);
+    }
 }
 
 void TfrmChatProp::edtName2Exit(int seat) {
@@ -264,6 +293,9 @@ GameSetup TfrmChatProp::chosenSetup() const {
     setup.rivalry = radRivalry->isChecked();
     for (int seat = 0; seat < 4; ++seat)
         setup.names[size_t(seat)] = cutChars(edtName[size_t(seat)]->text(), kNameLength);
+    for (int seat = 1; seat < 4; ++seat)
+        setup.computer[size_t(seat)] =
+            chkComputer[size_t(seat)]->isEnabled() && chkComputer[size_t(seat)]->isChecked();
     return setup;
 }
 

@@ -28,6 +28,9 @@ public:
 
     QGroupBox *grpProperties = nullptr;
     std::array<QLineEdit *, 4> edtName{}; // edtName1..edtName4: Yellow, Blue, Red, Green
+    // "Computer" beside the Blue, Red and Green names: the computer plays that seat. None for
+    // Yellow; a seat nobody plays with the chosen number of players cannot be marked.
+    std::array<QCheckBox *, 4> chkComputer{};
     QSlider *trkPlayers = nullptr;
     QSlider *trkOmens = nullptr;
     QSlider *trkGraces = nullptr;
@@ -54,6 +57,8 @@ protected:
 
 private:
     void createControls();
+    // The computer's boxes follow the number of players.
+    void enableComputerSeats();
     void showPositionTip(QSlider *bar);
     QPointer<TfrmChat> frmChat;
 };

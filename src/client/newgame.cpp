@@ -3,6 +3,7 @@
 
 #include "game/commands.h"
 
+#include "client/computerplayers.h"
 #include "client/imagecontrol.h"
 #include "game/tagged.h"
 
@@ -24,6 +25,8 @@ void TfrmChat::btnNewGameClick() {
     iExchange = 0;
 
     if (iNewGameState == 0) {
+        // Computer players ended with the last game come back for this one.
+        updateComputerPlayers();
         state.bDealer = state.iSeat == 0;
         bAwardPending = true;
         iNewGameState = 1;
@@ -49,6 +52,7 @@ void TfrmChat::btnNewGameClick() {
         hands[GameOn] = 1;
         SendACard(GameOn);
     } else {
+        computerPlayers->stopAll();
         for (QPushButton *button : btnPlayer)
             button->show();
         iNewGameState = 0;
@@ -69,6 +73,9 @@ void TfrmChat::applySetup(const GameSetup &setup) {
     state.bRivalry = setup.rivalry;
     for (int seat = 0; seat < 4; ++seat)
         state.sNames[size_t(6 + seat)] = setup.names[size_t(seat)];
+    for (int seat = 0; seat < 4; ++seat)
+        computerPlayers->marks[size_t(seat)] =
+            seat != 0 && setup.computer[size_t(seat)] && seatPlayed(seat, setup.players);
 
     // Shared seats: the buttons of a seat nobody plays pick the seat that plays for it.
     const SeatSharing shared = shareSeats(setup.players, setup.names);
@@ -86,6 +93,7 @@ void TfrmChat::applySetup(const GameSetup &setup) {
     hands[Rivalry] = state.bRivalry ? 1 : 0;
     SendACard(Players);
     SendACard(Rivalry);
+    updateComputerPlayers();
 }
 
 } // namespace omens

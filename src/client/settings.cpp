@@ -1,6 +1,7 @@
 // The settings file: read at creation, written at shutdown; names shown on the seat buttons.
 #include "client/frmchat.h"
 
+#include "client/computerplayers.h"
 #include "game/inifile.h"
 #include "game/tagged.h"
 #include "game/text.h"
@@ -28,6 +29,9 @@ void TfrmChat::ReadIniFile() {
     state.iSeat = s.icon;
     mnuVoice->setChecked(s.voice);
     mnuAnimation->setChecked(s.animation);
+    computerPlayers->marks = s.computer;
+    computerPlayers->marks[0] = false;
+    computerPlayers->pace = s.computerPace;
     state.iPlayers = 4;
     state.iOmens = 2;
     state.iGraces = 1;
@@ -70,6 +74,8 @@ void TfrmChat::WriteIniFile() {
     s.rivalry = state.bRivalry;
     s.relay = RelayAddress{state.sRelayHost, state.iRelayPort}.setting();
     s.writeRelay = state.bRelayChosen;
+    s.computer = computerPlayers->marks;
+    s.computerPace = computerPlayers->pace;
     if (!writeClientSettings(settingsPath(), s))
         LogException(QStringLiteral("TfrmChat.WriteIniFile Exception: cannot write ") +
                      settingsPath());
@@ -79,7 +85,14 @@ void TfrmChat::SetNames() {
     btnNewGame->setVisible(state.iSeat == 0);
     btnSetup->setVisible(state.iSeat == 0);
     for (int i = 0; i < 4; ++i) {
-        const QString shown = captionAsTyped(state.sNames[i]);
+        // A seat the computer plays carries a gear after its name, kept within the length of
+        // a name; the name itself, as it travels and is counted, stays as it is.
+        const bool computer =
+            computerPlayers && computerPlayers->marks[size_t(i)] && seatPlayed(i, state.iPlayers);
+        const QString shown = computer
+                                  ? captionAsTyped(cutChars(state.sNames[i], kNameLength - 2)) +
+                                        QStringLiteral(" \u2699")
+                                  : captionAsTyped(state.sNames[i]);
         btnPlayer[i]->setText(shown);
         btnPlayerBoard[i]->setText(shown);
     }

@@ -1,6 +1,7 @@
 // Start-up, first show, shutdown and Delay.
 #include "client/frmchat.h"
 
+#include "client/computerplayers.h"
 #include "client/imagecontrol.h"
 #include "client/soundthread.h"
 #include "client/speech.h"
@@ -68,6 +69,15 @@ void TfrmChat::FormCreate() {
     state.iClientCode = 1400;
     state.bOnline = true;
     state.sWinDir = cutChars(systemSoundFolder(), 160);
+    if (!computerPlayers) {
+        computerPlayers = new ComputerPlayers(this);
+        connect(computerPlayers, &ComputerPlayers::lost, this,
+                [this](int seat, const QString &why) {
+                    qCWarning(lcClient).noquote()
+                        << "the computer player of seat" << seat << "stopped:" << why;
+                    computerPlayerLost(seat);
+                });
+    }
     ReadIniFile();
     state.sIdent = cutChars(QStringLiteral("Omens") + QString::number(state.iSeat), 16);
     link.restart();
@@ -145,6 +155,8 @@ void TfrmChat::FormClose() {
     // The goodbye is the last thing the relay hears from this window, whatever a wait that
     // unwinds after it still hands to the link.
     link.transmit = [](const QByteArray &) {};
+    // No computer player, and no relay started for them, outlives the window.
+    computerPlayers->shutdown();
     tmrChat->stop();
     udpChat->disconnectFromHost();
     // A harvest being handed out borrows a seat of its own; the player's seat is kept.

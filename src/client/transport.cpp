@@ -4,6 +4,7 @@
 #include "client/frmchat.h"
 
 #include "client/chrome.h"
+#include "client/computerplayers.h"
 #include "client/frmrelay.h"
 
 #include <QComboBox>
@@ -52,6 +53,7 @@ void TfrmChat::setRelay(const RelayAddress &address, bool remember) {
     // The new relay does not know this client: its first reply asks the link to announce itself.
     relayConnection->setAddress(address);
     relayConnection->service();
+    if (computerPlayers && computerPlayers->runningCount() > 0) updateComputerPlayers();
     if (!relayReachable()) {
         lblRelay->showAway(address.display(), relayConnection->problem());
         placeRelayBadge();
@@ -113,6 +115,8 @@ void TfrmChat::tmrChatTimer() {
 
 void TfrmChat::cmbRoomClick() {
     link.chooseRoomEntry(cmbRoom->currentIndex());
+    // Computer players follow the client into its room.
+    if (computerPlayers->runningCount() > 0) updateComputerPlayers();
 }
 
 } // namespace omens

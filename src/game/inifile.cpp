@@ -119,6 +119,9 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value) 
 namespace {
 const QString kSection = QString::fromLatin1(kSettingsSection);
 const char *const kNickKeys[4] = {"Nick", "Nick1", "Nick2", "Nick3"};
+// Yellow is the player's own seat: it has no key.
+const char *const kComputerKeys[4] = {nullptr, "Computer1", "Computer2", "Computer3"};
+constexpr int kLongestPace = 60000;
 } // namespace
 
 ClientSettings readClientSettings(const QString &path) {
@@ -143,6 +146,11 @@ ClientSettings readClientSettings(const QString &path) {
     s.animation = ini.readBool(kSection, QStringLiteral("Animation"), s.animation);
     const QString relay = trimControl(ini.readString(kSection, QStringLiteral("Relay"), {}));
     if (!relay.isEmpty()) s.relay = relay;
+    for (int seat = 1; seat < 4; ++seat)
+        s.computer[size_t(seat)] =
+            ini.readBool(kSection, QString::fromLatin1(kComputerKeys[seat]), false);
+    s.computerPace = ini.readInteger(kSection, QStringLiteral("ComputerPace"), s.computerPace);
+    if (s.computerPace < 0 || s.computerPace > kLongestPace) s.computerPace = 1200;
     return s;
 }
 
@@ -167,6 +175,17 @@ bool writeClientSettings(const QString &path, const ClientSettings &s) {
     ini.writeBool(kSection, QStringLiteral("Heroes"), s.heroes);
     ini.writeBool(kSection, QStringLiteral("Rivalry"), s.rivalry);
     if (s.writeRelay) ini.writeString(kSection, QStringLiteral("Relay"), s.relay);
+    // The computer players' keys appear once they are used: a file of a client that never
+    // played against the computer keeps the eighteen keys alone.
+    const ClientSettings defaults;
+    for (int seat = 1; seat < 4; ++seat) {
+        const QString key = QString::fromLatin1(kComputerKeys[seat]);
+        if (s.computer[size_t(seat)] || ini.hasKey(kSection, key))
+            ini.writeBool(kSection, key, s.computer[size_t(seat)]);
+    }
+    const QString paceKey = QStringLiteral("ComputerPace");
+    if (s.computerPace != defaults.computerPace || ini.hasKey(kSection, paceKey))
+        ini.writeInteger(kSection, paceKey, s.computerPace);
     return ini.save();
 }
 

@@ -64,6 +64,10 @@ struct ClientSettings {
     // written only when writeRelay is set (the player named a relay).
     QString relay = QStringLiteral("127.0.0.1");
     bool writeRelay = false;
+    // Seats played by a computer player (Blue, Red, Green: keys Computer1..Computer3) and the
+    // pause before each of its actions, in milliseconds (ComputerPace, 0..60000).
+    std::array<bool, 4> computer{};
+    int computerPace = 1200;
 };
 
 inline constexpr int kNameLength = 15;
@@ -73,7 +77,8 @@ extern const char *const kSettingsSection; // "Omens"
 // Reads the settings with their defaults and limits: a room other than 50 and 51 is 50, a seat
 // of 4 or above 5 is 3, a negative seat is 0, names are cut to 15 characters.
 ClientSettings readClientSettings(const QString &path);
-// Writes the eighteen keys in their fixed order, keeping whatever else the file holds; false
+// Writes the eighteen keys in their fixed order, then Relay and the computer players' keys when
+// they are set or already in the file, keeping whatever else the file holds; false
 // when the file cannot be written, or is there but cannot be read (it is then left as it is).
 bool writeClientSettings(const QString &path, const ClientSettings &settings);
 

@@ -33,7 +33,25 @@ struct GameSetup {
     bool heroes = true;
     bool rivalry = true;
     std::array<QString, 4> names;
+    // Seats played by a computer player on this machine (never Yellow, the player's own).
+    std::array<bool, 4> computer{};
 };
+
+// Whether a seat has a player of its own with this many players, or is played by another seat.
+inline constexpr bool seatPlayed(int seat, int players) {
+    switch (seat) {
+    case 0:
+        return true;
+    case 1:
+        return players >= 2;
+    case 3:
+        return players >= 3;
+    case 2:
+        return players >= 4;
+    default:
+        return false;
+    }
+}
 
 // Who plays for whom with fewer than four players: the names each seat shows and the seat each
 // colour's buttons pick (a seat nobody plays is played by Yellow, or Blue for Green).

@@ -34,6 +34,8 @@ private slots:
     void namesAreCutToFifteenCharacters();
     void writesEighteenKeysInOrder();
     void keepsOtherSectionsAndKeys();
+    void computerPlayerKeys_data();
+    void computerPlayerKeys();
     void damagedFileReadsItsGoodKeys();
     void unwritableFileIsReported();
     void failedWriteKeepsTheOldFile_data();
@@ -132,6 +134,45 @@ void SettingsTest::keepsOtherSectionsAndKeys() {
     QCOMPARE(ini.readString("Omens", "Colour", {}), QStringLiteral("blue"));
     QCOMPARE(ini.readString("Omens", "Nick", {}), QStringLiteral("Bea"));
     QCOMPARE(ini.keys("Omens").first(), QStringLiteral("Relay"));
+}
+
+void SettingsTest::computerPlayerKeys_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QList<bool>>("marks"); // Yellow, Blue, Red, Green
+    QTest::addColumn<int>("pace");
+    QTest::newRow("an older file") << QByteArray("Nick=Ann") << QList<bool>{0, 0, 0, 0} << 1200;
+    QTest::newRow("Blue and Green") << QByteArray("Computer1=1\nComputer3=7\nComputerPace=300")
+                                    << QList<bool>{0, 1, 0, 1} << 300;
+    QTest::newRow("Yellow has no key")
+        << QByteArray("Computer0=1\nComputer=1") << QList<bool>{0, 0, 0, 0} << 1200;
+    QTest::newRow("pace out of range")
+        << QByteArray("ComputerPace=-5") << QList<bool>{0, 0, 0, 0} << 1200;
+    QTest::newRow("pace too long")
+        << QByteArray("ComputerPace=600000") << QList<bool>{0, 0, 0, 0} << 1200;
+    QTest::newRow("pace no number")
+        << QByteArray("ComputerPace=fast") << QList<bool>{0, 0, 0, 0} << 1200;
+}
+
+void SettingsTest::computerPlayerKeys() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QList<bool>, marks);
+    QFETCH(int, pace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Inifile.ini");
+    writeFile(path, "[Omens]\n" + lines + "\n");
+    ClientSettings s = readClientSettings(path);
+    QCOMPARE(QList<bool>(s.computer.begin(), s.computer.end()), marks);
+    QCOMPARE(s.computerPace, pace);
+    // Written back they read the same; a mark taken away is written as such.
+    QVERIFY(writeClientSettings(path, s));
+    QCOMPARE(readClientSettings(path).computer, s.computer);
+    QCOMPARE(readClientSettings(path).computerPace, s.computerPace);
+    s.computer = {false, false, true, false};
+    QVERIFY(writeClientSettings(path, s));
+    QCOMPARE(readClientSettings(path).computer, s.computer);
+    s.computer = {};
+    QVERIFY(writeClientSettings(path, s));
+    QCOMPARE(readClientSettings(path).computer, s.computer);
 }
 
 void SettingsTest::damagedFileReadsItsGoodKeys() {

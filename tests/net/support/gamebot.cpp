@@ -7,6 +7,7 @@
 #include "game/moves.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -450,6 +451,76 @@ bool GameBot::playTurns(int count) {
     return true;
 }
 
+bool GameBot::playSeatTurns(int seat, int count, int turnWaitMs) {
+    TfrmChat &w = clientFor(seat);
+    if (m_turn == 0 && !settle())
+        return fail(QStringLiteral("not settled at the start:\n") + m_net.tablesDiff());
+    size_t index = 0;
+    while (m_turnOrder[index] != seat)
+        ++index;
+    const int next = m_turnOrder[(index + 1) % m_turnOrder.size()];
+    // Yellow begins the game; later turns come when the seat before passes it on.
+    bool mine = seat == 0 && m_turn == 0;
+    for (int played = 0; played < count && !victoryHeard(); ++played) {
+        QDeadlineTimer deadline(turnWaitMs);
+        while (!mine && !victoryHeard()) {
+            if (deadline.hasExpired())
+                return fail(QStringLiteral("the turn never came back to seat %1 (turn slot %2)")
+                                .arg(seat)
+                                .arg(w.hands[Turn]));
+            // A partner's Kiss asks for a card back.
+            if (isSendMode(w.iMode) && w.state.iSeat == seat && !w.tmrAnimate->isActive()) {
+                for (int place = 1; place <= 6; ++place) {
+                    const int card = w.hands[size_t(6 * seat + place)];
+                    if (card >= 1 && card <= 24) {
+                        if (trace())
+                            qInfo().noquote() << "seat" << seat << "sends card" << card << "back";
+                        QTest::mouseDClick(w.imgCard[size_t(place - 1)], Qt::LeftButton);
+                        break;
+                    }
+                }
+            }
+            // The turn slot is emptied once the turn has been shown.
+            mine = (w.hands[Turn] == seat + 1 || w.iTurnShown == seat + 1) &&
+                   !w.tmrAnimate->isActive() && w.link.queued().isEmpty() && w.iMode == kModePlay;
+            if (!mine) QTest::qWait(20);
+        }
+        if (victoryHeard()) break;
+        ++m_turn;
+        if (!playTurn(seat, next)) return false;
+        if (!settle())
+            return fail(QStringLiteral("not settled after the turn:\n") + m_net.tablesDiff());
+        if (afterTurn) afterTurn(m_turn);
+        if (w.bBlockSpeak && !m_net.waitUntil([&] { return victoryHeard(); }, 30000))
+            return fail("the victory was not announced");
+        if (!m_net.waitUntil([&] { return w.iTurnShown != seat + 1 || victoryHeard(); }, 30000))
+            return fail("the turn was not passed on");
+        mine = false;
+    }
+    return true;
+}
+
+bool GameBot::playSeatToVictory(int seat, int maxTurns, int turnWaitMs) {
+    while (!victoryHeard()) {
+        if (m_turn >= maxTurns)
+            return fail(
+                QStringLiteral("no victory; pieces at %1").arg(tableText(clientFor(seat).balls)));
+        if (!playSeatTurns(seat, 1, turnWaitMs)) return false;
+    }
+    if (!coinsShown()) return fail("the victory coin was not shown");
+    return settle() || fail(QStringLiteral("tables differ at the end:\n") + m_net.tablesDiff());
+}
+
+bool GameBot::coinsShown() {
+    return m_net.waitUntil(
+        [&] {
+            for (int i = 0; i < m_net.count(); ++i)
+                if (m_net.client(i).imgCard[0]->tag() != 29) return false;
+            return true;
+        },
+        30000);
+}
+
 bool GameBot::playToVictory(int maxTurns) {
     while (!victoryHeard()) {
         if (m_turn >= maxTurns)
@@ -458,14 +529,7 @@ bool GameBot::playToVictory(int maxTurns) {
         if (!playTurns(1)) return false;
     }
     // The announcement ends with the coins in every hand.
-    const bool coins = m_net.waitUntil(
-        [&] {
-            for (int i = 0; i < m_net.count(); ++i)
-                if (m_net.client(i).imgCard[0]->tag() != 29) return false;
-            return true;
-        },
-        30000);
-    if (!coins) return fail("the victory coin was not shown everywhere");
+    if (!coinsShown()) return fail("the victory coin was not shown everywhere");
     return settle() || fail(QStringLiteral("tables differ at the end:\n") + m_net.tablesDiff());
 }
 

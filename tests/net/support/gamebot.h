@@ -35,6 +35,13 @@ public:
     bool playToVictory(int maxTurns);
     // Plays this many turns (fewer when the game is won first); false as above.
     bool playTurns(int count);
+    // Plays one seat's turns whenever the turn comes to it, the other seats being played
+    // elsewhere (computer players), and answers a partner's Kiss meanwhile: this many turns
+    // (fewer when the game is won first). turnWaitMs: how long the others may take between two
+    // of its turns.
+    bool playSeatTurns(int seat, int count, int turnWaitMs = 120000);
+    // The same until the victory announcement ends with the coins, as playToVictory.
+    bool playSeatToVictory(int seat, int maxTurns, int turnWaitMs = 120000);
     QString failure() const { return m_failure; }
     int turns() const { return m_turn; }
     std::vector<int> gracesPlayed() const { return m_gracesPlayed; }
@@ -63,6 +70,7 @@ private:
     bool passTurn(int seat, int next);
     bool fail(const QString &why);
     bool victoryHeard() const;
+    bool coinsShown();
     bool graceReady(int seat, int card) const;
 
     Harness &m_net;

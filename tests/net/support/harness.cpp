@@ -79,7 +79,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
             text += QByteArray(nickKeys[i]) + '=' + options.names[i].toUtf8() + '\n';
         text += "Icon=" + QByteArray::number(options.seat) + '\n';
         text += "Room=" + QByteArray::number(options.room) + '\n';
-        quint16 port = m_relay.port;
+        quint16 port = options.relayPort ? options.relayPort : m_relay.port;
         if (options.loss > 0) {
             entry->proxy = std::make_unique<LossyProxy>(m_relay.port, options.loss, options.seed);
             port = entry->proxy->port();

@@ -48,6 +48,9 @@ struct ClientOptions {
     // Shuffles with a generator of this seed (0: seeded from the clock, as the product does), so
     // a dealer deals the same cards at every run.
     quint32 deckSeed = 0;
+    // The relay's port on 127.0.0.1 (0: the harness's relay), for a client that is to find no
+    // relay there.
+    quint16 relayPort = 0;
 };
 
 class Harness {
