@@ -75,6 +75,11 @@ int main(int argc, char **argv) {
             if (!l) return usage("unknown level");
             (a == QLatin1String("--yellow-red") ? first : second) = *l;
             ++i;
+        } else if (a == QLatin1String("--help")) {
+            std::printf("omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] "
+                        "[--seed S]\n          [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] "
+                        "[--max-turns N]\nLEVEL: greedy, easy, normal or hard.\n");
+            return 0;
         } else if (a == QLatin1String("--swap")) {
             swap = true;
         } else {
