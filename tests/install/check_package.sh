@@ -86,8 +86,8 @@ need_file "$desktop"
 client=$(value Exec "$desktop")
 client=${client%% *}
 relay=$(grep -m1 '^ExecStart=' "$unit" 2>/dev/null | sed 's/^ExecStart=//; s/ .*//' || true)
-inside "$client" && [[ -x $root$client ]] || fail "desktop entry: Exec=$client is not in the package"
-inside "$relay" && [[ -x $root$relay ]] || fail "unit: ExecStart=$relay is not in the package"
+{ inside "$client" && [[ -x $root$client ]]; } || fail "desktop entry: Exec=$client is not in the package"
+{ inside "$relay" && [[ -x $root$relay ]]; } || fail "unit: ExecStart=$relay is not in the package"
 bindir=$(dirname "$client")
 for program in omens-relay omens-bot omens-headless; do
     [[ -x $root$bindir/$program ]] || fail "$program is not in $bindir"
@@ -150,7 +150,8 @@ done
 if command -v systemd-analyze >/dev/null; then
     # The unit names the relay where the package puts it; check it where it was unpacked.
     sed "s|^ExecStart=$relay|ExecStart=$root$relay|" "$unit" >"$scratch/omens-relay.service"
-    systemd-analyze verify "$scratch/omens-relay.service" || fail "systemd-analyze verify"
+    MANPATH=$usr/share/man systemd-analyze verify "$scratch/omens-relay.service" ||
+        fail "systemd-analyze verify"
 fi
 finish
 
