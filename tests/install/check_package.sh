@@ -160,7 +160,10 @@ finish
 "$root$relay" --port 0 --bind 127.0.0.1 --status-interval 1 >"$scratch/relay.log" 2>&1 &
 relay_pid=$!
 port=
-listening() { port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/relay.log"); [[ -n $port ]]; }
+listening() {
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/relay.log" 2>/dev/null)
+    [[ -n $port ]]
+}
 wait_for 60 listening || { cat "$scratch/relay.log" >&2; fail "the installed relay does not listen"; }
 finish
 if command -v ss >/dev/null; then
