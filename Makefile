@@ -1,7 +1,7 @@
 # Omens & Graces — the two everyday commands.
 #   make play   install what is missing, build (Release) and open the client
 #   make test   install what is missing, build with ASan+UBSan and run every test
-.PHONY: play test build build-play build-test format-check deps relay fuzz clean
+.PHONY: play test build build-play build-test format-check deps relay fuzz clean deb
 
 JOBS ?= $(shell nproc)
 
@@ -37,6 +37,17 @@ format-check: deps
 test: format-check build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# A Debian package of a Release build for /usr, beside this Makefile, then checked as the package
+# test checks it (installed into a scratch root, its relay and client run, lintian if present).
+DEB_TARGETS = omens omens_art omens-relay omens-headless omens-bot omens_man omens_doc
+deb: deps
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build-deb -j $(JOBS) --target $(DEB_TARGETS)
+	rm -f build-deb/omens-and-graces_*.deb
+	cd build-deb && cpack -G DEB
+	rm -f omens-and-graces_*.deb && mv build-deb/omens-and-graces_*.deb .
+	bash tests/install/check_package.sh omens-and-graces_*.deb
+
 # Fuzzes the relay's datagram handling, the client's receive path and a window applying what it
 # receives (clang, libFuzzer) for FUZZ_SECONDS seconds each; not part of make test.
 FUZZ_SECONDS ?= 30
@@ -44,4 +55,4 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run.sh
 
 clean:
-	rm -rf build build-test build-fuzz
+	rm -rf build build-test build-fuzz build-deb omens-and-graces_*.deb

@@ -1,11 +1,13 @@
 // artgen: draws every picture and synthesises every sound of the game at build time.
 //
-//   artgen --resources DIR --assets DIR --rules DIR
+//   artgen --resources DIR --assets DIR --rules DIR [--icons DIR]
 //
 // Writes into the resource folder board.png, ball1.png..ball16.png, icon.png and room.png (the
 // pictures compiled into the client), and into the asset folder Cards/0.png..Cards/35.png,
-// Rules/0.png..Rules/11.png (typeset from DIR/00.txt..11.txt) and Wav/fanfare.wav. Each file is
-// written whole or not at all; any failure ends the run with a message and exit code 1.
+// Rules/0.png..Rules/11.png (typeset from DIR/00.txt..11.txt) and Wav/fanfare.wav; with --icons,
+// the desktop icon drawn at each size desktops look for, laid out as an icon theme keeps it
+// (DIR/48x48/apps/omens-and-graces.png .. DIR/256x256/apps/). Each file is written whole or not
+// at all; any failure ends the run with a message and exit code 1.
 
 #include "board_art.h"
 #include "cards_art.h"
@@ -31,6 +33,8 @@ constexpr int kRulePages = 12;
 constexpr int kBallPixels = 32;
 constexpr int kIconPixels = 256;
 constexpr int kRoomIconPixels = 16;
+// Drawn at each size rather than scaled from one picture, so the small ones stay sharp.
+constexpr int kDesktopIconSizes[] = {48, 64, 128, 256};
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -94,6 +98,15 @@ void writeAssets(const QDir &dir, const QDir &rules) {
     writeFile(dir.filePath(QStringLiteral("Wav/fanfare.wav")), omens::art::fanfareWav());
 }
 
+void writeIcons(const QDir &dir) {
+    for (const int pixels : kDesktopIconSizes) {
+        const QString folder = dir.filePath(QStringLiteral("%1x%1/apps").arg(pixels));
+        makeFolder(folder);
+        writePng(QDir(folder).filePath(QStringLiteral("omens-and-graces.png")),
+                 omens::art::renderIcon(pixels));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -118,7 +131,11 @@ int main(int argc, char **argv) {
                                    QStringLiteral("Folder with the rule book's page texts "
                                                   "00.txt..11.txt."),
                                    QStringLiteral("dir"));
-    parser.addOptions({resources, assets, rules});
+    const QCommandLineOption icons(QStringLiteral("icons"),
+                                   QStringLiteral("Folder for the desktop icons at each size "
+                                                  "(optional)."),
+                                   QStringLiteral("dir"));
+    parser.addOptions({resources, assets, rules, icons});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -134,6 +151,7 @@ int main(int argc, char **argv) {
         makeFolder(parser.value(assets));
         writeResources(QDir(parser.value(resources)));
         writeAssets(QDir(parser.value(assets)), QDir(parser.value(rules)));
+        if (parser.isSet(icons)) writeIcons(QDir(parser.value(icons)));
     } catch (const Failure &failure) {
         err << "artgen: " << failure.what() << '\n';
         return 1;

@@ -11,6 +11,8 @@ packages=(
     cmake ninja-build g++ pkg-config  # the build (pkg-config finds espeak-ng and SimpleIni)
     xvfb xauth                        # screenshots of the real window
     clang-format git                  # make test checks the layout of the sources
+    dpkg-dev file                     # make deb: the package's dependencies from its libraries
+    appstream desktop-file-utils      # the package's metadata is validated (lintian: if present)
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -16,6 +17,8 @@
 #include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcClient)
 
 namespace {
 
@@ -130,8 +133,15 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    const QString baseDir =
-        omens::chooseBaseDir(omens::executableFolder(), omens::underDebugger(), QDir::homePath());
+    const QString baseDir = omens::chooseBaseDir(omens::pictureFolder(omens::executableFolder()),
+                                                 omens::underDebugger(), QDir::homePath());
+    if (omens::hasPictures(baseDir))
+        qCInfo(lcClient).noquote() << "pictures and sounds from" << baseDir;
+    else
+        qCWarning(lcClient).noquote()
+            << "no pictures in" << baseDir
+            << "(nor beside the program or in share/omens-and-graces above it): the cards show "
+               "placeholders";
     // Pictures and sounds are read from the base folder; the settings, awards and logs stay
     // there too unless this user cannot write it (an installed client).
     const QString dataDir =

@@ -29,9 +29,23 @@ bool underDebugger() {
     return false;
 }
 
-QString chooseBaseDir(const QString &exeFolder, bool debugging, const QString &homeFolder) {
-    if (debugging) return withSeparator(homeFolder) + QStringLiteral("Omens/");
+bool hasPictures(const QString &folder) {
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("Cards"))).isDir();
+}
+
+QString pictureFolder(const QString &exeFolder) {
+    if (hasPictures(exeFolder)) return withSeparator(exeFolder);
+    QDir above(QFileInfo(exeFolder).absoluteFilePath());
+    while (!above.isRoot() && above.cdUp()) {
+        const QString installed = above.filePath(QStringLiteral("share/omens-and-graces"));
+        if (hasPictures(installed)) return withSeparator(installed);
+    }
     return withSeparator(exeFolder);
+}
+
+QString chooseBaseDir(const QString &pictures, bool debugging, const QString &homeFolder) {
+    if (debugging) return withSeparator(homeFolder) + QStringLiteral("Omens/");
+    return withSeparator(pictures);
 }
 
 bool folderWritable(const QString &folder) {

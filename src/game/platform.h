@@ -9,9 +9,17 @@ namespace omens {
 QString executableFolder();
 // True while a debugger is attached to this process (a tracer in /proc/self/status).
 bool underDebugger();
-// The base folder: the executable's folder, or the folder Omens in the user's home while a
+// The folder of the client's pictures and sounds (Cards/, Rules/, Wav/): the executable's own
+// folder when Cards/ is there (a build, or an install that keeps them together), otherwise
+// share/omens-and-graces in the nearest folder above it that has one (a /usr install keeps the
+// client under /usr/lib and its pictures in /usr/share/omens-and-graces). The executable's
+// folder when neither has them. With a trailing separator.
+QString pictureFolder(const QString &executableFolder);
+// True when the folder holds the client's pictures (its Cards/ folder).
+bool hasPictures(const QString &folder);
+// The base folder: the picture folder, or the folder Omens in the user's home while a
 // debugger is attached (so a debug session never writes beside a build).
-QString chooseBaseDir(const QString &executableFolder, bool debugging, const QString &homeFolder);
+QString chooseBaseDir(const QString &pictureFolder, bool debugging, const QString &homeFolder);
 // True when this user may create files in the folder; a folder not made yet counts as its
 // nearest existing parent, since the client makes it at start.
 bool folderWritable(const QString &folder);

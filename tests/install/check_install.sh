@@ -90,7 +90,8 @@ else
     grep -qx 'Restart=on-failure' "$unit" || fail "unit: no Restart=on-failure"
     grep -qx 'WantedBy=multi-user.target' "$unit" || fail "unit: not wanted by multi-user.target"
     if command -v systemd-analyze >/dev/null; then
-        systemd-analyze verify "$unit" || fail "systemd-analyze verify"
+        # The unit's Documentation= names the relay's manual page, installed under the prefix.
+        MANPATH=$prefix/$datadir/man systemd-analyze verify "$unit" || fail "systemd-analyze verify"
     fi
 fi
 

@@ -15,6 +15,8 @@ class FoldersTest : public QObject {
 private slots:
     void dataFolderChoice_data();
     void dataFolderChoice();
+    void pictureFolderChoice_data();
+    void pictureFolderChoice();
     void writableFolders();
     void readOnlyFolderIsNotWritable();
 };
@@ -43,6 +45,54 @@ void FoldersTest::dataFolderChoice() {
     QCOMPARE(
         chooseDataDir(base, writable, QStringLiteral("/home/ann/.local/share/omens-and-graces")),
         dataFolder);
+}
+
+void FoldersTest::pictureFolderChoice_data() {
+    // Folders (below a scratch root) that hold a Cards/ folder, the executable's folder, and the
+    // folder the client should read its pictures from ("" for none: the executable's own).
+    QTest::addColumn<QStringList>("withCards");
+    QTest::addColumn<QString>("exeFolder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a build: beside the executable") << QStringList{"build/bin"} << "build/bin"
+                                                    << "build/bin";
+    QTest::newRow("installed together in one folder")
+        << QStringList{"usr/local/lib/omens-and-graces"} << "usr/local/lib/omens-and-graces"
+        << "usr/local/lib/omens-and-graces";
+    QTest::newRow("a /usr install: the client under lib, pictures under share")
+        << QStringList{"usr/share/omens-and-graces"} << "usr/lib/x86_64-linux-gnu/omens-and-graces"
+        << "usr/share/omens-and-graces";
+    QTest::newRow("the client in bin") << QStringList{"usr/share/omens-and-graces"} << "usr/bin"
+                                       << "usr/share/omens-and-graces";
+    QTest::newRow("beside the executable comes first")
+        << QStringList{"usr/lib/omens-and-graces", "usr/share/omens-and-graces"}
+        << "usr/lib/omens-and-graces"
+        << "usr/lib/omens-and-graces";
+    QTest::newRow("the nearest share above")
+        << QStringList{"opt/og/share/omens-and-graces", "share/omens-and-graces"}
+        << "opt/og/lib/omens-and-graces"
+        << "opt/og/share/omens-and-graces";
+    QTest::newRow("a share folder without Cards/ is passed over")
+        << QStringList{"share/omens-and-graces"} << "usr/lib/omens-and-graces"
+        << "share/omens-and-graces";
+    QTest::newRow("no pictures anywhere: the executable's folder")
+        << QStringList{} << "usr/lib/omens-and-graces"
+        << "usr/lib/omens-and-graces";
+}
+
+void FoldersTest::pictureFolderChoice() {
+    QFETCH(QStringList, withCards);
+    QFETCH(QString, exeFolder);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir scratch(root.path());
+    QVERIFY(scratch.mkpath(exeFolder));
+    for (const QString &folder : withCards)
+        QVERIFY(scratch.mkpath(folder + QStringLiteral("/Cards")));
+    // An empty share folder nearer than the real one must not stop the search.
+    QVERIFY(scratch.mkpath(QStringLiteral("usr/share/omens-and-graces")));
+    QCOMPARE(pictureFolder(scratch.filePath(exeFolder)), scratch.filePath(expected) + u'/');
+    QCOMPARE(pictureFolder(scratch.filePath(exeFolder) + u'/'), scratch.filePath(expected) + u'/');
 }
 
 void FoldersTest::writableFolders() {
