@@ -11,20 +11,38 @@ packages=(
     cmake ninja-build g++ pkg-config  # the build (pkg-config finds espeak-ng and SimpleIni)
     xvfb xauth                        # screenshots of the real window
     clang-format git                  # make test checks the layout of the sources
-    dpkg-dev file                     # make deb: the package's dependencies from its libraries
+)
+# Wanted by make deb and the package's test, which skips what is missing: tried, never required.
+optional=(
+    dpkg-dev file                     # the package's dependencies from its libraries
     appstream desktop-file-utils      # the package's metadata is validated (lintian: if present)
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_of() {
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            echo "$p"
+        fi
+    done
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_optional < <(missing_of "${optional[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+updated=""
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    updated=1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+if [ ${#missing_optional[@]} -gt 0 ]; then
+    echo "Trying: ${missing_optional[*]} (make deb and its test; skipped when not available)"
+    { [ -n "$updated" ] || timeout 120 $sudo apt-get update; } >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get install -y "${missing_optional[@]}" \
+        >/dev/null 2>&1 || echo "Not installed: ${missing_optional[*]}"
+fi
+exit 0
