@@ -3,11 +3,14 @@
 
 #include "client/computerplayers.h"
 #include "game/inifile.h"
+#include "game/screenfit.h"
 #include "game/tagged.h"
 #include "game/text.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 namespace omens {
 
@@ -23,9 +26,17 @@ void TfrmChat::ReadIniFile() {
         state.sNames[i] = s.nicks[i];
     }
     link.setRoom(s.room);
-    move(s.left, s.top);
-    resize(s.width, s.height);
-    pnlCards->resize(s.panel, pnlCards->height());
+    // On a screen, and no larger than it: a small screen or a place kept on a second monitor
+    // that is gone would leave the window's own buttons out of reach (it has no title bar).
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const WindowPlace place = fitToScreens(QRect(s.left, s.top, s.width, s.height), screens,
+                                           primary ? primary->availableGeometry() : QRect());
+    move(place.frame.topLeft());
+    resize(place.frame.size());
+    pnlCards->resize(int(s.panel * place.scale), pnlCards->height());
     state.iSeat = s.icon;
     mnuVoice->setChecked(s.voice);
     mnuAnimation->setChecked(s.animation);

@@ -35,6 +35,7 @@ private slots:
     void signalClosesInOrder();
     void signalDuringAWaitClosesInOrder_data();
     void signalDuringAWaitClosesInOrder();
+    void keptPlaceFitsASmallScreen();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
     void anyRelayRunsAndClosesCleanly_data();
@@ -60,7 +61,7 @@ void ProcessTest::signalClosesInOrder() {
 
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.start(exe, {});
@@ -108,7 +109,7 @@ void ProcessTest::signalDuringAWaitClosesInOrder() {
 
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.start(exe, {});
@@ -135,6 +136,49 @@ void ProcessTest::signalDuringAWaitClosesInOrder() {
     QVERIFY(ini.load());
     QCOMPARE(ini.readString("Omens", "Width", {}), QStringLiteral("1460"));
     QCOMPARE(ini.readString("Omens", "Icon", {}), QStringLiteral("2"));
+}
+
+// A place kept on a large second monitor that is gone, opened on a 1366x768 screen: the window
+// comes back onto the screen and shrinks to it with its proportions, so its own buttons (it has
+// no title bar) stay within reach. What it kept at the end says where it was.
+void ProcessTest::keptPlaceFitsASmallScreen() {
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("omens");
+    QVERIFY(QFile::copy(QStringLiteral(OMENS_CLIENT_EXE), exe));
+    QFile settings(dir.filePath("Inifile.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Omens]\nNick=Ann\nRelay=127.0.0.1\nLeft=2100\nTop=70\nWidth=1460\n"
+                   "Height=930\nPanel=465\n");
+    settings.close();
+    QFile screens(dir.filePath("screens.json"));
+    QVERIFY(screens.open(QIODevice::WriteOnly));
+    screens.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName());
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(exe, {});
+    QVERIFY(client.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(client.processId(), SIGTERM), 30000);
+    QTest::qWait(300);
+    ::kill(pid_t(client.processId()), SIGTERM);
+    QVERIFY(client.waitForFinished(30000));
+    QCOMPARE(client.exitCode(), 0);
+
+    IniFile ini(dir.filePath("Inifile.ini"));
+    QVERIFY(ini.load());
+    const int left = ini.readString("Omens", "Left", {}).toInt();
+    const int top = ini.readString("Omens", "Top", {}).toInt();
+    const int width = ini.readString("Omens", "Width", {}).toInt();
+    const int height = ini.readString("Omens", "Height", {}).toInt();
+    QVERIFY2(left >= 0 && top >= 0 && left + width <= 1366 && top + height <= 768,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(left).arg(top).arg(width).arg(height)));
+    QCOMPARE(height, 768);
+    QVERIFY(qAbs(double(width) / height - 1460.0 / 930.0) < 0.01);
 }
 
 void ProcessTest::helpAndVersionNeedNoDisplay_data() {
@@ -196,7 +240,7 @@ void ProcessTest::anyRelayRunsAndClosesCleanly() {
 
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
     client.setProcessEnvironment(env);
     client.start(exe, {"--relay", relay});
     QVERIFY(client.waitForStarted());
