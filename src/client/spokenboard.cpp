@@ -11,12 +11,17 @@
 
 namespace omens {
 
+namespace {
+// How long after the last line of a move the move is told.
+constexpr int kHeardMoveMs = 1500;
+} // namespace
+
 void KeyboardPlay::speakHand() {
     say(handSentence(w->hands, w->state.iSeat));
 }
 
 void KeyboardPlay::speakTurn() {
-    say(turnSentence(w->hands, w->state.sNames, w->state.iMySeat));
+    say(turnSentence(w->hands, w->state.sNames, w->state.iMySeat, w->iTurnShown));
 }
 
 void KeyboardPlay::speakColumn() {
@@ -39,11 +44,17 @@ void KeyboardPlay::heard(const QString &command) {
     for (const ListEntry &entry : decoded->entries)
         if (entry.key >= 1 && entry.key <= 16 && !m_heardFrom.count(entry.key))
             m_heardFrom[entry.key] = w->balls[size_t(entry.key)];
-    // The pieces of one move arrive one line each, right after another.
-    m_heardTimer->start(qMax(1, int(400 * w->timeScale())));
+    // The pieces of one move arrive one line each; the mover's client glides each piece before
+    // it sends the next, so the lines of one move can be a glide apart.
+    m_heardTimer->start(qMax(1, int(kHeardMoveMs * w->timeScale())));
 }
 
 void KeyboardPlay::speakHeardMoves() {
+    if (w->tmrAnimate->isActive() && !w->closing()) {
+        // A piece of this move still glides here: more of the move may follow.
+        m_heardTimer->start(qMax(1, int(kHeardMoveMs * w->timeScale())));
+        return;
+    }
     BallTable before = w->balls;
     for (const auto &[ball, cell] : m_heardFrom)
         before[size_t(ball)] = cell;

@@ -104,9 +104,10 @@ QString placeSentence(const HandTable &hands, int seat, int place) {
     return QStringLiteral("%1: ").arg(place) + name + u'.';
 }
 
-QString turnSentence(const HandTable &hands, const std::array<QString, 10> &names, int mySeat) {
+QString turnSentence(const HandTable &hands, const std::array<QString, 10> &names, int mySeat,
+                     int turnShown) {
     if (hands[GameOn] != 1) return QStringLiteral("No game is on.");
-    const int turn = hands[Turn] - 1;
+    const int turn = (hands[Turn] > 0 ? hands[Turn] : turnShown) - 1;
     QString text;
     if (turn < 0 || turn > 3)
         text = QStringLiteral("No turn has been passed yet.");

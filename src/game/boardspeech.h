@@ -28,8 +28,10 @@ QString handSentence(const HandTable &hands, int seat);
 QString placeSentence(const HandTable &hands, int seat, int place);
 
 // Whose turn it is and the cards left in the deck: "It is Player 2's turn, Blue. 42 cards
-// remain." The own seat is "your turn"; no game on says so.
-QString turnSentence(const HandTable &hands, const std::array<QString, 10> &names, int mySeat);
+// remain." The turn slot is cleared once the turn has been shown; turnShown (seat + 1, 0 for
+// none) is the one shown last. The own seat is "your turn"; no game on says so.
+QString turnSentence(const HandTable &hands, const std::array<QString, 10> &names, int mySeat,
+                     int turnShown);
 
 // One column: "Yellow column 2 on cell 45, 12 steps from the temple; Blue column 1 4 cells
 // behind." The rival named is the nearest piece of the other team up to twelve cells behind

@@ -83,23 +83,27 @@ void BoardSpeechTest::hand() {
 void BoardSpeechTest::turn_data() {
     QTest::addColumn<QString>("hands");
     QTest::addColumn<int>("mySeat");
+    QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("no game") << "33=2,40=40" << 0 << "No game is on.";
+    QTest::newRow("no game") << "33=2,40=40" << 0 << 0 << "No game is on.";
     QTest::newRow("another's turn")
-        << "39=1,33=2,40=42" << 0 << "It is Bob's turn, Blue. 42 cards remain.";
+        << "39=1,33=2,40=42" << 0 << 0 << "It is Bob's turn, Blue. 42 cards remain.";
     QTest::newRow("own turn, one card")
-        << "39=1,33=3,40=1" << 2 << "It is your turn. 1 card remains.";
-    QTest::newRow("a skip lies") << "39=1,33=1,38=2,40=7" << 0
+        << "39=1,33=3,40=1" << 2 << 0 << "It is your turn. 1 card remains.";
+    QTest::newRow("a skip lies") << "39=1,33=1,38=2,40=7" << 0 << 0
                                  << "It is your turn. Bob must skip a turn. 7 cards remain.";
-    QTest::newRow("no turn yet") << "39=1,40=60" << 0
+    QTest::newRow("the turn shown, its slot cleared")
+        << "39=1,40=42" << 0 << 2 << "It is Bob's turn, Blue. 42 cards remain.";
+    QTest::newRow("no turn yet") << "39=1,40=60" << 0 << 0
                                  << "No turn has been passed yet. 60 cards remain.";
 }
 
 void BoardSpeechTest::turn() {
     QFETCH(QString, hands);
     QFETCH(int, mySeat);
+    QFETCH(int, shown);
     QFETCH(QString, sentence);
-    QCOMPARE(turnSentence(table(hands), names(), mySeat), sentence);
+    QCOMPARE(turnSentence(table(hands), names(), mySeat, shown), sentence);
 }
 
 void BoardSpeechTest::stepsToTheTemple_data() {
