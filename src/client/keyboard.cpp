@@ -387,6 +387,11 @@ void KeyboardPlay::clickSeat(int seat) {
 }
 
 void KeyboardPlay::passTurn() {
+    // Before a game a seat button takes the seat; the key only ever passes a turn.
+    if (!w->state.bGameOn) {
+        say(QStringLiteral("No game is on."));
+        return;
+    }
     const int mine = w->state.iMySeat >= 0 && w->state.iMySeat <= 3 ? w->state.iMySeat : 0;
     const int players = w->hands[Players] > 0 ? w->hands[Players] : w->state.iPlayers;
     // The next seat that has a player of its own.
