@@ -34,6 +34,7 @@ namespace omens {
 
 class ComputerPlayers;
 class ImageControl;
+class KeyboardPlay;
 class RelayBadge;
 class SplitterBar;
 class TSoundThread;
@@ -265,6 +266,11 @@ public:
     void mnuVoiceClick();
     QString sLastSayIt;
     TSoundThread *SoundThread = nullptr;
+
+    // --- Playing by keyboard and voice (keyboard.cpp, spokenboard.cpp)
+    KeyboardPlay *keyboard = nullptr;
+    // Checkable: moves made by others are spoken briefly (kept in the settings).
+    QAction *mnuSpeakMoves = nullptr;
 
     // --- Exception log
     void LogException(const QString &message) const;

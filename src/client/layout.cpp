@@ -3,6 +3,7 @@
 
 #include "client/chrome.h"
 #include "client/imagecontrol.h"
+#include "client/keyboard.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/platform.h"
@@ -84,6 +85,7 @@ void TfrmChat::createControls() {
     createBoardPanel();
     createCardPanel();
     createMenus();
+    keyboard = new KeyboardPlay(this);
     pnlTop->installEventFilter(this);
     pnlCards->installEventFilter(this);
     connectPieceDragging();

@@ -40,6 +40,7 @@ void TfrmChat::ReadIniFile() {
     state.iSeat = s.icon;
     mnuVoice->setChecked(s.voice);
     mnuAnimation->setChecked(s.animation);
+    mnuSpeakMoves->setChecked(s.speakMoves);
     computerPlayers->marks = s.computer;
     computerPlayers->marks[0] = false;
     computerPlayers->pace = s.computerPace;
@@ -78,6 +79,7 @@ void TfrmChat::WriteIniFile() {
     s.icon = state.iSeat;
     s.voice = mnuVoice->isChecked();
     s.animation = mnuAnimation->isChecked();
+    s.speakMoves = mnuSpeakMoves->isChecked();
     s.players = state.iPlayers;
     s.omens = state.iOmens;
     s.graces = state.iGraces;

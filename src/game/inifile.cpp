@@ -151,6 +151,7 @@ ClientSettings readClientSettings(const QString &path) {
             ini.readBool(kSection, QString::fromLatin1(kComputerKeys[seat]), false);
     s.computerPace = ini.readInteger(kSection, QStringLiteral("ComputerPace"), s.computerPace);
     if (s.computerPace < 0 || s.computerPace > kLongestPace) s.computerPace = 1200;
+    s.speakMoves = ini.readBool(kSection, QStringLiteral("SpeakMoves"), s.speakMoves);
     return s;
 }
 
@@ -186,6 +187,9 @@ bool writeClientSettings(const QString &path, const ClientSettings &s) {
     const QString paceKey = QStringLiteral("ComputerPace");
     if (s.computerPace != defaults.computerPace || ini.hasKey(kSection, paceKey))
         ini.writeInteger(kSection, paceKey, s.computerPace);
+    const QString speakMovesKey = QStringLiteral("SpeakMoves");
+    if (s.speakMoves || ini.hasKey(kSection, speakMovesKey))
+        ini.writeBool(kSection, speakMovesKey, s.speakMoves);
     return ini.save();
 }
 

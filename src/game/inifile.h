@@ -68,6 +68,8 @@ struct ClientSettings {
     // pause before each of its actions, in milliseconds (ComputerPace, 0..60000).
     std::array<bool, 4> computer{};
     int computerPace = 1200;
+    // Moves made by others are spoken (SpeakMoves); written once it is set or already there.
+    bool speakMoves = false;
 };
 
 inline constexpr int kNameLength = 15;

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "game/geometry.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace omens {
+
+class TfrmChat;
+
+// Playing without the mouse, and the board told by voice. The window's controls are reached by
+// Tab; the hand and the board are selected by keys and shown by a ring; every action goes
+// through the window's own handlers (a double-click, a drop, a seat button), so a key does
+// exactly what the mouse does. The keys are QAction shortcuts listed in the card menu's Keys
+// submenu and on the keys page (F1).
+class KeyboardPlay : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyboardPlay(TfrmChat *window);
+
+    // What the keys act on: nothing yet, a place of the hand, or a column on the board.
+    enum class Area { None, Hand, Board };
+    Area area() const { return m_area; }
+    int selectedPlace() const { return m_place; } // 1..6, 0 for none
+    int selectedColumn() const { return m_ball; } // ball 1..16, 0 for none
+    int selectedCell() const;                     // the chosen destination, 0 for none
+    QList<int> targets() const { return m_targets; }
+
+    // --- The hand
+    void selectPlace(int place);
+    void stepPlace(int delta);
+    void playSelectedCard();
+    void openCardMenu();
+    // --- The board
+    void stepColumn(int delta);
+    void stepTarget(int delta);
+    void moveSelectedColumn(); // its automatic move
+    void dropSelectedColumn(); // onto the chosen cell
+    // --- Seats and the pieces of the pile
+    void passTurn();
+    void clickSeat(int seat);
+    void takeOwnHero();
+    void liftSkip();
+    void takeBackDiscard();
+    // --- Spoken (spokenboard.cpp)
+    void speakHand();
+    void speakTurn();
+    void speakColumn();
+    void speakBoard();
+    // --- Pages
+    void openRuleBook();
+    void showKeysPage(bool shown);
+    bool keysPageShown() const;
+    void clearSelection();
+
+    // Every key with what it does, as the keys page lists them.
+    struct KeyHelp {
+        QString keys;
+        QString what;
+    };
+    static QList<KeyHelp> keyTable();
+
+    // The actions behind the keys, by their object names (tests look them up).
+    QAction *action(const QString &name) const;
+    QMenu *keysMenu() const { return m_keysMenu; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createActions();
+    void setUpFocus();
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    void showRings();
+    void refreshBoardSelection();
+    // Speaks a phrase even when it repeats the last one: the player asked for it.
+    void say(const QString &text);
+    // A ball command arrived: remember where its pieces stood before it is applied.
+    void heard(const QString &command);
+    void speakHeardMoves();
+    QAction *addKey(const char *name, const QString &caption, const QList<QKeySequence> &keys,
+                    bool windowWide = true);
+
+    TfrmChat *w;
+    Area m_area = Area::None;
+    int m_place = 0;
+    int m_ball = 0;
+    int m_target = -1;
+    QList<int> m_targets;
+    QWidget *m_cardRing = nullptr;
+    QWidget *m_pieceRing = nullptr;
+    QWidget *m_targetRing = nullptr;
+    QLabel *m_keysPage = nullptr;
+    QMenu *m_keysMenu = nullptr;
+    std::map<QString, QAction *> m_actions;
+    // Pieces moved by received commands and the cells they stood on before, spoken together
+    // once the burst of one move has arrived.
+    std::map<int, int> m_heardFrom;
+    QTimer *m_heardTimer = nullptr;
+};
+
+} // namespace omens

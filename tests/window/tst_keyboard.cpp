@@ -1,0 +1,233 @@
+// A two-player turn cycle played with keys alone, and the board told by voice.
+#include "client/frmchat.h"
+#include "client/imagecontrol.h"
+#include "client/keyboard.h"
+#include "game/catalogue.h"
+#include "windowclient.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace omens;
+
+namespace {
+
+// A line from the relay carrying a game command of the client's room.
+QString received(const TfrmChat &w, const QString &command) {
+    return QStringLiteral("<R>1</R><E>Omens1</E><#>%1</#><F>0</F><M>%2</M>")
+        .arg(w.link.room())
+        .arg(command);
+}
+
+// Keys go to whatever has the focus, as typing does.
+void press(TfrmChat *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == w ? focus : w, key, modifiers);
+}
+
+bool saidSoon(const WindowClient &c, const QString &phrase) {
+    return QTest::qWaitFor([&] { return c.speech->entries().contains(phrase); }, 10000);
+}
+
+void activate(TfrmChat *w) {
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void focusOrderReachesTheControls();
+    void turnCycleByKeys();
+    void keysAreListed();
+    void spokenMovesAreKept();
+};
+
+void KeyboardTest::focusOrderReachesTheControls() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    activate(w);
+    const QList<QWidget *> wanted{w->btnPlayer[0], w->btnPlayer[1], w->btnPlayer[2],
+                                  w->btnPlayer[3], w->btnSetup,     w->btnNewGame,
+                                  w->cmbRoom,      w->imgBoard,     w->pnlCards};
+    QList<QWidget *> reached;
+    // Round from wherever the focus starts, in the order Tab goes.
+    for (int i = 0; i < 30 && reached.size() < wanted.size(); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (wanted.contains(focus) && !reached.contains(focus)) reached << focus;
+        press(w, Qt::Key_Tab);
+    }
+    QCOMPARE(reached.size(), wanted.size());
+    const qsizetype first = wanted.indexOf(reached.first());
+    for (qsizetype i = 0; i < reached.size(); ++i)
+        QCOMPARE(reached[i], wanted[(first + i) % wanted.size()]);
+    while (QApplication::focusWidget() != w->pnlCards)
+        press(w, Qt::Key_Tab);
+    // Tab into the hand selects its first place and shows the ring there.
+    QCOMPARE(w->keyboard->area(), KeyboardPlay::Area::Hand);
+    QCOMPARE(w->keyboard->selectedPlace(), 1);
+    auto *ring = w->pnlCards->findChild<QWidget *>(QStringLiteral("cardRing"));
+    QVERIFY(ring && ring->isVisible());
+    QVERIFY(ring->geometry().contains(w->imgCard[0]->geometry()));
+}
+
+void KeyboardTest::turnCycleByKeys() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    activate(w);
+    w->state.iPlayers = 2; // what the setup dialog would have chosen: 2 Player Rivalry
+
+    // The seat, by its button's key.
+    press(w, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(w->state.iMySeat, 0);
+    QVERIFY(saidSoon(c, "Playing Player 1."));
+
+    // New Game: Tab to its button, Space presses it.
+    for (int i = 0; i < 20 && QApplication::focusWidget() != w->btnNewGame; ++i)
+        press(w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->btnNewGame);
+    press(w, Qt::Key_Space);
+    QVERIFY(w->state.bGameOn);
+    QCOMPARE(w->hands[Players], 2);
+    // A known hand: Omen 5, Hera's Spite, Omen 3, Omen 4, Omen 6.
+    w->PlaceCards(QStringLiteral("1=5,2=21,3=3,4=4,5=6,6=0,"));
+
+    press(w, Qt::Key_H);
+    QVERIFY(saidSoon(c, "Omen 5, Hera's Spite, Omen 3, Omen 4, Omen 6."));
+
+    // A card: place 1, Enter plays it as the double-click does.
+    press(w, Qt::Key_1);
+    QCOMPARE(w->keyboard->selectedPlace(), 1);
+    QVERIFY(saidSoon(c, "1: Omen 5."));
+    press(w, Qt::Key_Return);
+    QCOMPARE(w->hands[Discard], 5);
+    QCOMPARE(w->hands[DiscardSeat], 0);
+
+    // The column that can move, a cell by the arrows, Space puts it there.
+    press(w, Qt::Key_C);
+    QCOMPARE(w->keyboard->area(), KeyboardPlay::Area::Board);
+    QCOMPARE(w->keyboard->selectedColumn(), 4);
+    QVERIFY(saidSoon(c, "Yellow column 4 on cell 2, 67 steps from the temple. To cell 7."));
+    press(w, Qt::Key_Right);
+    QCOMPARE(w->keyboard->selectedCell(), 7);
+    press(w, Qt::Key_Space);
+    QCOMPARE(w->balls[4], 7);
+    QVERIFY(c.commands().contains("[balls=4=7,]"));
+    press(w, Qt::Key_S);
+    QVERIFY(saidSoon(c, "Yellow column 4 on cell 7, 62 steps from the temple."));
+
+    // A Grace with a target: Hera's Spite, then Blue's button by its key.
+    press(w, Qt::Key_2);
+    QVERIFY(saidSoon(c, "2: Hera's Spite."));
+    press(w, Qt::Key_Return);
+    QCOMPARE(w->hands[Discard], int(HerasSpite));
+    QVERIFY(saidSoon(c, "Click on another players button to pick who will receive Heras Spite."));
+    press(w, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(w->hands[Skip], 2);
+    QVERIFY(saidSoon(c, "Now, take another turn."));
+
+    // The turn to the next seat that plays.
+    press(w, Qt::Key_N);
+    QVERIFY(c.commands().contains("[cards=33=2,]"));
+    QCOMPARE(w->iTurnShown, 2);
+    press(w, Qt::Key_T);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList said = c.speech->entries();
+            return !said.isEmpty() && said.last().startsWith("It is Player 2's turn, Blue. "
+                                                             "Player 2 must skip a turn.");
+        },
+        10000));
+
+    // Blue's moves arrive: told once the player turns the moves on. (Our own lines, which no
+    // relay took, would cross them.)
+    w->link.dropQueued();
+    w->DoMessage(received(*w, "[balls=16=60,]"));
+    QVERIFY(!w->mnuSpeakMoves->isChecked());
+    press(w, Qt::Key_M);
+    QVERIFY(w->mnuSpeakMoves->isChecked());
+    w->DoMessage(received(*w, "[balls=8=26,]"));
+    QVERIFY(saidSoon(c, "Blue moved a column 7 cells."));
+    w->DoMessage(received(*w, "[balls=8=36,]"));
+    w->DoMessage(received(*w, "[balls=12=95,]"));
+    QVERIFY(saidSoon(c, "Blue moved a column 10 cells and hit Red."));
+    for (const QString &said : c.speech->entries())
+        QVERIFY2(!said.startsWith("Green moved") && !said.startsWith("A Red column"),
+                 qPrintable(said));
+
+    press(w, Qt::Key_B);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList said = c.speech->entries();
+            return !said.isEmpty() &&
+                   said.last().startsWith("Yellow: 3 columns at the start, "
+                                          "column 4 on cell 7") &&
+                   said.last().contains("Blue: 3 columns at the start, column 4 on cell 36") &&
+                   said.last().contains("Red: all columns at the start.");
+        },
+        10000));
+
+    // The card menu opens at the selected card and closes with Escape.
+    press(w, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(w->mnuPUCards->isVisible());
+    QCOMPARE(w->imgSelected.data(), w->imgCard[1]);
+    QTest::keyClick(w->mnuPUCards, Qt::Key_Escape);
+    QTRY_VERIFY(!w->mnuPUCards->isVisible());
+
+    // The rule book: opened, paged and closed by keys; then the keys page.
+    activate(w);
+    press(w, Qt::Key_R);
+    QVERIFY(w->imgRule->isVisible());
+    const int page = w->iRulePage;
+    press(w, Qt::Key_Right);
+    QCOMPARE(w->iRulePage, page + 1);
+    press(w, Qt::Key_Left);
+    QCOMPARE(w->iRulePage, page);
+    press(w, Qt::Key_Escape);
+    QVERIFY(!w->imgRule->isVisible());
+    press(w, Qt::Key_F1);
+    QVERIFY(w->keyboard->keysPageShown());
+    press(w, Qt::Key_Escape);
+    QVERIFY(!w->keyboard->keysPageShown());
+}
+
+void KeyboardTest::keysAreListed() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    // Every key of the menu shows its shortcut, and the keys page names each one.
+    const QList<QAction *> actions = w->keyboard->keysMenu()->actions();
+    QVERIFY(actions.size() > 20);
+    for (QAction *action : actions)
+        QVERIFY2(action->isSeparator() || !action->shortcut().isEmpty(),
+                 qPrintable(action->text()));
+    auto *page = w->pnlTop->findChild<QLabel *>(QStringLiteral("keysPage"));
+    QVERIFY(page);
+    for (const KeyboardPlay::KeyHelp &help : KeyboardPlay::keyTable())
+        QVERIFY2(page->text().contains(help.what.toHtmlEscaped()), qPrintable(help.what));
+    QVERIFY(w->mnuPUCards->actions().contains(w->mnuSpeakMoves));
+}
+
+void KeyboardTest::spokenMovesAreKept() {
+    {
+        WindowClient c;
+        QVERIFY(!c.w->mnuSpeakMoves->isChecked());
+        c.w->mnuSpeakMoves->setChecked(true);
+        c.w->WriteIniFile();
+        QFile file(c.dir.filePath("Inifile.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("SpeakMoves=1"));
+        WindowClient again([&](const QTemporaryDir &fresh) {
+            QFile::copy(c.dir.filePath("Inifile.ini"), fresh.filePath("Inifile.ini"));
+        });
+        QVERIFY(again.w->mnuSpeakMoves->isChecked());
+    }
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
