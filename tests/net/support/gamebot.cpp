@@ -487,14 +487,27 @@ bool GameBot::playSeatTurns(int seat, int count, int turnWaitMs) {
         }
         if (victoryHeard()) break;
         ++m_turn;
+        const qsizetype saidBefore = m_net.said(m_clientOfSeat[size_t(seat)]).size();
         if (!playTurn(seat, next)) return false;
         if (!settle())
             return fail(QStringLiteral("not settled after the turn:\n") + m_net.tablesDiff());
         if (afterTurn) afterTurn(m_turn);
         if (w.bBlockSpeak && !m_net.waitUntil([&] { return victoryHeard(); }, 30000))
             return fail("the victory was not announced");
-        if (!m_net.waitUntil([&] { return w.iTurnShown != seat + 1 || victoryHeard(); }, 30000))
-            return fail("the turn was not passed on");
+        // Passing announces the next seat's turn here at once. The computer seats may play a
+        // whole round and hand the turn back while the tables settle, so what is looked for is
+        // the announcement, not the turn slot.
+        const int client = m_clientOfSeat[size_t(seat)];
+        const QString nextTurn = QStringLiteral("Your turn ") + w.state.sNames[size_t(next)];
+        if (!m_net.waitUntil(
+                [&] {
+                    return m_net.said(client).mid(saidBefore).contains(nextTurn) || victoryHeard();
+                },
+                30000))
+            return fail(QStringLiteral("the turn was not passed on (shown %1, seat %2, mode %3)")
+                            .arg(w.iTurnShown)
+                            .arg(w.state.iSeat)
+                            .arg(w.iMode));
         mine = false;
     }
     return true;
