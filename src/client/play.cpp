@@ -38,7 +38,7 @@ PileContext pileContext(const HandTable &hands, const AppState &state) {
 } // namespace
 
 void TfrmChat::imgCard1DblClick(ImageControl *sender) {
-    CardContext context = cardContext(hands, turnState(), state);
+    CardContext context = cardContext(hands, model.turnState(), state);
     if (sender) {
         context.place = sender->helpContext();
         context.shownCard = sender->tag();
@@ -48,28 +48,22 @@ void TfrmChat::imgCard1DblClick(ImageControl *sender) {
         imgPopUp = sender;
         imgSelected = sender;
     }
-    setTurnState(outcome.turn);
+    model.setTurnState(outcome.turn);
     applySteps(outcome.steps);
 }
 
 void TfrmChat::Harvest() {
-    const CardOutcome outcome = startHarvest(cardContext(hands, turnState(), state));
-    setTurnState(outcome.turn);
+    const CardOutcome outcome = startHarvest(cardContext(hands, model.turnState(), state));
+    model.setTurnState(outcome.turn);
     applySteps(outcome.steps);
 }
 
 void TfrmChat::dealHarvest() {
     imgCard[4]->hide();
     imgCard[5]->hide();
-    if (state.bDealer) {
-        for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
-            hands[slot] = DealCard();
-        // Published like the dealer's answer to another harvester, so every table holds them.
-        const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
-        Submit(encode(GameCommand::cards(dealt)));
-        PlaceCards(encodeList(dealt));
-    } else {
-        Submit(encode(GameCommand::harvest(kHarvestSeat)));
+    const bool dealer = state.bDealer;
+    model.dealHarvest();
+    if (!dealer) {
         for (int place = 1; place <= 4; ++place)
             Loadcard(place, kCardBack);
         // The window keeps working while the dealer's answer is awaited.

@@ -19,10 +19,8 @@ void TfrmChat::SkipToPlayer() {
     const QPoint to = edgePlace(v - 1, imgSkip->size());
     imgSkip->move(imgDiscard->pos());
     imgSkip->show();
-    hands[Discard] = 0;
     Loadcard(0, 0);
     Animate(imgSkip, imgDiscard->left(), imgDiscard->top(), to.x(), to.y());
-    SayIt(state.sNames[v - 1] + QStringLiteral(" must skip a turn."));
 }
 
 void TfrmChat::showHand(int seat) {
@@ -65,7 +63,7 @@ void TfrmChat::seatTaken() {
 void TfrmChat::btnPlayer1Click(int t) {
     SeatContext context;
     context.hands = hands;
-    context.turn = turnState();
+    context.turn = model.turnState();
     context.seat = state.iSeat;
     context.mySeat = state.iMySeat;
     context.gameOn = state.bGameOn;
@@ -73,7 +71,7 @@ void TfrmChat::btnPlayer1Click(int t) {
     context.changingSeat = !btnChangeTo->isHidden();
     context.names = state.sNames;
     const SeatOutcome outcome = clickSeat(context, t);
-    setTurnState(outcome.turn);
+    model.setTurnState(outcome.turn);
     state.iMySeat = outcome.mySeat;
     if (outcome.watchSeat >= 0) iWatchSeat = outcome.watchSeat;
     applySteps(outcome.steps);

@@ -9,30 +9,6 @@
 
 namespace omens {
 
-TurnState TfrmChat::turnState() const {
-    TurnState turn;
-    turn.mode = iMode;
-    turn.exchange = iExchange;
-    turn.underworld = bUnderworld;
-    turn.skip = bSkip;
-    turn.draw4 = bDraw4;
-    turn.harvest = iHarvest;
-    turn.viewAccept = iViewAccept;
-    turn.discard = iDiscard;
-    return turn;
-}
-
-void TfrmChat::setTurnState(const TurnState &turn) {
-    iMode = turn.mode;
-    iExchange = turn.exchange;
-    bUnderworld = turn.underworld;
-    bSkip = turn.skip;
-    bDraw4 = turn.draw4;
-    iHarvest = turn.harvest;
-    iViewAccept = turn.viewAccept;
-    iDiscard = turn.discard;
-}
-
 void TfrmChat::applySteps(const Steps &steps) {
     for (const Step &step : steps) {
         if (m_closing) return;

@@ -182,8 +182,10 @@ void GameModel::refreshHand() {
         if (hands[size_t(handSlot(seat, k))] != 0) continue;
         if (state.bDealer)
             dealACard(seat);
-        else
+        else {
             submit(encode(GameCommand::request(seat)));
+            if (m_view) m_view->cardRequested(k);
+        }
     }
 }
 
