@@ -394,8 +394,6 @@ private:
     void endGameLayout(const char *cells);
     // Carries out a rule's steps in order; stops once the window is closing.
     void applySteps(const Steps &steps);
-    // The harvest's four cards: dealt here, or asked of the dealer and awaited; then shown.
-    void dealHarvest();
     // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.
     void seatTaken();
     // The spectator switch after its check mark changed.

@@ -58,33 +58,8 @@ void TfrmChat::Harvest() {
     applySteps(outcome.steps);
 }
 
-void TfrmChat::dealHarvest() {
-    imgCard[4]->hide();
-    imgCard[5]->hide();
-    const bool dealer = state.bDealer;
-    model.dealHarvest();
-    if (!dealer) {
-        for (int place = 1; place <= 4; ++place)
-            Loadcard(place, kCardBack);
-        // The window keeps working while the dealer's answer is awaited.
-        QDeadlineTimer deadline(qint64(5000 * m_timeScale));
-        QTimer wake;
-        wake.start(20);
-        while ((hands[HarvestFirst] == 0) && !deadline.hasExpired() && !m_closing)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (m_closing) return;
-    }
-    for (int place = 1; place <= 4; ++place)
-        Loadcard(place, hands[harvestSlot(place)]);
-}
-
 void TfrmChat::mnuYellowClick(int t) {
-    PileContext context = pileContext(hands, state);
-    if (imgPopUp) {
-        context.place = imgPopUp->helpContext();
-        context.shownCard = imgPopUp->tag();
-    }
-    applySteps(sendCard(context, t));
+    model.sendTo(t);
 }
 
 void TfrmChat::imgDiscardDblClick() {

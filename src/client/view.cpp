@@ -3,9 +3,13 @@
 
 #include "client/imagecontrol.h"
 #include "game/catalogue.h"
+#include "game/steps.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace omens {
 
@@ -145,6 +149,68 @@ void TfrmChat::View::boardSetUp() {
     for (int seat = 0; seat < 4; ++seat)
         w.Loadcard(8 + seat, kFirstHero + seat);
     w.pnlTopResize();
+}
+
+bool TfrmChat::View::closing() const {
+    return w.m_closing;
+}
+
+void TfrmChat::View::showStep(const Step &step) {
+    switch (step.kind) {
+    case StepKind::ShowHand:
+        w.showHand(step.index);
+        break;
+    case StepKind::LoadPlace:
+        w.Loadcard(step.index, step.value);
+        break;
+    case StepKind::ShowMarker:
+        w.showModeMarker(step.index);
+        break;
+    case StepKind::HideMarker:
+        w.imgDouble->hide();
+        break;
+    case StepKind::EndMode:
+        w.imgDouble->hide();
+        w.setCardPanelColour(QColor());
+        break;
+    case StepKind::HidePrompt:
+        w.lblSelect->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<ShownPlace> TfrmChat::View::chosenPlace() const {
+    if (!w.imgPopUp) return ShownPlace{};
+    return ShownPlace{w.imgPopUp->helpContext(), w.imgPopUp->tag()};
+}
+
+void TfrmChat::View::harvestStarts() {
+    w.imgCard[4]->hide();
+    w.imgCard[5]->hide();
+}
+
+void TfrmChat::View::harvestDealt(bool asked) {
+    if (asked) {
+        for (int place = 1; place <= 4; ++place)
+            w.Loadcard(place, kCardBack);
+        // The window keeps working while the dealer's answer is awaited.
+        QDeadlineTimer deadline(qint64(5000 * w.m_timeScale));
+        QTimer wake;
+        wake.start(20);
+        while (w.hands[HarvestFirst] == 0 && !deadline.hasExpired() && !w.m_closing)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (w.m_closing) return;
+    }
+    for (int place = 1; place <= 4; ++place)
+        w.Loadcard(place, w.hands[size_t(harvestSlot(place))]);
+}
+
+void TfrmChat::View::seatTaken() {
+    w.ShowMySeat();
+    w.btnNewGame->setVisible(w.state.iSeat == 0);
+    w.btnSetup->setVisible(w.state.iSeat == 0);
 }
 
 } // namespace omens

@@ -36,6 +36,13 @@ public:
     void victory(const VictoryNews &news) override;
     void boardSetUp() override;
 
+    bool closing() const override;
+    void showStep(const Step &step) override;
+    std::optional<ShownPlace> chosenPlace() const override;
+    void harvestStarts() override;
+    void harvestDealt(bool asked) override;
+    void seatTaken() override;
+
 private:
     TfrmChat &w;
     qsizetype m_tableStart = 0; // where the whole table being sent begins in the relay queue

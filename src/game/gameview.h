@@ -1,10 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace omens {
 
+struct Step;
 struct VictoryNews;
+
+// A hand place and the card it shows.
+struct ShownPlace {
+    int place = 0; // 1..6; 0 for none
+    int card = 0;
+};
 
 // What a client shows of its game while the model applies it. The model calls each hook at the
 // moment a window shows that change, between the table changes around it, so what is drawn,
@@ -63,6 +71,20 @@ public:
 
     // The dealer laid out a new board (before dealing).
     virtual void boardSetUp() {}
+
+    // --- A player's action carried out
+    // The client is closing: what is left of an action is dropped.
+    virtual bool closing() const { return false; }
+    // A step of a rule that only shows something (a hand, a place, the send-to marker, ...).
+    virtual void showStep(const Step &step) { (void)step; }
+    // The place the card menu was opened on, as the client shows it; none: the model's own.
+    virtual std::optional<ShownPlace> chosenPlace() const { return std::nullopt; }
+    // A harvest is being handed out: its cards are dealt or asked for next.
+    virtual void harvestStarts() {}
+    // Its cards are dealt (asked: of the dealer, whose answer may still be on its way).
+    virtual void harvestDealt(bool asked) { (void)asked; }
+    // The user took the seat the client shows.
+    virtual void seatTaken() {}
 };
 
 } // namespace omens

@@ -190,6 +190,8 @@ public:
     void refreshHand();
     // The harvest's four cards: dealt here, or asked of the dealer.
     void dealHarvest();
+    // The send routine: the chosen card goes to seat t's sixth place.
+    void sendTo(int t);
 
     void sendACard(int slot);
     void sendMyHand(int seat);
@@ -214,7 +216,6 @@ private:
     void refresh(int n);
 
     void applyMoves(const MoveOutcome &moves);
-    void sendTo(int t);
     PileContext pileContext() const;
     ApplyOutcome pileAction(const Steps &steps);
 

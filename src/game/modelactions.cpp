@@ -140,8 +140,9 @@ PileContext GameModel::pileContext() const {
     context.seat = state.iSeat;
     context.players = state.iPlayers;
     context.names = state.sNames;
-    context.place = popUpPlace;
-    context.shownCard = shownCard(popUpPlace);
+    const std::optional<ShownPlace> chosen = m_view ? m_view->chosenPlace() : std::nullopt;
+    context.place = chosen ? chosen->place : popUpPlace;
+    context.shownCard = chosen ? chosen->card : shownCard(popUpPlace);
     return context;
 }
 
@@ -195,7 +196,9 @@ void GameModel::sendTo(int t) {
 }
 
 void GameModel::dealHarvest() {
-    if (state.bDealer) {
+    if (m_view) m_view->harvestStarts();
+    const bool dealer = state.bDealer;
+    if (dealer) {
         for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
             hands[size_t(slot)] = dealCard();
         const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
@@ -205,10 +208,12 @@ void GameModel::dealHarvest() {
         submit(encode(GameCommand::harvest(kHarvestSeat)));
         if (m_out) m_out->harvestAsked = true;
     }
+    if (m_view) m_view->harvestDealt(!dealer);
 }
 
 void GameModel::applySteps(const Steps &steps) {
     for (const Step &step : steps) {
+        if (m_view && m_view->closing()) return;
         switch (step.kind) {
         case StepKind::SetSlot:
             if (step.index >= kFirstSlot && step.index <= kLastSlot)
@@ -243,6 +248,7 @@ void GameModel::applySteps(const Steps &steps) {
             state.bGameOn = false; // placing the pieces counts as a game otherwise
             break;
         case StepKind::SeatTaken:
+            if (m_view) m_view->seatTaken();
             state.sIdent = cutChars(QStringLiteral("Omens%1").arg(state.iSeat), 16);
             say(QStringLiteral("Playing ") + state.seatName() + u'.');
             if (m_out) m_out->seatTaken = true;
@@ -253,7 +259,9 @@ void GameModel::applySteps(const Steps &steps) {
         case StepKind::HideMarker:
         case StepKind::EndMode:
         case StepKind::HidePrompt:
-            break; // what the window shows; the tables do not change
+            // What the window shows; the tables do not change.
+            if (m_view) m_view->showStep(step);
+            break;
         }
     }
 }
