@@ -26,30 +26,11 @@ CardContext cardContext(const HandTable &hands, const TurnState &turn, const App
     return context;
 }
 
-PileContext pileContext(const HandTable &hands, const AppState &state) {
-    PileContext context;
-    context.hands = hands;
-    context.seat = state.iSeat;
-    context.players = state.iPlayers;
-    context.names = state.sNames;
-    return context;
-}
-
 } // namespace
 
 void TfrmChat::imgCard1DblClick(ImageControl *sender) {
-    CardContext context = cardContext(hands, model.turnState(), state);
-    if (sender) {
-        context.place = sender->helpContext();
-        context.shownCard = sender->tag();
-    }
-    const CardOutcome outcome = doubleClickHand(context);
-    if (outcome.selects) {
-        imgPopUp = sender;
-        imgSelected = sender;
-    }
-    model.setTurnState(outcome.turn);
-    applySteps(outcome.steps);
+    // The hand's places carry their place number in their help context.
+    model.playPlace(sender ? sender->helpContext() : 0);
 }
 
 void TfrmChat::Harvest() {
@@ -63,19 +44,16 @@ void TfrmChat::mnuYellowClick(int t) {
 }
 
 void TfrmChat::imgDiscardDblClick() {
-    applySteps(takeBackDiscard(pileContext(hands, state)));
+    model.takeBackDiscard();
 }
 
 void TfrmChat::imgHeroYDblClick(ImageControl *hero) {
     // Hero images carry their seat in their help context.
-    applySteps(takeHero(pileContext(hands, state), hero->helpContext() - 9));
+    model.takeHero(hero->helpContext() - 9);
 }
 
 void TfrmChat::imgSkipDblClick() {
-    const Steps steps = liftSkip(pileContext(hands, state));
-    if (steps.empty()) return;
-    applySteps(steps);
-    imgSkip->hide();
+    if (!model.liftSkip().refused) imgSkip->hide();
 }
 
 } // namespace omens

@@ -61,20 +61,9 @@ void TfrmChat::seatTaken() {
 }
 
 void TfrmChat::btnPlayer1Click(int t) {
-    SeatContext context;
-    context.hands = hands;
-    context.turn = model.turnState();
-    context.seat = state.iSeat;
-    context.mySeat = state.iMySeat;
-    context.gameOn = state.bGameOn;
-    context.rivalry = state.bRivalry;
-    context.changingSeat = !btnChangeTo->isHidden();
-    context.names = state.sNames;
-    const SeatOutcome outcome = clickSeat(context, t);
-    model.setTurnState(outcome.turn);
-    state.iMySeat = outcome.mySeat;
-    if (outcome.watchSeat >= 0) iWatchSeat = outcome.watchSeat;
-    applySteps(outcome.steps);
+    // "Change To" on show offers a change of seat during a game.
+    model.changingSeat = !btnChangeTo->isHidden();
+    model.clickSeat(t);
 }
 
 } // namespace omens

@@ -181,6 +181,20 @@ void TfrmChat::View::showStep(const Step &step) {
     }
 }
 
+std::optional<int> TfrmChat::View::cardShownAt(int place) const {
+    return place >= 1 && place <= 6 ? w.imgCard[size_t(place - 1)]->tag() : 0;
+}
+
+void TfrmChat::View::placeSelected(int place) {
+    ImageControl *image = place >= 1 && place <= 6 ? w.imgCard[size_t(place - 1)] : nullptr;
+    w.imgPopUp = image;
+    w.imgSelected = image;
+}
+
+void TfrmChat::View::watchSeat(int seat) {
+    w.iWatchSeat = seat;
+}
+
 std::optional<ShownPlace> TfrmChat::View::chosenPlace() const {
     if (!w.imgPopUp) return ShownPlace{};
     return ShownPlace{w.imgPopUp->helpContext(), w.imgPopUp->tag()};

@@ -38,7 +38,10 @@ public:
 
     bool closing() const override;
     void showStep(const Step &step) override;
+    std::optional<int> cardShownAt(int place) const override;
+    void placeSelected(int place) override;
     std::optional<ShownPlace> chosenPlace() const override;
+    void watchSeat(int seat) override;
     void harvestStarts() override;
     void harvestDealt(bool asked) override;
     void seatTaken() override;

@@ -77,8 +77,17 @@ public:
     virtual bool closing() const { return false; }
     // A step of a rule that only shows something (a hand, a place, the send-to marker, ...).
     virtual void showStep(const Step &step) { (void)step; }
+    // The card a hand place (1..6) shows, as the client shows it; none: its slot's.
+    virtual std::optional<int> cardShownAt(int place) const {
+        (void)place;
+        return std::nullopt;
+    }
+    // A double-click chose the card of this place (0 for none) for the card menu.
+    virtual void placeSelected(int place) { (void)place; }
     // The place the card menu was opened on, as the client shows it; none: the model's own.
     virtual std::optional<ShownPlace> chosenPlace() const { return std::nullopt; }
+    // A spectator's seat button: the hand of this seat is the one shown.
+    virtual void watchSeat(int seat) { (void)seat; }
     // A harvest is being handed out: its cards are dealt or asked for next.
     virtual void harvestStarts() {}
     // Its cards are dealt (asked: of the dealer, whose answer may still be on its way).

@@ -66,9 +66,13 @@ ApplyOutcome GameModel::playPlace(int place) {
     context.seat = state.iSeat;
     context.names = state.sNames;
     context.place = place;
-    context.shownCard = shownCard(place);
+    const std::optional<int> shown = m_view ? m_view->cardShownAt(place) : std::nullopt;
+    context.shownCard = shown ? *shown : shownCard(place);
     const CardOutcome card = doubleClickHand(context);
-    if (card.selects) popUpPlace = place;
+    if (card.selects) {
+        popUpPlace = place;
+        if (m_view) m_view->placeSelected(place);
+    }
     setTurnState(card.turn);
     applySteps(card.steps);
     outcome.refused = card.click == CardClick::Ignored || card.click == CardClick::Refused;
@@ -90,6 +94,7 @@ ApplyOutcome GameModel::clickSeat(int t) {
     const SeatOutcome seat = omens::clickSeat(context, t);
     setTurnState(seat.turn);
     state.iMySeat = seat.mySeat;
+    if (seat.watchSeat >= 0 && m_view) m_view->watchSeat(seat.watchSeat);
     applySteps(seat.steps);
     outcome.refused = seat.click == SeatClick::Ignored;
     return outcome;
