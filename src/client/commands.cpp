@@ -1,18 +1,14 @@
-// Game commands: submitting one to the room, and filtering and applying received ones.
+// Game commands: submitting one to the room; received ones are applied by the model.
 #include "client/frmchat.h"
 
 #include "game/commands.h"
 #include "game/ownlines.h"
-#include "game/tagged.h"
 #include "game/text.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace omens {
 

@@ -2,14 +2,6 @@
 // the dealer's client deals; the others ask it with "[request=".
 #include "client/frmchat.h"
 
-#include "game/catalogue.h"
-
-#include "game/commands.h"
-
-#include <QLabel>
-
-#include <algorithm>
-
 namespace omens {
 
 void TfrmChat::SetupDeck() {

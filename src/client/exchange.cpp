@@ -4,8 +4,6 @@
 #include "client/imagecontrol.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
-#include "game/commands.h"
-#include "game/text.h"
 #include "game/tokens.h"
 
 namespace omens {

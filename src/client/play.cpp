@@ -3,15 +3,8 @@
 #include "client/frmchat.h"
 
 #include "game/cardrules.h"
-#include "game/catalogue.h"
-#include "game/commands.h"
-#include "game/pilerules.h"
 
 #include "client/imagecontrol.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
 namespace omens {
 

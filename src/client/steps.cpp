@@ -1,11 +1,6 @@
-// Carrying out what the card and turn rules decided.
+// Carrying out what the card and turn rules decided: the model does, and shows it through the
+// window's view.
 #include "client/frmchat.h"
-
-#include "client/imagecontrol.h"
-#include "game/cells.h"
-#include "game/commands.h"
-
-#include <QLabel>
 
 namespace omens {
 
