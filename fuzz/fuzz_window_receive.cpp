@@ -13,6 +13,7 @@
 //   bit 7     cooperation instead of rivalry
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "game/catalogue.h"
 #include "game/geometry.h"
 
 #include <QAction>
@@ -111,6 +112,10 @@ void resetState(TfrmChat &w, const Fixture &f) {
     w.setCardPanelColour(QColor());
     w.hands = f.hands;
     w.balls = initialBalls();
+    // The hero cards lie at their edges as the slots hold them, none on the pile.
+    for (int seat = 0; seat < 4; ++seat)
+        w.model.heroes[size_t(seat)] = {w.hands[size_t(heroSlot(seat))] == kFirstHero + seat,
+                                        false};
 }
 
 // A new game as the Yellow client deals it.
@@ -158,7 +163,6 @@ void reset(TfrmChat &w, const Fixture &f, uint8_t setup) {
             w.Loadcard(place, 0);
     }
     w.link.dropQueued();
-    w.link.sentLength() = 0;
 }
 
 } // namespace

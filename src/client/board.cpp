@@ -53,21 +53,7 @@ void TfrmChat::LocateBalls() {
 }
 
 void TfrmChat::SetupBoard() {
-    hands.fill(0);
-    iLastSkip = 0;
-    hands[DiscardSeat] = kSettingUpSeat;
-    hands[Players] = state.iPlayers;
-    hands[Rivalry] = state.bRivalry ? 1 : 0;
-    // The others set the new layout down without gliding too.
-    SendACard(DiscardSeat);
-    SendACard(Players);
-    balls = initialBalls();
-    sBalls[1] = ballPayload(1, kBallCount);
-    for (int place = 1; place <= 6; ++place)
-        Loadcard(place, 0);
-    for (int seat = 0; seat < 4; ++seat)
-        Loadcard(8 + seat, kFirstHero + seat);
-    pnlTopResize();
+    model.setupBoard();
 }
 
 } // namespace omens

@@ -12,15 +12,7 @@
 namespace omens {
 
 MoveContext TfrmChat::moveContext() const {
-    MoveContext context;
-    context.balls = balls;
-    context.seat = state.iSeat;
-    context.players = state.iPlayers;
-    context.rivalry = state.bRivalry;
-    context.home = bHome;
-    context.card = hands[Discard];
-    context.cardSeat = hands[DiscardSeat];
-    return context;
+    return model.moveContext();
 }
 
 void TfrmChat::applyMoves(const MoveOutcome &outcome, QPoint dropPoint) {

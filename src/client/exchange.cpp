@@ -4,8 +4,6 @@
 #include "client/imagecontrol.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
-#include "game/commands.h"
-#include "game/text.h"
 #include "game/tokens.h"
 
 namespace omens {
@@ -17,33 +15,19 @@ constexpr const char *kEndGameBG = "75,69,70,71,79,80,81,82,95,96,89,90,99,100,1
 } // namespace
 
 QString TfrmChat::ballPayload(int first, int last) const {
-    return encodeList(tableEntries(balls, first, last));
+    return model.ballPayload(first, last);
 }
 
 void TfrmChat::SendABall(int k) {
-    if (((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) || k < 1 || k > kBallCount) return;
-    const QList<ListEntry> entries = tableEntries(balls, k, k);
-    Submit(encode(GameCommand::balls(entries)));
-    PlaceBalls(encodeList(entries));
+    model.sendABall(k);
 }
 
 void TfrmChat::SendBalls() {
-    if ((state.iSeat < 0 || state.iSeat > 3) && !bAnswering) return;
-    const QList<ListEntry> entries = tableEntries(balls, 1, kBallCount);
-    Submit(encode(GameCommand::balls(entries)));
-    PlaceBalls(encodeList(entries));
+    model.sendBalls();
 }
 
 void TfrmChat::PlaceBalls(const QString &payload) {
-    for (const ListEntry &entry : decodeList(payload)) {
-        const int key = entry.key;
-        const int value = valueOrThrow(entry);
-        if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount) balls[key] = value;
-    }
-    sBalls[0] = ballPayload(1, kBallCount);
-    LocateBalls();
-    state.bGameOn = true;
-    if (imgCard[0]->tag() != kVictoryCoin) CheckWinner();
+    model.placeBalls(payload);
 }
 
 void TfrmChat::endGameLayout(const char *list) {

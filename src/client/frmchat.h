@@ -6,6 +6,7 @@
 #include "game/deck.h"
 #include "game/geometry.h"
 #include "game/link.h"
+#include "game/model.h"
 #include "game/modes.h"
 #include "game/moves.h"
 #include "game/slots.h"
@@ -57,9 +58,11 @@ struct ClientServices {
 void setLabelCaption(QLabel *label, const QString &caption);
 
 // The one main window: the board, the pieces, the hand, the relay connection and the menus.
-// Its methods carry the game's own operation names; each source file under src/ holds the
-// methods of one area (shell/startup.cpp start-up and shutdown, shell/settings.cpp the settings
-// file, shell/layout.cpp the window layout, board/board.cpp the pieces, ...).
+// The game itself is `model`: the window's game fields are its fields, and the window's
+// operations of the game's names apply it there; the window shows what the model tells its
+// view (glides, pauses, speech) and sends what it submits. Each source file under src/client
+// holds the methods of one area (startup.cpp start-up and shutdown, settings.cpp the settings
+// file, layout.cpp the window layout, board.cpp the pieces, ...).
 class TfrmChat : public QWidget {
     Q_OBJECT
 public:
@@ -72,7 +75,9 @@ public:
                       QWidget *parent = nullptr);
     ~TfrmChat() override;
 
-    AppState state;
+    // The whole game of this client; the fields below of the same names are its own.
+    GameModel model;
+    AppState &state = model.state;
 
     // Waits, in seconds, while the window keeps handling events.
     void Delay(float seconds);
@@ -133,19 +138,17 @@ public:
     // a while later unless somebody asked meanwhile (a relay that forgot everybody hears each
     // player's moves queued meanwhile first; whole tables sent before them would undo them).
     void catchUp();
-    // A received "[balls=" or "[cards=" list (kind 'b' or 'c'), measured against our own lines
-    // still on their way.
-    void applyReceivedList(QChar kind, const QString &list);
     // A line the relay queue had no room for: logged and told once until the queue drains.
     void queueRefused(const QString &line);
     bool bQueueFullTold = false;
     // The dealer is answering a request of another client: what it deals and sends goes out
     // whatever it is viewing (the harvest hand-out, or watching as a spectator).
-    bool bAnswering = false;
-    int iAsksAnswered = 0; // requests for the current board and cards this dealer answered
-    QString sPrior1;
-    std::array<QString, 4> sHands; // card slot lists: 0 the last applied, 1..3 turn starts
-    std::array<QString, 4> sBalls; // ball lists, likewise
+    bool &bAnswering = model.bAnswering;
+    int &iAsksAnswered = model.iAsksAnswered; // requests for the board this dealer answered
+    QString &sPrior1 = model.sPrior1;
+    std::array<QString, 4> &sHands = model.sHands; // card slot lists: 0 the last applied, 1..3
+                                                   // turn starts
+    std::array<QString, 4> &sBalls = model.sBalls; // ball lists, likewise
     QMenu *mnuRefresh = nullptr;
     std::array<QAction *, 3> mnuRefreshEntries{}; // Current, Prior, Prior Prior
 
@@ -171,7 +174,7 @@ public:
     // Counts the victory CheckWinner decided in Awards.ini, once, on the client that started
     // the game; returns the counts of the seats' names as they stand afterwards.
     AwardCounts WriteAward();
-    bool bBlockSpeak = false;
+    bool &bBlockSpeak = model.bBlockSpeak;
     QMediaPlayer *medPlay = nullptr;
     int fanfareCount = 0; // how often the fanfare was started (tests look)
 
@@ -182,7 +185,7 @@ public:
     void DealACard(int seat);
     void SetupHands();
     void CardsDealt();
-    Deck deck;
+    Deck &deck = model.deck;
     void PlaceCards(const QString &payload);
     void SendCards();
     // The card panel's colour while a send mode runs; invalid for the ordinary colour.
@@ -246,8 +249,8 @@ public:
     void showHand(int seat);
     // The send-to marker and panel colour of a card-passing mode (32..39).
     void showModeMarker(int mode);
-    int iViewAccept = 0;
-    int iTurnShown = 0; // the seat whose turn was last shown, plus 1; 0 for none
+    int &iViewAccept = model.iViewAccept;
+    int &iTurnShown = model.iTurnShown; // the seat whose turn was last shown, plus 1; 0 for none
     void ShowTurn();
     void MoveHero(ImageControl *image, int slot);
     // Where a card of the given size lies before a seat, at the middle of that seat's edge.
@@ -258,8 +261,8 @@ public:
     QString seatNameOf(int seat) const;
     // Places a seat keeps filled: 5, or 6 right after playing an Omen 6; one less with bDraw4.
     int handSize() const;
-    std::array<int, 4> iDiscard{}; // the card each seat played last
-    int iWatchSeat = 0;            // the seat a spectator watches
+    std::array<int, 4> &iDiscard = model.iDiscard; // the card each seat played last
+    int iWatchSeat = 0;                            // the seat a spectator watches
 
     // --- Speech and sound
     void SayIt(const QString &text);
@@ -276,17 +279,17 @@ public:
     void LogException(const QString &message) const;
 
     // --- Tables and fields the game parts share (named as the game's documents name them)
-    HandTable hands{};
-    BallTable balls{};
-    std::array<bool, 4> bHome{};
+    HandTable &hands = model.hands;
+    BallTable &balls = model.balls;
+    std::array<bool, 4> &bHome = model.bHome;
     int iBoardSize = 0;
-    int iExchange = 0;
-    bool bUnderworld = false;
-    bool bSkip = false;
-    bool bDraw4 = false;
-    int iHarvest = 5;
-    int iLastSkip = 0;
-    int iMode = 0;
+    int &iExchange = model.iExchange;
+    bool &bUnderworld = model.bUnderworld;
+    bool &bSkip = model.bSkip;
+    bool &bDraw4 = model.bDraw4;
+    int &iHarvest = model.iHarvest;
+    int &iLastSkip = model.iLastSkip;
+    int &iMode = model.iMode;
 
     // --- Controls
     TitleStrip *pnlWeb = nullptr;
@@ -403,13 +406,8 @@ private:
     void createMenus();
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
     void endGameLayout(const char *cells);
-    // The turn state the card and turn rules read, kept in the window's fields.
-    TurnState turnState() const;
-    void setTurnState(const TurnState &turn);
     // Carries out a rule's steps in order; stops once the window is closing.
     void applySteps(const Steps &steps);
-    // The harvest's four cards: dealt here, or asked of the dealer and awaited; then shown.
-    void dealHarvest();
     // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.
     void seatTaken();
     // The spectator switch after its check mark changed.
@@ -431,10 +429,13 @@ private:
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;
-    // Whole tables this dealer sent on request, and values of others sent again after them,
-    // that may still be on their way (relay lines).
-    QSet<QByteArray> m_snapshotLines;
-    void rememberWholeTable(const std::function<void()> &send);
+    // How the window shows what the model does (client/view.h).
+    class View;
+    friend class View;
+    std::unique_ptr<View> m_view;
+    ImageControl *heroImage(int seat) const;
+    // The victory the model decided: the fanfare, the congratulations and the coins.
+    void announceVictory(const VictoryNews &news);
     int m_awardPos = -1; // the winning pair of a victory not yet counted, or -1
     int m_awardBonus = 0;
     bool m_shown = false;

@@ -57,10 +57,8 @@ void TfrmChat::mnuDrawNewHandClick() {
 }
 
 void TfrmChat::mnuViewMyHandClick() {
-    state.iSeat = state.iMySeat;
-    iHarvest = 5;
+    model.viewMyHand();
     imgDouble->hide();
-    iMode = kModePlay;
     showHand(state.iSeat);
 }
 

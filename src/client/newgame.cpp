@@ -18,50 +18,31 @@ void TfrmChat::btnNewGameClick() {
         SayIt(QStringLiteral("Spectators cannot start or end a game."));
         return;
     }
-    bBlockSpeak = false;
     setCardPanelColour(QColor());
-    iMode = kModePlay;
     imgDouble->hide();
-    iExchange = 0;
 
     if (iNewGameState == 0) {
         // Computer players ended with the last game come back for this one.
         updateComputerPlayers();
-        state.bDealer = state.iSeat == 0;
         bAwardPending = true;
         iNewGameState = 1;
         btnNewGame->setText(QStringLiteral("End Game"));
-        bDraw4 = state.bDealer && state.iPlayers == 3;
         Send(21, link.roomTag());
         Send(25, AddI(link.room(), u'#'));
-        SetupBoard();
-        deck.bShuffle = true;
-        Shuffle();
-        for (int seat = 0; seat < 4; ++seat)
-            Submit(encode(GameCommand::name(seat, state.sNames[seat])));
-        SetNames();
-        SayIt(QStringLiteral("The game is starting."));
-        Submit(encode(GameCommand::speak(QStringLiteral("The game is starting."))));
-        bHome.fill(false);
-        SetupHands();
-        SendBalls();
-        SendCards();
-        state.bGameOn = true;
+        // The board is laid out, shuffled, dealt and published by the model; it shows here as
+        // it goes.
+        model.newGame();
         lblSelect->hide();
         btnSetup->setVisible(state.bDealer);
-        hands[GameOn] = 1;
-        SendACard(GameOn);
     } else {
         computerPlayers->stopAll();
         for (QPushButton *button : btnPlayer)
             button->show();
         iNewGameState = 0;
         btnNewGame->setText(QStringLiteral("New Game"));
-        state.bGameOn = false;
         lblSelect->show();
         btnSetup->show();
-        hands[GameOn] = 0;
-        SendACard(GameOn);
+        model.endGame();
     }
 }
 

@@ -3,15 +3,8 @@
 #include "client/frmchat.h"
 
 #include "game/cardrules.h"
-#include "game/catalogue.h"
-#include "game/commands.h"
-#include "game/pilerules.h"
 
 #include "client/imagecontrol.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
 namespace omens {
 
@@ -26,87 +19,34 @@ CardContext cardContext(const HandTable &hands, const TurnState &turn, const App
     return context;
 }
 
-PileContext pileContext(const HandTable &hands, const AppState &state) {
-    PileContext context;
-    context.hands = hands;
-    context.seat = state.iSeat;
-    context.players = state.iPlayers;
-    context.names = state.sNames;
-    return context;
-}
-
 } // namespace
 
 void TfrmChat::imgCard1DblClick(ImageControl *sender) {
-    CardContext context = cardContext(hands, turnState(), state);
-    if (sender) {
-        context.place = sender->helpContext();
-        context.shownCard = sender->tag();
-    }
-    const CardOutcome outcome = doubleClickHand(context);
-    if (outcome.selects) {
-        imgPopUp = sender;
-        imgSelected = sender;
-    }
-    setTurnState(outcome.turn);
-    applySteps(outcome.steps);
+    // The hand's places carry their place number in their help context.
+    model.playPlace(sender ? sender->helpContext() : 0);
 }
 
 void TfrmChat::Harvest() {
-    const CardOutcome outcome = startHarvest(cardContext(hands, turnState(), state));
-    setTurnState(outcome.turn);
+    const CardOutcome outcome = startHarvest(cardContext(hands, model.turnState(), state));
+    model.setTurnState(outcome.turn);
     applySteps(outcome.steps);
 }
 
-void TfrmChat::dealHarvest() {
-    imgCard[4]->hide();
-    imgCard[5]->hide();
-    if (state.bDealer) {
-        for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
-            hands[slot] = DealCard();
-        // Published like the dealer's answer to another harvester, so every table holds them.
-        const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
-        Submit(encode(GameCommand::cards(dealt)));
-        PlaceCards(encodeList(dealt));
-    } else {
-        Submit(encode(GameCommand::harvest(kHarvestSeat)));
-        for (int place = 1; place <= 4; ++place)
-            Loadcard(place, kCardBack);
-        // The window keeps working while the dealer's answer is awaited.
-        QDeadlineTimer deadline(qint64(5000 * m_timeScale));
-        QTimer wake;
-        wake.start(20);
-        while ((hands[HarvestFirst] == 0) && !deadline.hasExpired() && !m_closing)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (m_closing) return;
-    }
-    for (int place = 1; place <= 4; ++place)
-        Loadcard(place, hands[harvestSlot(place)]);
-}
-
 void TfrmChat::mnuYellowClick(int t) {
-    PileContext context = pileContext(hands, state);
-    if (imgPopUp) {
-        context.place = imgPopUp->helpContext();
-        context.shownCard = imgPopUp->tag();
-    }
-    applySteps(sendCard(context, t));
+    model.sendTo(t);
 }
 
 void TfrmChat::imgDiscardDblClick() {
-    applySteps(takeBackDiscard(pileContext(hands, state)));
+    model.takeBackDiscard();
 }
 
 void TfrmChat::imgHeroYDblClick(ImageControl *hero) {
     // Hero images carry their seat in their help context.
-    applySteps(takeHero(pileContext(hands, state), hero->helpContext() - 9));
+    model.takeHero(hero->helpContext() - 9);
 }
 
 void TfrmChat::imgSkipDblClick() {
-    const Steps steps = liftSkip(pileContext(hands, state));
-    if (steps.empty()) return;
-    applySteps(steps);
-    imgSkip->hide();
+    if (!model.liftSkip().refused) imgSkip->hide();
 }
 
 } // namespace omens

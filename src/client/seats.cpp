@@ -19,10 +19,8 @@ void TfrmChat::SkipToPlayer() {
     const QPoint to = edgePlace(v - 1, imgSkip->size());
     imgSkip->move(imgDiscard->pos());
     imgSkip->show();
-    hands[Discard] = 0;
     Loadcard(0, 0);
     Animate(imgSkip, imgDiscard->left(), imgDiscard->top(), to.x(), to.y());
-    SayIt(state.sNames[v - 1] + QStringLiteral(" must skip a turn."));
 }
 
 void TfrmChat::showHand(int seat) {
@@ -63,20 +61,9 @@ void TfrmChat::seatTaken() {
 }
 
 void TfrmChat::btnPlayer1Click(int t) {
-    SeatContext context;
-    context.hands = hands;
-    context.turn = turnState();
-    context.seat = state.iSeat;
-    context.mySeat = state.iMySeat;
-    context.gameOn = state.bGameOn;
-    context.rivalry = state.bRivalry;
-    context.changingSeat = !btnChangeTo->isHidden();
-    context.names = state.sNames;
-    const SeatOutcome outcome = clickSeat(context, t);
-    setTurnState(outcome.turn);
-    state.iMySeat = outcome.mySeat;
-    if (outcome.watchSeat >= 0) iWatchSeat = outcome.watchSeat;
-    applySteps(outcome.steps);
+    // "Change To" on show offers a change of seat during a game.
+    model.changingSeat = !btnChangeTo->isHidden();
+    model.clickSeat(t);
 }
 
 } // namespace omens

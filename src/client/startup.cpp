@@ -5,6 +5,7 @@
 #include "client/imagecontrol.h"
 #include "client/soundthread.h"
 #include "client/speech.h"
+#include "client/view.h"
 #include "game/cells.h"
 #include "game/exceptionlog.h"
 #include "game/platform.h"
@@ -33,7 +34,7 @@ TfrmChat::TfrmChat(const QString &baseDir, ClientServices services, QWidget *par
 
 TfrmChat::TfrmChat(const QString &baseDir, const QString &dataDir, ClientServices services,
                    QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)) {
+    : QWidget(parent), model(services.random), m_services(std::move(services)) {
     state.sBaseDir = baseDir.endsWith(u'/') ? baseDir : baseDir + u'/';
     state.sDataDir = dataDir.endsWith(u'/') ? dataDir : dataDir + u'/';
     setObjectName(QStringLiteral("frmChat"));
@@ -42,10 +43,13 @@ TfrmChat::TfrmChat(const QString &baseDir, const QString &dataDir, ClientService
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setMouseTracking(true);
     createControls();
+    m_view = std::make_unique<View>(*this);
+    model.setView(m_view.get());
     FormCreate();
 }
 
 TfrmChat::~TfrmChat() {
+    model.setView(nullptr);
     // The sound thread stops after its current turn; the window waits for it.
     delete SoundThread;
     SoundThread = nullptr;
@@ -108,12 +112,7 @@ void TfrmChat::showEvent(QShowEvent *event) {
 void TfrmChat::FormShow() {
     if (tmrChat->isActive() || m_shown) return;
     m_shown = true;
-    hands.fill(0);
-    hands[DiscardSeat] = kSettingUpSeat;
-    bHome.fill(false);
-    QString list = QString::fromLatin1(kInitialBallList);
-    for (int k = 1; k <= kBallCount; ++k)
-        balls[k] = CutInt(list);
+    model.reset();
     // The hand's places show their empty outlines until cards arrive.
     for (int place = 1; place <= 6; ++place)
         Loadcard(place, 0);

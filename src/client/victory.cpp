@@ -16,25 +16,14 @@
 namespace omens {
 
 void TfrmChat::CheckWinner() {
-    const TempleCounts counts = countTemples(balls);
-    const Victory victory = decideVictory(counts, state.bRivalry, state.iPlayers, hands[Remaining]);
-    if (!victory.yellowRed && !victory.blueGreen) {
-        for (int p = 0; p < 4; ++p) {
-            if (bHome[p] || counts.temple[p] != 4) continue;
-            bHome[p] = true;
-            const int partner = (p + 2) % 4;
-            const QString who =
-                state.bRivalry ? state.sNames[partner] + u's' : QStringLiteral("the");
-            SayIt(state.sNames[p] + QStringLiteral(" will now help move ") + who +
-                  QStringLiteral(" remaining columns."));
-        }
-        return;
-    }
-    if (bBlockSpeak) return;
-    // Set before the pauses: a payload applied meanwhile must not start a second announcement.
-    bBlockSpeak = true;
-    const int pos = victory.pos;
-    const int bonus = std::min(victory.bonus, 5);
+    model.checkWinner();
+}
+
+// The model decided the victory and will not decide it again this game; the announcement's
+// pauses let the game go on meanwhile.
+void TfrmChat::announceVictory(const VictoryNews &news) {
+    const int pos = news.pos;
+    const int bonus = news.bonus;
     // Due until the award step below; a window closed before it counts the victory itself.
     m_awardPos = pos;
     m_awardBonus = bonus;

@@ -12,6 +12,7 @@
 #include "game/text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace omens {
 
@@ -86,23 +87,40 @@ int GameModel::handSize() const {
 }
 
 void GameModel::submit(const QString &command) {
-    if (!m_out || trimControl(command).isEmpty()) return;
-    m_out->submissions.append({trimControl(command), m_group});
+    const QString trimmed = trimControl(command);
+    if (trimmed.isEmpty()) return;
+    if (m_out) m_out->submissions.append({trimmed, m_group});
+    if (m_view) m_view->submit(trimmed);
 }
 
 void GameModel::say(const QString &sentence) {
     if (m_out) m_out->spoken << sentence;
+    if (m_view) m_view->say(sentence);
+}
+
+int GameModel::beginGroup() {
+    const int before = m_group;
+    if (before == 0) {
+        m_group = ++m_lastGroup;
+        if (m_view) m_view->wholeTableBegins();
+    }
+    return before;
+}
+
+void GameModel::endGroup(int before) {
+    if (before == 0 && m_view) m_view->wholeTableEnds();
+    m_group = before;
 }
 
 // Everything a whole table sets off while it goes out travels in its group.
 void GameModel::wholeTable(void (GameModel::*send)()) {
-    if (m_group != 0) {
-        (this->*send)();
-        return;
-    }
-    m_group = ++m_lastGroup;
+    const int before = beginGroup();
     (this->*send)();
-    m_group = 0;
+    endGroup(before);
+}
+
+void GameModel::rememberWholeTable(const QByteArray &lines) {
+    m_snapshotLines.insert(lines);
 }
 
 // --- Receiving
@@ -121,9 +139,16 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
     const int room = GetI(line, u'#');
     QString text = GetS(line, u'M');
     if (room != chatRoom) return;
+    if (m_view) m_view->commandArrived(text);
     if (text == sPrior1) return;
 
-    m_pending = pendingLines;
+    // A line applied while this one waits (in a glide the view plays) brings its own.
+    const QByteArray pendingBefore = std::exchange(m_pending, pendingLines);
+    struct Restore {
+        QByteArray &pending;
+        const QByteArray &before;
+        ~Restore() { pending = before; }
+    } restore{m_pending, pendingBefore};
     const std::optional<GameCommand> command = decode(text);
     if (command) {
         const GameCommand &c = *command;
@@ -164,11 +189,13 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             say(QStringLiteral("Double click on a card to send it to your partner."));
             iMode = c.number;
             outcome.modeEntered = c.number;
+            if (m_view) m_view->modeEntered(c.number);
             break;
         case CommandKind::Name:
             if (c.seat >= 0 && c.seat <= 3) {
                 state.sNames[size_t(c.seat)] = cutChars(trimControl(c.text), 15);
                 outcome.namesChanged = true;
+                if (m_view) m_view->namesChanged();
             }
             break;
         case CommandKind::Request:
@@ -207,10 +234,10 @@ void GameModel::applyReceivedList(bool ballList, const QString &list) {
     QList<ListEntry> entries;
     for (const int key : crossed.sendAgain)
         entries.append({key, ballList ? balls[size_t(key)] : hands[size_t(key)], std::nullopt});
-    const int before = m_group;
-    if (m_group == 0) m_group = ++m_lastGroup;
+    // These values are another's too: sent again, they yield to what crosses them in turn.
+    const int before = beginGroup();
     submit(encode(ballList ? GameCommand::balls(entries) : GameCommand::cards(entries)));
-    m_group = before;
+    endGroup(before);
 }
 
 void GameModel::placeCards(const QString &payload) {
@@ -219,19 +246,23 @@ void GameModel::placeCards(const QString &payload) {
         if (slotHolds(entry.key, value)) hands[size_t(entry.key)] = value;
     }
     sHands[0] = cardPayload(kFirstSlot, kLastSlot);
+    if (m_view) m_view->cardsPlaced();
 
     if (hands[Skip] != iLastSkip) {
         const int before = iLastSkip;
+        // Noted first, so a payload applied during the glide does not start it again.
         iLastSkip = hands[Skip];
         if (before == 0) {
             // A player must skip: the card lies before them, the pile under it is empty.
             const int v = hands[Skip];
             if (v >= 1 && v <= 4) {
                 hands[Discard] = 0;
+                if (m_view) m_view->skipPlaced(v - 1);
                 say(state.sNames[size_t(v - 1)] + QStringLiteral(" must skip a turn."));
             }
         } else {
             // The skip was lifted: the card is back on top of the pile, here only.
+            if (m_view) m_view->skipLifted();
             hands[Discard] = HerasSpite;
         }
     }
@@ -240,11 +271,13 @@ void GameModel::placeCards(const QString &payload) {
         state.bRivalry = hands[Rivalry] > 0;
     }
     state.bGameOn = hands[GameOn] == 1;
+    if (m_view) m_view->gameShown();
     if (state.bGameOn)
         for (int seat = 0; seat < 4; ++seat)
             moveHero(seat);
     for (int seat = 0; seat < 4; ++seat)
         heroes[size_t(seat)].shown = hands[heroSlot(seat)] == kFirstHero + seat;
+    if (m_view) m_view->pileShown();
     if (hands[Discard] == PoseidonsTrident || hands[Discard] == ZeusStrike) {
         const int seat = hands[DiscardSeat];
         say(QStringLiteral("The Gods have chosen to grace ") +
@@ -252,15 +285,22 @@ void GameModel::placeCards(const QString &payload) {
                                                           : QString()) +
             QStringLiteral("."));
     }
-    if (hands[Turn] > 0) showTurn();
+    if (hands[Turn] > 0)
+        showTurn();
+    else if (m_view)
+        m_view->discardShown();
 }
 
 void GameModel::showTurn() {
+    int shown = -1;
+    QString announced;
     if (hands[Turn] >= 1 && hands[Turn] <= 4) {
         iTurnShown = hands[Turn];
         const int t = hands[Turn] - 1;
+        shown = t;
         if (state.bGameOn) {
-            say(QStringLiteral("Your turn ") + state.sNames[size_t(t)]);
+            announced = QStringLiteral("Your turn ") + state.sNames[size_t(t)];
+            say(announced);
             if (m_out) m_out->turnShown = t + 1;
             auto shift = [](std::array<QString, 4> &history) {
                 if (history[1] != history[0]) {
@@ -273,6 +313,7 @@ void GameModel::showTurn() {
             shift(sBalls);
         }
     }
+    if (m_view) m_view->turnShown(shown, announced);
     hands[Turn] = 0;
 }
 
@@ -280,15 +321,18 @@ void GameModel::moveHero(int seat) {
     HeroPicture &hero = heroes[size_t(seat)];
     const int slot = heroSlot(seat);
     if (hero.atDiscard && hands[size_t(slot)] > 0) {
-        // Back at its edge: the pile it lay on is empty again, here only.
+        // Back at its edge: the pile it lay on is empty again, here only. The picture's way is
+        // noted before it glides, so a payload applied meanwhile does not send it again.
         hero.atDiscard = false;
         hero.shown = true;
+        if (m_view) m_view->heroBack(seat);
         hands[Discard] = 0;
         hands[DiscardSeat] = kNoDiscardSeat;
     } else if (hero.shown && hands[size_t(slot)] == 0) {
         // Taken: it goes to the discard pile, and every client that sees it go says so.
         hero.atDiscard = true;
         hero.shown = false;
+        if (m_view) m_view->heroToPile(seat);
         hands[Discard] = kFirstHero + seat;
         hands[DiscardSeat] = seat;
         sendACard(Discard);
@@ -303,8 +347,9 @@ void GameModel::placeBalls(const QString &payload) {
             balls[size_t(key)] = value;
     }
     sBalls[0] = ballPayload(1, kBallCount);
+    if (m_view) m_view->ballsPlaced();
     state.bGameOn = true;
-    checkWinner();
+    if (!m_view || !m_view->victoryShown()) checkWinner();
 }
 
 void GameModel::checkWinner() {
@@ -323,8 +368,11 @@ void GameModel::checkWinner() {
         return;
     }
     if (bBlockSpeak) return;
+    // Set before the view's pauses: a payload applied meanwhile must not announce it again.
     bBlockSpeak = true;
-    if (m_out) m_out->victory = VictoryNews{victory.pos, std::min(victory.bonus, 5)};
+    const VictoryNews news{victory.pos, std::min(victory.bonus, 5)};
+    if (m_out) m_out->victory = news;
+    if (m_view) m_view->victory(news);
 }
 
 // --- Publishing: every sender applies its own change as a receiver does.
@@ -455,6 +503,7 @@ void GameModel::dealACard(int seat) {
 
 void GameModel::cardsDealt() {
     hands[Remaining] = deck.remaining();
+    if (m_view) m_view->cardsCounted();
     sendACard(Remaining);
 }
 
@@ -502,6 +551,7 @@ void GameModel::setupBoard() {
     // The hero cards are laid at their edges again, shown where their slots hold them.
     for (int seat = 0; seat < 4; ++seat)
         heroes[size_t(seat)] = {hands[heroSlot(seat)] == kFirstHero + seat, false};
+    if (m_view) m_view->boardSetUp();
     if (hands[DiscardSeat] == kSettingUpSeat) hands[DiscardSeat] = kNoDiscardSeat;
 }
 
@@ -510,6 +560,7 @@ ApplyOutcome GameModel::newGame() {
     const OutcomeScope scope(m_out, outcome);
     bBlockSpeak = false;
     iMode = 0;
+    iExchange = 0;
     state.bDealer = state.iSeat == 0;
     bDraw4 = state.bDealer && state.iPlayers == 3;
     setupBoard();
@@ -517,6 +568,7 @@ ApplyOutcome GameModel::newGame() {
     shuffle();
     for (int seat = 0; seat < 4; ++seat)
         submit(encode(GameCommand::name(seat, state.sNames[size_t(seat)])));
+    if (m_view) m_view->namesChanged();
     say(QStringLiteral("The game is starting."));
     submit(encode(GameCommand::speak(QStringLiteral("The game is starting."))));
     bHome.fill(false);
@@ -534,6 +586,7 @@ ApplyOutcome GameModel::endGame() {
     const OutcomeScope scope(m_out, outcome);
     bBlockSpeak = false;
     iMode = 0;
+    iExchange = 0;
     state.bGameOn = false;
     hands[GameOn] = 0;
     sendACard(GameOn);
@@ -554,7 +607,7 @@ void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
     int group = 0;
     auto closeGroup = [&] {
         if (group != 0 && link.queued().size() > groupStart && link.queued().endsWith('\n'))
-            m_snapshotLines.insert(
+            rememberWholeTable(
                 link.queued().mid(groupStart, link.queued().size() - groupStart - 1));
         group = 0;
     };

@@ -2,6 +2,7 @@
 
 #include "game/appstate.h"
 #include "game/deck.h"
+#include "game/gameview.h"
 #include "game/geometry.h"
 #include "game/moves.h"
 #include "game/pilerules.h"
@@ -18,8 +19,9 @@
 
 // One client's game without a window: the card slot table, the ball table, the names and the
 // seat, the dealer's deck, and what applying a received game command does to them. Applying
-// never waits and shows nothing: it tells the caller what to submit to the room, what to speak
-// and whose turn to show. The window keeps the same tables by the same rules.
+// never waits and shows nothing itself: it tells the caller what to submit to the room, what to
+// speak and whose turn to show, in the outcome and, as it happens, through the view. The window
+// holds one model and shows it through the view's hooks.
 namespace omens {
 
 class RelayLink;
@@ -169,25 +171,27 @@ public:
     QString cardPayload(int first, int last) const;
     QString ballPayload(int first, int last) const;
 
-private:
+    // The client that shows this game, told of every change as it is made; none for a client
+    // without a window. The view outlives the model's use of it.
+    void setView(GameView *view) { m_view = view; }
+    // Lines of a whole table this client put on the link, remembered while they may be on
+    // their way (see crossOwnLines).
+    void rememberWholeTable(const QByteArray &lines);
+
+    // --- The steps the operations above are made of, for the window's operations of the same
+    // names. Called outside any operation they report through the view only.
     void submit(const QString &command);
     void say(const QString &sentence);
-    void wholeTable(void (GameModel::*send)());
-
     void placeCards(const QString &payload);
     void placeBalls(const QString &payload);
-    void applyReceivedList(bool ballList, const QString &list);
     void showTurn();
     void moveHero(int seat);
     void checkWinner();
-    void refresh(int n);
-
-    void applyMoves(const MoveOutcome &moves);
     void refreshHand();
-    void sendTo(int t);
-    PileContext pileContext() const;
-    ApplyOutcome pileAction(const Steps &steps);
+    // The harvest's four cards: dealt here, or asked of the dealer.
     void dealHarvest();
+    // The send routine: the chosen card goes to seat t's sixth place.
+    void sendTo(int t);
 
     void sendACard(int slot);
     void sendMyHand(int seat);
@@ -202,7 +206,21 @@ private:
     void setupHands();
     void setupBoard();
 
+private:
+    void wholeTable(void (GameModel::*send)());
+    // A whole-table group opens unless one is open already; returns the group open before.
+    int beginGroup();
+    void endGroup(int before);
+
+    void applyReceivedList(bool ballList, const QString &list);
+    void refresh(int n);
+
+    void applyMoves(const MoveOutcome &moves);
+    PileContext pileContext() const;
+    ApplyOutcome pileAction(const Steps &steps);
+
     Deck::Random m_random;
+    GameView *m_view = nullptr;
     ApplyOutcome *m_out = nullptr; // the outcome being filled
     int m_group = 0;               // the whole-table group being submitted, 0 for none
     int m_lastGroup = 0;

@@ -66,9 +66,13 @@ ApplyOutcome GameModel::playPlace(int place) {
     context.seat = state.iSeat;
     context.names = state.sNames;
     context.place = place;
-    context.shownCard = shownCard(place);
+    const std::optional<int> shown = m_view ? m_view->cardShownAt(place) : std::nullopt;
+    context.shownCard = shown ? *shown : shownCard(place);
     const CardOutcome card = doubleClickHand(context);
-    if (card.selects) popUpPlace = place;
+    if (card.selects) {
+        popUpPlace = place;
+        if (m_view) m_view->placeSelected(place);
+    }
     setTurnState(card.turn);
     applySteps(card.steps);
     outcome.refused = card.click == CardClick::Ignored || card.click == CardClick::Refused;
@@ -90,6 +94,7 @@ ApplyOutcome GameModel::clickSeat(int t) {
     const SeatOutcome seat = omens::clickSeat(context, t);
     setTurnState(seat.turn);
     state.iMySeat = seat.mySeat;
+    if (seat.watchSeat >= 0 && m_view) m_view->watchSeat(seat.watchSeat);
     applySteps(seat.steps);
     outcome.refused = seat.click == SeatClick::Ignored;
     return outcome;
@@ -140,8 +145,9 @@ PileContext GameModel::pileContext() const {
     context.seat = state.iSeat;
     context.players = state.iPlayers;
     context.names = state.sNames;
-    context.place = popUpPlace;
-    context.shownCard = shownCard(popUpPlace);
+    const std::optional<ShownPlace> chosen = m_view ? m_view->chosenPlace() : std::nullopt;
+    context.place = chosen ? chosen->place : popUpPlace;
+    context.shownCard = chosen ? chosen->card : shownCard(popUpPlace);
     return context;
 }
 
@@ -182,8 +188,10 @@ void GameModel::refreshHand() {
         if (hands[size_t(handSlot(seat, k))] != 0) continue;
         if (state.bDealer)
             dealACard(seat);
-        else
+        else {
             submit(encode(GameCommand::request(seat)));
+            if (m_view) m_view->cardRequested(k);
+        }
     }
 }
 
@@ -193,7 +201,9 @@ void GameModel::sendTo(int t) {
 }
 
 void GameModel::dealHarvest() {
-    if (state.bDealer) {
+    if (m_view) m_view->harvestStarts();
+    const bool dealer = state.bDealer;
+    if (dealer) {
         for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
             hands[size_t(slot)] = dealCard();
         const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
@@ -203,10 +213,12 @@ void GameModel::dealHarvest() {
         submit(encode(GameCommand::harvest(kHarvestSeat)));
         if (m_out) m_out->harvestAsked = true;
     }
+    if (m_view) m_view->harvestDealt(!dealer);
 }
 
 void GameModel::applySteps(const Steps &steps) {
     for (const Step &step : steps) {
+        if (m_view && m_view->closing()) return;
         switch (step.kind) {
         case StepKind::SetSlot:
             if (step.index >= kFirstSlot && step.index <= kLastSlot)
@@ -241,6 +253,7 @@ void GameModel::applySteps(const Steps &steps) {
             state.bGameOn = false; // placing the pieces counts as a game otherwise
             break;
         case StepKind::SeatTaken:
+            if (m_view) m_view->seatTaken();
             state.sIdent = cutChars(QStringLiteral("Omens%1").arg(state.iSeat), 16);
             say(QStringLiteral("Playing ") + state.seatName() + u'.');
             if (m_out) m_out->seatTaken = true;
@@ -251,7 +264,9 @@ void GameModel::applySteps(const Steps &steps) {
         case StepKind::HideMarker:
         case StepKind::EndMode:
         case StepKind::HidePrompt:
-            break; // what the window shows; the tables do not change
+            // What the window shows; the tables do not change.
+            if (m_view) m_view->showStep(step);
+            break;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -32,6 +33,41 @@ GameModel playing(int seat) {
     return m;
 }
 
+// A view that writes down what it is told, with the table as it stands at that moment. during:
+// runs inside the glides' hooks, as lines the window receives while a picture glides.
+struct RecordingView : GameView {
+    GameModel *m = nullptr;
+    QStringList events;
+    std::function<void()> during;
+
+    void glide(const QString &event) {
+        events << event;
+        if (during) std::exchange(during, {})();
+    }
+    void submit(const QString &command) override { events << "submit " + command; }
+    void say(const QString &sentence) override { events << "say " + sentence; }
+    void wholeTableBegins() override { events << "table {"; }
+    void wholeTableEnds() override { events << "table }"; }
+    void skipPlaced(int seat) override {
+        glide(QStringLiteral("skip to %1, pile %2").arg(seat).arg(m->hands[Discard]));
+    }
+    void skipLifted() override {
+        glide(QStringLiteral("skip back, pile %1").arg(m->hands[Discard]));
+    }
+    void heroToPile(int seat) override {
+        glide(QStringLiteral("hero %1 to the pile, pile %2").arg(seat).arg(m->hands[Discard]));
+    }
+    void heroBack(int seat) override {
+        glide(QStringLiteral("hero %1 back, pile %2").arg(seat).arg(m->hands[Discard]));
+    }
+    void turnShown(int seat, const QString &announced) override {
+        events << QStringLiteral("turn %1: %2").arg(seat).arg(announced);
+    }
+    void victory(const VictoryNews &news) override {
+        events << QStringLiteral("victory %1 bonus %2").arg(news.pos).arg(news.bonus);
+    }
+};
+
 } // namespace
 
 class ModelUnitTest : public QObject {
@@ -45,6 +81,10 @@ private slots:
     void dealerAnswers();
     void ownMoveOnItsWayOutlastsAWholeTable();
     void newGameDealsAndPublishes();
+    void viewSeesEachChangeWhenItHappens_data();
+    void viewSeesEachChangeWhenItHappens();
+    void viewHearsWhatTheOutcomeHolds();
+    void lineAppliedDuringAGlide();
 };
 
 void ModelUnitTest::takenHeroGoesToThePileAndIsPublished_data() {
@@ -165,6 +205,98 @@ void ModelUnitTest::newGameDealsAndPublishes() {
     QVERIFY(sent.contains("[speak=The game is starting.]"));
     QCOMPARE(sent.last(), QStringLiteral("[cards=39=1,]"));
     QVERIFY(sent.contains("[cards=" + m.cardPayload(1, 43).replace("39=1,", "39=0,") + "]"));
+}
+
+void ModelUnitTest::viewSeesEachChangeWhenItHappens_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("events");
+    // A picture glides before the pile changes under it; what is said of it follows the glide.
+    QTest::newRow("hero taken") << QStringList{"[cards=35=0,]"}
+                                << QStringList{"hero 1 to the pile, pile 0",
+                                               "submit [cards=31=26,32=1,]"};
+    QTest::newRow("hero given back")
+        << QStringList{"[cards=35=0,]", "[cards=35=26,]"}
+        << QStringList{"hero 1 to the pile, pile 0", "submit [cards=31=26,32=1,]",
+                       "hero 1 back, pile 26"};
+    QTest::newRow("skip set and lifted")
+        << QStringList{"[cards=31=21,32=0,]", "[cards=38=3,]", "[cards=38=0,]"}
+        << QStringList{"skip to 2, pile 0", "say Cy must skip a turn.", "skip back, pile 0"};
+    QTest::newRow("turn, and a turn while no game is on")
+        << QStringList{"[cards=33=2,]", "[cards=39=0,33=3,]"}
+        << QStringList{"say Your turn Bob", "turn 1: Your turn Bob", "turn 2: "};
+    // Yellow's and Red's temples complete, four of the rivals' columns in their lanes.
+    QTest::newRow("victory, once")
+        << QStringList{"[balls=1=69,2=70,3=71,4=72,5=85,6=79,7=80,8=19,9=89,10=90,11=91,12=92,13="
+                       "105,14=60,15=99,16=100,]",
+                       "[balls=5=12,]"}
+        << QStringList{"victory 0 bonus 4"};
+}
+
+// The window shows each change through its view at the moment the model makes it: the order
+// of glides, table changes, speech and lines sent is the window's.
+void ModelUnitTest::viewSeesEachChangeWhenItHappens() {
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, events);
+    GameModel m = playing(2);
+    RecordingView view;
+    view.m = &m;
+    m.setView(&view);
+    for (const QString &line : lines)
+        m.applyMessage(message(line), 50);
+    QCOMPARE(view.events, events);
+}
+
+// Whatever the model tells its outcome it tells its view too, in the same order; a whole table
+// is bracketed as one.
+void ModelUnitTest::viewHearsWhatTheOutcomeHolds() {
+    GameModel m(seeded(3));
+    m.state.iSeat = 0;
+    m.state.sNames = {"Ann", "Bob", "Cy", "Dee", {}, "a Spectator"};
+    RecordingView view;
+    view.m = &m;
+    m.setView(&view);
+    ApplyOutcome all = m.newGame();
+    for (const ApplyOutcome &more :
+         {m.applyMessage(message("[request=1]"), 50), m.applyMessage(message("[ask=1]"), 50)})
+        all.submissions += more.submissions, all.spoken += more.spoken;
+    QStringList expected;
+    int group = 0;
+    for (const Submission &s : all.submissions) {
+        if (s.wholeTableGroup != group && group != 0) expected << "table }";
+        if (s.wholeTableGroup != group && s.wholeTableGroup != 0) expected << "table {";
+        group = s.wholeTableGroup;
+        expected << "submit " + s.command;
+    }
+    if (group != 0) expected << "table }";
+    QStringList seen, said;
+    for (const QString &event : view.events)
+        (event.startsWith("say ") ? said : seen) << event;
+    QCOMPARE(seen, expected);
+    QCOMPARE(said.size(), all.spoken.size());
+    for (int i = 0; i < said.size(); ++i)
+        QCOMPARE(said[i], "say " + all.spoken[i]);
+    QCOMPARE(seen.count("table {"), 2); // the cards and the balls of the answer
+}
+
+// Lines the window receives while a picture glides are applied inside the view's hook: the
+// move in progress is neither started again nor published twice.
+void ModelUnitTest::lineAppliedDuringAGlide() {
+    GameModel m = playing(2);
+    RecordingView view;
+    view.m = &m;
+    m.setView(&view);
+    view.during = [&] { m.applyMessage(message("[cards=35=0,40=3,]"), 50); };
+    m.applyMessage(message("[cards=35=0,]"), 50);
+    QCOMPARE(view.events.count("submit [cards=31=26,32=1,]"), 1);
+    QCOMPARE(view.events.count("hero 1 to the pile, pile 0"), 1);
+    QCOMPARE(m.hands[Discard], 26);
+
+    m.applyMessage(message("[cards=31=21,32=0,]"), 50);
+    view.events.clear();
+    view.during = [&] { m.applyMessage(message("[cards=38=3,40=4,]"), 50); };
+    m.applyMessage(message("[cards=38=3,]"), 50);
+    QCOMPARE(view.events, QStringList({"skip to 2, pile 0", "say Cy must skip a turn."}));
+    QCOMPARE(m.sPrior1, QStringLiteral("[cards=38=3,]"));
 }
 
 QTEST_GUILESS_MAIN(ModelUnitTest)
