@@ -96,8 +96,12 @@ void AutoPlayer::observe(const ApplyOutcome &outcome) {
     if (outcome.turnShown == 0) return;
     const int t = outcome.turnShown - 1;
     const int players = m_model.state.iPlayers;
-    // The same seat announced again (a whole table for someone who arrived) is no new turn.
-    if (seatPlaying(m_colour, players) == t) return;
+    // The same seat announced again (a whole table for someone who arrived) is no new turn,
+    // unless it is ours and we are doing nothing: the room says we are to play.
+    if (seatPlaying(m_colour, players) == t) {
+        if (t == m_seat && m_phase == Phase::Idle && !m_over) beginTurn();
+        return;
+    }
     for (int i = 1; i <= 4; ++i) {
         const int c = (m_colour + i) % 4;
         if (seatPlaying(c, players) == t) {
@@ -294,6 +298,7 @@ bool AutoPlayer::waitingForCards() {
 }
 
 std::optional<ApplyOutcome> AutoPlayer::act() {
+    if (m_over) return std::nullopt; // the game is won: nothing more is played, nor sent
     if (m_answerKiss != 0 && m_model.iMode != m_answerKiss) m_answerKiss = 0; // over already
     if (m_answerKiss != 0 && m_model.state.iSeat == m_seat) {
         const int to = m_answerKiss - 36;

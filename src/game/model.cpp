@@ -174,11 +174,15 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
                 throwIfMalformed(c); // the harvesting seat; the cards go to the harvest slots
                 text.clear();
                 const FlagScope answering(bAnswering);
+                // An answer is built before what the asker sends next is read: it travels as a
+                // whole table, so that what crosses it wins on every table.
+                const int before = beginGroup();
                 for (int slot = HarvestFirst; slot <= HarvestLast; ++slot)
                     hands[size_t(slot)] = dealCard();
                 const QList<ListEntry> dealt = tableEntries(hands, HarvestFirst, HarvestLast);
                 submit(encode(GameCommand::cards(dealt)));
                 placeCards(encodeList(dealt));
+                endGroup(before);
             }
             break;
         case CommandKind::Mode:
@@ -203,7 +207,9 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
                 throwIfMalformed(c);
                 text.clear();
                 const FlagScope answering(bAnswering);
+                const int before = beginGroup(); // an answer, as above
                 dealACard(c.seat);
+                endGroup(before);
             }
             break;
         case CommandKind::Speak: {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -178,6 +179,7 @@ private:
     }
 
     void applied(const omens::ApplyOutcome &outcome) {
+        m_lastLine.start();
         m_player.observe(outcome);
         say(outcome);
         if (outcome.victory) m_won = true;
@@ -186,14 +188,25 @@ private:
         const bool gameOn = m_client.model.hands[omens::GameOn] == 1;
         const bool ended = m_gameSeen && !gameOn;
         m_gameSeen = gameOn;
-        if (ended && !m_leaving) {
-            m_leaving = true;
-            // Out of the link's own reading first.
-            QTimer::singleShot(0, this, [this] {
-                leave();
-                QTimer::singleShot(200, qApp, &QCoreApplication::quit);
-            });
-        }
+        if (ended && !m_leaving) leaveWhenQuiet();
+    }
+
+    // Leaves once what this player sent has been taken and the room has been quiet for a
+    // second (the last lines of the game read), or after ten seconds.
+    void leaveWhenQuiet() {
+        m_leaving = true;
+        m_pace.stop();
+        auto *waiting = new QTimer(this);
+        waiting->setInterval(50);
+        connect(waiting, &QTimer::timeout, this, [this, waiting, ticks = 0]() mutable {
+            const bool quiet = m_client.link.queued().isEmpty() &&
+                               (!m_lastLine.isValid() || m_lastLine.elapsed() >= 1000);
+            if (!quiet && ++ticks < 200) return;
+            waiting->stop();
+            leave();
+            QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+        });
+        waiting->start();
     }
 
     // One action per beat, after the pause; the client's ticks read the game's lines between.
@@ -204,6 +217,14 @@ private:
             if (++m_afterVictory * m_tickMs >= 3000) endGame();
             return;
         }
+        // A room where nothing has happened for a long while during a game has lost a line
+        // (a relay that went away can take some with it): the dealer sends the board and cards
+        // again, and with them whose turn it is.
+        if (m_options.newGame >= 0 && m_client.model.state.bGameOn && m_lastLine.isValid() &&
+            m_lastLine.elapsed() > std::max(10000, 10 * m_tickMs) && !m_player.busy()) {
+            m_client.submit(m_client.model.answerCatchUp());
+            m_lastLine.start();
+        }
         if (std::optional<omens::ApplyOutcome> outcome = m_player.act()) {
             m_client.submit(*outcome);
             say(*outcome);
@@ -211,20 +232,13 @@ private:
         }
     }
 
-    // End Game, then leave once the relay has taken it (or after a few seconds).
+    // The final board and cards go out whole, so that every table shows the same end (a line
+    // that crossed another on the way may have left one table apart), then End Game; the
+    // dealer leaves once the room is quiet.
     void endGame() {
+        m_client.submit(m_client.model.answerCatchUp());
         m_client.endGame();
-        m_pace.stop();
-        m_leaving = true;
-        auto *waiting = new QTimer(this);
-        waiting->setInterval(50);
-        connect(waiting, &QTimer::timeout, this, [this, waiting, ticks = 0]() mutable {
-            if (!m_client.link.queued().isEmpty() && ++ticks < 100) return;
-            waiting->stop();
-            leave();
-            QTimer::singleShot(200, qApp, &QCoreApplication::quit);
-        });
-        waiting->start();
+        leaveWhenQuiet();
     }
 
     const Options &m_options;
@@ -237,6 +251,7 @@ private:
     bool m_won = false;
     bool m_left = false;
     int m_afterVictory = 0;
+    QElapsedTimer m_lastLine; // since the last line was read
 };
 
 } // namespace

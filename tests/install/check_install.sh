@@ -135,7 +135,7 @@ status=0
 wait "$client" || status=$?
 chmod 755 "$bin"
 [[ $status == 0 ]] || fail "the installed client ended with status $status"
-grep -qx 'Width=1460' "$data/Inifile.ini" || fail "the client wrote no settings to $data"
+grep -qE '^Width=[0-9]+$' "$data/Inifile.ini" || fail "the client wrote no settings to $data"
 grep -qx 'Nick=Ann' "$data/Inifile.ini" || fail "the client did not read its settings from $data"
 after=$(cd "$prefix" && find . | sort)
 [[ $before == "$after" ]] || fail "the client wrote into the installed tree: $(

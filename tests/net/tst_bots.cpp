@@ -144,7 +144,12 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
     const QByteArray cards = watcher.model.cardPayload(kFirstSlot, kLastSlot).toUtf8();
     const QByteArray balls = watcher.model.ballPayload(1, kBallCount).toUtf8();
     for (size_t seat = 0; seat < bots.size(); ++seat) {
-        QCOMPARE(withoutTurnAndGame(bots[seat]->table("cards: ")), withoutTurnAndGame(cards));
+        const QByteArray mine = withoutTurnAndGame(bots[seat]->table("cards: "));
+        QVERIFY2(mine == withoutTurnAndGame(cards),
+                 qPrintable(QStringLiteral("seat %1's cards:\n%2\nthe watcher's:\n%3\n%4")
+                                .arg(seat)
+                                .arg(QString::fromUtf8(mine), cards,
+                                     QString::fromUtf8(bots[seat]->out.right(3000)))));
         QCOMPARE(bots[seat]->table("balls: "), balls);
     }
     qInfo() << "turns" << turns << "lost datagrams"

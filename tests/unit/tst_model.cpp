@@ -275,7 +275,9 @@ void ModelUnitTest::viewHearsWhatTheOutcomeHolds() {
     QCOMPARE(said.size(), all.spoken.size());
     for (int i = 0; i < said.size(); ++i)
         QCOMPARE(said[i], "say " + all.spoken[i]);
-    QCOMPARE(seen.count("table {"), 2); // the cards and the balls of the answer
+    // The dealt card of the request, and the cards and the balls of the ask: each answer travels
+    // as a whole table.
+    QCOMPARE(seen.count("table {"), 3);
 }
 
 // Lines the window receives while a picture glides are applied inside the view's hook: the
