@@ -16,9 +16,6 @@ namespace {
 bool isBall(int k) {
     return k >= 1 && k <= kBallCount;
 }
-bool onTrack(int cell) {
-    return cell >= 1 && cell <= kTrackCells;
-}
 bool inStart(int cell) {
     const int area = seatAreaOf(cell);
     return area >= 0 && cell >= firstStartCell(area);

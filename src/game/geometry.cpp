@@ -39,4 +39,18 @@ BallTable initialBalls() {
     return balls;
 }
 
+bool onTrack(int cell) {
+    return cell >= 1 && cell <= kTrackCells;
+}
+
+int wrapCell(int cell) {
+    return ((cell - 1) % kTrackCells + kTrackCells) % kTrackCells + 1;
+}
+
+bool ownPieceOn(const BallTable &balls, int seat, int cell) {
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+        if (balls[size_t(k)] == cell) return true;
+    return false;
+}
+
 } // namespace omens

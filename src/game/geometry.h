@@ -20,6 +20,12 @@ int nearestCell(int boardSize, QPoint &point);
 // The lowest ball standing on a cell, or 0.
 int whoCell(const BallTable &balls, int cell);
 
+// Whether a cell is on the loop 1..68, and any number brought onto it.
+bool onTrack(int cell);
+int wrapCell(int cell);
+// Whether one of the seat's own four pieces stands on the cell.
+bool ownPieceOn(const BallTable &balls, int seat, int cell);
+
 // The table as it stands when a game begins.
 BallTable initialBalls();
 

@@ -25,9 +25,6 @@ bool isPlayingSeat(int seat) {
 bool isCell(int cell) {
     return cell >= 1 && cell <= kCellCount;
 }
-bool onTrack(int cell) {
-    return cell >= 1 && cell <= kTrackCells;
-}
 bool sameTeam(int seatA, int seatB) {
     return seatA % 2 == seatB % 2;
 }
@@ -45,21 +42,10 @@ bool inOwnLane(int cell, int seat) {
     return cell >= laneEnd(seat) && cell <= laneEntrance(seat);
 }
 
-// Any number onto the loop 1..68.
-int wrap(int cell) {
-    return ((cell - 1) % kTrackCells + kTrackCells) % kTrackCells + 1;
-}
-
-bool ownPieceOn(const BallTable &balls, int seat, int cell) {
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
-        if (balls[k] == cell) return true;
-    return false;
-}
-
 // No piece of the seat on the track cells first..last, counted upwards and wrapped.
 bool trackFree(const BallTable &balls, int seat, int first, int last) {
     for (int cell = first; cell <= last; ++cell)
-        if (ownPieceOn(balls, seat, wrap(cell))) return false;
+        if (ownPieceOn(balls, seat, wrapCell(cell))) return false;
     return true;
 }
 
@@ -133,24 +119,24 @@ bool omenDestination(const BallTable &balls, int k, int c, int card, int &r, QSt
         }
         if (F == kOmenTwo) {
             if (isBackTwoCell(c) && checks.freeBehind(2)) {
-                r = wrap(c - 2);
+                r = wrapCell(c - 2);
                 return true;
             }
             if (!checks.freeAhead(2)) return false;
-            r = wrap(c + 2);
+            r = wrapCell(c + 2);
             return true;
         }
         // The shortcuts look without a word; a blocked one leaves the plain forward move.
         if (isBridgeForward(c) && F != kOmenTen && trackFree(balls, t, c + 7, c + F + 6)) {
-            r = wrap(c + F + 6);
+            r = wrapCell(c + F + 6);
             return true;
         }
         if (isHubCell(c) && trackFree(balls, t, c + 34, c + F + 33)) {
-            r = wrap(c + F + 33);
+            r = wrapCell(c + F + 33);
             return true;
         }
         if (!checks.freeAhead(F)) return false;
-        r = wrap(c + F);
+        r = wrapCell(c + F);
         return true;
     }
 
@@ -159,11 +145,11 @@ bool omenDestination(const BallTable &balls, int k, int c, int card, int &r, QSt
         if (checks.freeInLane(F) && c - F >= laneEnd(t)) r = c - F;
     } else if (F == kOmenEight && onTrack(c)) {
         if (isBridgeBackward(c) && trackFree(balls, t, c - 14, c - 7))
-            r = wrap(c - 14);
+            r = wrapCell(c - 14);
         else if (isHubCell(c) && trackFree(balls, t, c + 27, c + 34))
-            r = wrap(c + 27);
+            r = wrapCell(c + 27);
         else if (checks.freeBehind(8))
-            r = wrap(c - 8);
+            r = wrapCell(c - 8);
     } else if (F == kOmenTen && isStartCell(c)) {
         r = entryCell(t);
     }

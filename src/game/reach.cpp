@@ -9,24 +9,13 @@ namespace omens {
 
 namespace {
 
-bool onTrack(int cell) {
-    return cell >= 1 && cell <= kTrackCells;
-}
-int wrap(int cell) {
-    return ((cell - 1) % kTrackCells + kTrackCells) % kTrackCells + 1;
-}
-bool ownPieceOn(const BallTable &balls, int seat, int cell) {
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
-        if (balls[k] == cell) return true;
-    return false;
-}
 // The destination of a plain count of n cells (negative: backwards) from c, or 0 when an own
 // piece stands on the way.
 int plainCount(const BallTable &balls, int seat, int c, int n) {
     const int step = n > 0 ? 1 : -1;
     for (int i = 1; i <= std::abs(n); ++i)
-        if (ownPieceOn(balls, seat, wrap(c + step * i))) return 0;
-    return wrap(c + n);
+        if (ownPieceOn(balls, seat, wrapCell(c + step * i))) return 0;
+    return wrapCell(c + n);
 }
 
 // Where the automatic move (a piece dropped on itself) puts ball k, or 0.

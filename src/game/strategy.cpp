@@ -18,12 +18,6 @@ constexpr int kOmenTen = 10;
 // What a column in the lane that still has to move is worth less than one that is done.
 constexpr double kLaneWait = 6;
 
-int wrapCell(int cell) {
-    return ((cell - 1) % kTrackCells + kTrackCells) % kTrackCells + 1;
-}
-bool onTrack(int cell) {
-    return cell >= 1 && cell <= kTrackCells;
-}
 bool inOwnLane(int cell, int seat) {
     return cell >= laneEnd(seat) && cell <= laneEntrance(seat);
 }
