@@ -9,6 +9,7 @@
 #include "game/model.h"
 #include "game/modes.h"
 #include "game/moves.h"
+#include "game/platform.h"
 #include "game/slots.h"
 #include "game/steps.h"
 #include "net/relayconnection.h"
@@ -66,8 +67,12 @@ void setLabelCaption(QLabel *label, const QString &caption);
 class TfrmChat : public QWidget {
     Q_OBJECT
 public:
-    // baseDir: the folder of the pictures and sounds; dataDir: the folder of the settings,
-    // awards and logs (each with or without a trailing separator; created when missing).
+    // baseDir: the folder of the pictures and sounds; folders: where the settings, the awards
+    // and the exception log are kept (each with or without a trailing separator; created when
+    // missing).
+    TfrmChat(const QString &baseDir, const UserFolders &folders, ClientServices services = {},
+             QWidget *parent = nullptr);
+    // Keeps the settings, awards and logs together in dataDir.
     TfrmChat(const QString &baseDir, const QString &dataDir, ClientServices services = {},
              QWidget *parent = nullptr);
     // Keeps the settings, awards and logs in the base folder too.

@@ -10,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
@@ -125,8 +124,8 @@ int main(int argc, char *argv[]) {
     }
 
     QApplication app(argc, argv);
-    // The name names the per-user data folder (~/.local/share/omens-and-graces) and, with the
-    // desktop file name, lets the desktop match the window to its launcher and icon.
+    // The name, with the desktop file name, lets the desktop match the window to its launcher
+    // and icon.
     QApplication::setApplicationName(QStringLiteral("omens-and-graces"));
     QApplication::setApplicationDisplayName(QStringLiteral("Omens & Graces"));
     QGuiApplication::setDesktopFileName(QStringLiteral("omens-and-graces"));
@@ -143,13 +142,16 @@ int main(int argc, char *argv[]) {
             << "(nor beside the program or in share/omens-and-graces above it): the cards show "
                "placeholders";
     // Pictures and sounds are read from the base folder; the settings, awards and logs stay
-    // there too unless this user cannot write it (an installed client).
-    const QString dataDir =
-        omens::chooseDataDir(baseDir, omens::folderWritable(baseDir),
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // there too unless this user cannot write it (an installed client): then they go to the
+    // user's config, data and state folders.
+    const omens::UserFolders folders = omens::chooseUserFolders(
+        baseDir, omens::folderWritable(baseDir),
+        omens::xdgUserFolders(QProcessEnvironment::systemEnvironment(), QDir::homePath()));
+    for (const QString &line : omens::moveOldUserFiles(folders))
+        qCInfo(lcClient).noquote() << line;
     // Closing only hides the window; it goes when the event loop has ended, so a close that
     // comes during one of its waits never frees it under that wait.
-    omens::TfrmChat window(baseDir, dataDir);
+    omens::TfrmChat window(baseDir, folders);
     auto *frmChat = &window;
     // Before the first tick: nothing has gone to the relay of the settings yet.
     if (relay) frmChat->setRelay(*relay, keepRelay);

@@ -15,7 +15,7 @@
 namespace omens {
 
 QString TfrmChat::settingsPath() const {
-    return state.sDataDir + QString::fromLatin1(kSettingsFile);
+    return state.sConfigDir + QString::fromLatin1(kSettingsFile);
 }
 
 void TfrmChat::ReadIniFile() {

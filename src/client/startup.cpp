@@ -34,9 +34,16 @@ TfrmChat::TfrmChat(const QString &baseDir, ClientServices services, QWidget *par
 
 TfrmChat::TfrmChat(const QString &baseDir, const QString &dataDir, ClientServices services,
                    QWidget *parent)
+    : TfrmChat(baseDir, UserFolders{dataDir, dataDir, dataDir}, std::move(services), parent) {}
+
+TfrmChat::TfrmChat(const QString &baseDir, const UserFolders &folders, ClientServices services,
+                   QWidget *parent)
     : QWidget(parent), model(services.random), m_services(std::move(services)) {
-    state.sBaseDir = baseDir.endsWith(u'/') ? baseDir : baseDir + u'/';
-    state.sDataDir = dataDir.endsWith(u'/') ? dataDir : dataDir + u'/';
+    const auto withSeparator = [](const QString &f) { return f.endsWith(u'/') ? f : f + u'/'; };
+    state.sBaseDir = withSeparator(baseDir);
+    state.sConfigDir = withSeparator(folders.config);
+    state.sDataDir = withSeparator(folders.data);
+    state.sStateDir = withSeparator(folders.state);
     setObjectName(QStringLiteral("frmChat"));
     setWindowTitle(QStringLiteral("Omens & Graces"));
     // Sizable, with no system caption: the window draws its own title strip.
@@ -59,6 +66,7 @@ void TfrmChat::FormCreate() {
     setLabelCaption(lblCaption, QStringLiteral("Omens && Graces  v. ") +
                                     state.dtBuild.toString(QStringLiteral("MM-dd")));
     QDir().mkpath(state.sBaseDir);
+    QDir().mkpath(state.sConfigDir);
     QDir().mkpath(state.sDataDir);
     iExchange = 0;
     bUnderworld = false;
@@ -177,7 +185,7 @@ void TfrmChat::Delay(float seconds) {
 }
 
 void TfrmChat::LogException(const QString &message) const {
-    omens::LogException(state.sDataDir, message);
+    omens::LogException(state.sStateDir, message);
 }
 
 } // namespace omens

@@ -23,9 +23,11 @@ struct AppState {
     bool bOnline = true;
     bool bGameOn = false;
     QString sBaseDir; // pictures and sounds; ends with a separator
-    // Settings, awards and exception log: sBaseDir unless that cannot be written; ends with a
-    // separator
+    // Where the settings, the awards and the exception log are kept: sBaseDir unless that cannot
+    // be written (then the user's config, data and state folders); each ends with a separator
+    QString sConfigDir;
     QString sDataDir;
+    QString sStateDir;
     QString sWinDir; // where system sounds are looked for; ends with a separator
     QDate dtBuild{2021, 10, 15};
     int iClientCode = 1400;

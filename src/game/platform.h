@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 // What the client needs to know about the machine it runs on.
 namespace omens {
@@ -23,10 +25,24 @@ QString chooseBaseDir(const QString &pictureFolder, bool debugging, const QStrin
 // True when this user may create files in the folder; a folder not made yet counts as its
 // nearest existing parent, since the client makes it at start.
 bool folderWritable(const QString &folder);
-// The data folder, for the files the client writes and reads back (settings, awards, exception
-// log): the base folder when it is writable, otherwise the per-user data folder (an installed
-// client cannot write beside itself). With a trailing separator.
-QString chooseDataDir(const QString &baseFolder, bool writable, const QString &userDataFolder);
+// Where the client keeps the files it writes and reads back, each with a trailing separator.
+struct UserFolders {
+    QString config; // the settings (Inifile.ini)
+    QString data;   // the awards (Awards.ini)
+    QString state;  // the exception log (Exceptions/)
+};
+// The per-user folders the desktop conventions give this program: omens-and-graces/ in
+// $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_STATE_HOME, or in ~/.config, ~/.local/share and
+// ~/.local/state where a variable is unset, empty or not an absolute path.
+UserFolders xdgUserFolders(const QProcessEnvironment &environment, const QString &homeFolder);
+// All three the base folder when it is writable (a build keeps everything beside itself),
+// otherwise the user's folders (an installed client cannot write beside itself).
+UserFolders chooseUserFolders(const QString &baseFolder, bool writable, const UserFolders &user);
+// Earlier versions kept the settings and the exception log beside the awards in the data
+// folder. Moves them once to their own folders: a settings file only when the config folder has
+// none yet (otherwise both stay), a day's log appended to the same day's log there. Says what it
+// moved and what it could not, a line each; nothing when there was nothing to move.
+QStringList moveOldUserFiles(const UserFolders &folders);
 // Where system sounds are looked for, with a trailing separator.
 QString systemSoundFolder();
 

@@ -109,11 +109,17 @@ if [[ $(id -u) == 0 ]]; then
     fi
 fi
 home=$scratch/home
+# Settings and a log where an earlier version kept them, beside the awards in the data folder:
+# the client moves them once to the config and state folders.
 data=$home/.local/share/omens-and-graces
-mkdir -p "$data" "$home/run"
+config=$home/.config/omens-and-graces
+logs=$home/.local/state/omens-and-graces/Exceptions
+mkdir -p "$data/Exceptions" "$home/run"
 chmod 700 "$home/run"
 # A relay address nobody answers on: the client must not join a real game.
 printf '[Omens]\nNick=Ann\nRelay=127.0.0.1:9\n' >"$data/Inifile.ini"
+printf '[Ann]\nVictory=2\n' >"$data/Awards.ini"
+printf 'an old line\r\n' >"$data/Exceptions/2026-01-02.txt"
 chmod a-w "$app"
 chmod 777 "$bin"
 [[ ${#run_as[@]} == 0 ]] || chown -R nobody "$home"
@@ -135,8 +141,12 @@ status=0
 wait "$client" || status=$?
 chmod 755 "$bin"
 [[ $status == 0 ]] || fail "the installed client ended with status $status"
-grep -qE '^Width=[0-9]+$' "$data/Inifile.ini" || fail "the client wrote no settings to $data"
-grep -qx 'Nick=Ann' "$data/Inifile.ini" || fail "the client did not read its settings from $data"
+grep -qE '^Width=[0-9]+$' "$config/Inifile.ini" || fail "the client wrote no settings to $config"
+grep -qx 'Nick=Ann' "$config/Inifile.ini" ||
+    fail "the client did not move its old settings from $data to $config"
+[[ ! -e $data/Inifile.ini ]] || fail "the old settings file stayed in $data"
+grep -q 'Victory=2' "$data/Awards.ini" || fail "the awards left the data folder $data"
+grep -q 'an old line' "$logs/2026-01-02.txt" || fail "the old exception log did not move to $logs"
 after=$(cd "$prefix" && find . | sort)
 [[ $before == "$after" ]] || fail "the client wrote into the installed tree: $(
     diff <(echo "$before") <(echo "$after") | grep '^>' | tr '\n' ' ')"

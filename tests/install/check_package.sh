@@ -199,6 +199,8 @@ client_pid=
 after=$(cd "$root" && find . | sort)
 [[ $before == "$after" ]] || fail "the client wrote into the installed tree: $(
     diff <(echo "$before") <(echo "$after") | grep '^>' | tr '\n' ' ')"
+grep -q '^Relay=' "$home/.config/omens-and-graces/Inifile.ini" ||
+    fail "the installed client kept no settings in ~/.config/omens-and-graces"
 kill -TERM "$relay_pid"
 wait "$relay_pid" || fail "the installed relay ended with status $?"
 relay_pid=

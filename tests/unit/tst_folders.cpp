@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,10 @@ class FoldersTest : public QObject {
 private slots:
     void dataFolderChoice_data();
     void dataFolderChoice();
+    void xdgFolders_data();
+    void xdgFolders();
+    void oldFilesMoveOnce();
+    void oldFilesNeverOverwrite();
     void pictureFolderChoice_data();
     void pictureFolderChoice();
     void writableFolders();
@@ -25,26 +31,130 @@ void FoldersTest::dataFolderChoice_data() {
     QTest::addColumn<QString>("exeFolder");
     QTest::addColumn<bool>("debugging");
     QTest::addColumn<bool>("writable");
-    QTest::addColumn<QString>("dataFolder");
-    const QString user = QStringLiteral("/home/ann/.local/share/omens-and-graces");
-    QTest::newRow("writable: beside the executable")
-        << "/home/ann/games/omens" << false << true << "/home/ann/games/omens/";
-    QTest::newRow("read-only: the user's data folder")
-        << "/usr/lib/omens-and-graces/" << false << false << user + u'/';
+    QTest::addColumn<QStringList>("folders"); // config, data, state
+    const QString home = QStringLiteral("/home/ann/");
+    QTest::newRow("writable: all beside the executable")
+        << "/home/ann/games/omens" << false << true
+        << QStringList(3, QStringLiteral("/home/ann/games/omens/"));
+    QTest::newRow("read-only: the user's folders")
+        << "/usr/lib/omens-and-graces/" << false << false
+        << QStringList{home + ".config/omens-and-graces/", home + ".local/share/omens-and-graces/",
+                       home + ".local/state/omens-and-graces/"};
     // Under a debugger the base folder is in the home, which the user can write.
-    QTest::newRow("debugger") << "/usr/lib/omens-and-graces" << true << true << "/home/ann/Omens/";
+    QTest::newRow("debugger") << "/usr/lib/omens-and-graces" << true << true
+                              << QStringList(3, QStringLiteral("/home/ann/Omens/"));
 }
 
 void FoldersTest::dataFolderChoice() {
     QFETCH(QString, exeFolder);
     QFETCH(bool, debugging);
     QFETCH(bool, writable);
-    QFETCH(QString, dataFolder);
+    QFETCH(QStringList, folders);
     // As main() chooses: the base folder first, then where the written files go.
     const QString base = chooseBaseDir(exeFolder, debugging, QStringLiteral("/home/ann"));
-    QCOMPARE(
-        chooseDataDir(base, writable, QStringLiteral("/home/ann/.local/share/omens-and-graces")),
-        dataFolder);
+    const UserFolders chosen = chooseUserFolders(
+        base, writable, xdgUserFolders(QProcessEnvironment(), QStringLiteral("/home/ann")));
+    QCOMPARE((QStringList{chosen.config, chosen.data, chosen.state}), folders);
+}
+
+void FoldersTest::xdgFolders_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("folders"); // config, data, state
+    const QString home = QStringLiteral("/home/ann/");
+    const QStringList defaults{home + ".config/omens-and-graces/",
+                               home + ".local/share/omens-and-graces/",
+                               home + ".local/state/omens-and-graces/"};
+    QTest::newRow("none set") << QStringList{} << defaults;
+    QTest::newRow("all set")
+        << QStringList{"XDG_CONFIG_HOME=/cfg", "XDG_DATA_HOME=/srv/data/", "XDG_STATE_HOME=/st"}
+        << QStringList{"/cfg/omens-and-graces/", "/srv/data/omens-and-graces/",
+                       "/st/omens-and-graces/"};
+    // The conventions say a relative path is invalid and is to be ignored.
+    QTest::newRow("empty or relative values are passed over")
+        << QStringList{"XDG_CONFIG_HOME=", "XDG_DATA_HOME=data", "XDG_STATE_HOME=./state"}
+        << defaults;
+    QTest::newRow("one set") << QStringList{"XDG_STATE_HOME=/var/tmp/ann"}
+                             << QStringList{defaults[0], defaults[1],
+                                            "/var/tmp/ann/omens-and-graces/"};
+}
+
+void FoldersTest::xdgFolders() {
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, folders);
+    QProcessEnvironment env;
+    for (const QString &pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const UserFolders user = xdgUserFolders(env, QStringLiteral("/home/ann"));
+    QCOMPARE((QStringList{user.config, user.data, user.state}), folders);
+}
+
+namespace {
+void writeFile(const QString &path, const QByteArray &text) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+} // namespace
+
+void FoldersTest::oldFilesMoveOnce() {
+    // An earlier version kept everything in the data folder.
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    const UserFolders folders = xdgUserFolders(QProcessEnvironment(), home);
+    writeFile(folders.data + "Inifile.ini", "[Omens]\nNick=Ann\n");
+    writeFile(folders.data + "Awards.ini", "[Ann]\nVictory=3\n");
+    writeFile(folders.data + "Exceptions/2026-12-01.txt", "old first\r\n");
+    writeFile(folders.data + "Exceptions/2026-12-02.txt", "old second\r\n");
+    // This version has already logged on one of those days before the move.
+    writeFile(folders.state + "Exceptions/2026-12-02.txt", "new second\r\n");
+
+    const QStringList said = moveOldUserFiles(folders);
+    QCOMPARE(said.size(), 2);
+    QVERIFY(said.join(u'\n').contains(folders.config));
+    QCOMPARE(readFile(folders.config + "Inifile.ini"), QByteArray("[Omens]\nNick=Ann\n"));
+    QCOMPARE(readFile(folders.data + "Awards.ini"), QByteArray("[Ann]\nVictory=3\n"));
+    QCOMPARE(readFile(folders.state + "Exceptions/2026-12-01.txt"), QByteArray("old first\r\n"));
+    QCOMPARE(readFile(folders.state + "Exceptions/2026-12-02.txt"),
+             QByteArray("new second\r\nold second\r\n"));
+    QVERIFY(!QFileInfo::exists(folders.data + "Inifile.ini"));
+    QVERIFY(!QFileInfo::exists(folders.data + "Exceptions"));
+
+    // The second start finds nothing to move and changes nothing.
+    QVERIFY(moveOldUserFiles(folders).isEmpty());
+    QCOMPARE(readFile(folders.config + "Inifile.ini"), QByteArray("[Omens]\nNick=Ann\n"));
+
+    // A build keeps everything in one folder: nothing to move there.
+    const UserFolders together = chooseUserFolders(folders.data, true, folders);
+    writeFile(together.data + "Inifile.ini", "[Omens]\n");
+    QVERIFY(moveOldUserFiles(together).isEmpty());
+    QVERIFY(QFileInfo::exists(together.config + "Inifile.ini"));
+}
+
+void FoldersTest::oldFilesNeverOverwrite() {
+    QTemporaryDir dir;
+    const UserFolders folders = xdgUserFolders(QProcessEnvironment(), dir.path());
+    writeFile(folders.data + "Inifile.ini", "[Omens]\nNick=Old\n");
+    writeFile(folders.config + "Inifile.ini", "[Omens]\nNick=New\n");
+    const QStringList said = moveOldUserFiles(folders);
+    QCOMPARE(said.size(), 1);
+    QVERIFY(said[0].startsWith(QStringLiteral("kept ")));
+    QCOMPARE(readFile(folders.config + "Inifile.ini"), QByteArray("[Omens]\nNick=New\n"));
+    QCOMPARE(readFile(folders.data + "Inifile.ini"), QByteArray("[Omens]\nNick=Old\n"));
+    // A config folder that cannot be made (a file stands where it would go): the old file stays
+    // and the reason is said.
+    QFile::remove(folders.config + "Inifile.ini");
+    writeFile(dir.filePath("blocker"), "a file, not a folder");
+    const UserFolders blocked{dir.filePath("blocker/omens-and-graces/"), folders.data,
+                              folders.state};
+    const QStringList refused = moveOldUserFiles(blocked);
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0].startsWith(QStringLiteral("could not move ")));
+    QCOMPARE(readFile(folders.data + "Inifile.ini"), QByteArray("[Omens]\nNick=Old\n"));
 }
 
 void FoldersTest::pictureFolderChoice_data() {

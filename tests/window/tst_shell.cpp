@@ -91,7 +91,8 @@ void ShellTest::readOnlyBaseFolderKeepsFilesInTheDataFolder() {
     // An installed client: pictures beside it in a folder it cannot write.
     QTemporaryDir dir;
     const QString base = dir.filePath("install/");
-    const QString data = dir.filePath("home/.local/share/omens-and-graces/"); // not made yet
+    // The user's folders, not made yet.
+    const UserFolders user = xdgUserFolders(QProcessEnvironment(), dir.filePath("home"));
     QVERIFY(QDir().mkpath(base + "Cards"));
     QVERIFY(QFile::copy(QStringLiteral(OMENS_ASSET_DIR "/Cards/0.png"), base + "Cards/0.png"));
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -101,12 +102,14 @@ void ShellTest::readOnlyBaseFolderKeepsFilesInTheDataFolder() {
     // Root may write there all the same; the client then chooses as an ordinary user would.
     const bool writable = ::geteuid() != 0 && folderWritable(base);
     QVERIFY(!writable);
-    const QString dataDir = chooseDataDir(base, writable, data);
+    const UserFolders folders = chooseUserFolders(base, writable, user);
     {
-        TfrmChat w(base, dataDir);
+        TfrmChat w(base, folders);
         w.setTimeScale(0.01);
         QCOMPARE(w.state.sBaseDir, base);
-        QCOMPARE(w.state.sDataDir, data);
+        QCOMPARE(w.state.sConfigDir, user.config);
+        QCOMPARE(w.state.sDataDir, user.data);
+        QCOMPARE(w.state.sStateDir, user.state);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The empty card place is the picture from beside the executable, not the stand-in.
@@ -118,14 +121,14 @@ void ShellTest::readOnlyBaseFolderKeepsFilesInTheDataFolder() {
         QTRY_VERIFY(!w.bAwardPending);
         w.close();
     }
-    QVERIFY(QFile::exists(data + "Inifile.ini"));
-    QVERIFY(QFile::exists(data + "Awards.ini"));
-    QVERIFY(
-        QFile::exists(data + "Exceptions/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+    QVERIFY(QFile::exists(user.config + "Inifile.ini"));
+    QVERIFY(QFile::exists(user.data + "Awards.ini"));
+    QVERIFY(QFile::exists(user.state + "Exceptions/" +
+                          QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
     // Nothing was written beside the executable.
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Cards"});
-    // The next start reads its settings back from the data folder.
-    TfrmChat again(base, dataDir);
+    // The next start reads its settings back from the config folder.
+    TfrmChat again(base, folders);
     QCOMPARE(again.state.sNames[0], QStringLiteral("Ann"));
 }
 
