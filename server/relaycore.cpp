@@ -16,8 +16,9 @@ constexpr char kTokenDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // An empty poll that finds nothing for its client is left unanswered, except every this many
 // in a row: the client forgets the relay after 61 ticks without a line.
 constexpr int kKeepAliveEvery = 6;
-// The longest reply line: "<R>0</R><K>9</K><Q>0</Q><L>abcd</L>" and its line feed.
-constexpr int kReplyLineMax = 35;
+// The longest reply line: "<R>0</R><K>9</K><Q>0</Q><L>abcd</L><B>8191</B>" and its line feed.
+constexpr int kReplyLineMax = 46;
+constexpr int kCountTagMax = 11; // "<B>8191</B>"
 
 std::optional<int> field(const QString &line, QChar tag) {
     const QString value = GetS(line, tag);
@@ -84,9 +85,15 @@ struct RelayCore::Client {
     quint64 batchTakenAfter = 0;
 
     // The lines it is sent: waiting, and in the last reply until a poll echoes its marker.
-    std::deque<QByteArray> pending;
+    struct Line {
+        QByteArray text;
+        quint64 number = 0; // in the order they were queued for this client, from 1
+    };
+    std::deque<Line> pending;
     qsizetype pendingBytes = 0;
-    std::vector<QByteArray> inFlight;
+    std::vector<Line> inFlight;
+    quint64 queuedLines = 0;  // lines ever queued for it
+    quint64 beforeBatch = 0;  // of those, how many were queued before its last batch was taken
     quint32 base = 0;         // where this client's markers start
     quint64 lastSeq = 0;      // number of the last reply sent, 0 before the first
     quint64 confirmedSeq = 0; // the last reply a poll has echoed
@@ -221,7 +228,7 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
             // first.
             m_stats.linesResent += c->inFlight.size();
             for (auto line = c->inFlight.rbegin(); line != c->inFlight.rend(); ++line) {
-                c->pendingBytes += line->size();
+                c->pendingBytes += line->text.size();
                 c->pending.push_front(std::move(*line));
             }
             c->inFlight.clear();
@@ -353,6 +360,7 @@ QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<
     c.lastK = poll.k;
     c.lastBatch = poll.queue;
     c.batchTakenAfter = c.lastSeq;
+    c.beforeBatch = c.queuedLines;
     return fresh;
 }
 
@@ -409,11 +417,11 @@ void RelayCore::forward(const Client &from, int room, const QByteArray &line,
 void RelayCore::enqueue(Client &c, const QByteArray &line) {
     while (!c.pending.empty() && (int(c.pending.size()) >= m_limits.maxPendingLines ||
                                   c.pendingBytes + line.size() > m_limits.maxPendingBytes)) {
-        c.pendingBytes -= c.pending.front().size();
+        c.pendingBytes -= c.pending.front().text.size();
         c.pending.pop_front();
         ++m_stats.linesDropped;
     }
-    c.pending.push_back(line);
+    c.pending.push_back({line, ++c.queuedLines});
     c.pendingBytes += line.size();
 }
 
@@ -435,16 +443,29 @@ void RelayCore::answerEmpty(Client &c, std::vector<RelayDatagram> &out) {
 
 RelayDatagram RelayCore::reply(Client &c, qint64 nowMs) {
     const quint64 seq = ++c.lastSeq;
-    QByteArray d = (AddS(QStringLiteral("0"), u'R') + AddI(std::max(c.lastK, 0), u'K') +
-                    AddI(0, u'Q') + AddS(token(c, seq), u'L'))
-                       .toLatin1() +
-                   '\n';
-    while (!c.pending.empty() && d.size() + c.pending.front().size() <= m_limits.maxDatagram) {
-        d += c.pending.front();
-        c.pendingBytes -= c.pending.front().size();
-        c.inFlight.push_back(std::move(c.pending.front()));
+    QByteArray head = (AddS(QStringLiteral("0"), u'R') + AddI(std::max(c.lastK, 0), u'K') +
+                       AddI(0, u'Q') + AddS(token(c, seq), u'L'))
+                          .toLatin1();
+    // The lines, leaving room for the count of those before the batch (below).
+    const qsizetype room = m_limits.maxDatagram - kCountTagMax - head.size() - 1;
+    QByteArray lines;
+    int before = 0;
+    int count = 0;
+    while (!c.pending.empty() && lines.size() + c.pending.front().text.size() <= room) {
+        Client::Line &line = c.pending.front();
+        lines += line.text;
+        c.pendingBytes -= line.text.size();
+        before += line.number <= c.beforeBatch ? 1 : 0;
+        ++count;
+        c.inFlight.push_back(std::move(line));
         c.pending.pop_front();
     }
+    // Which of the lines were passed on before the client's batch that this reply acknowledges
+    // (the first B of them) and which after. A reply sent at once has only earlier ones and
+    // says nothing; one sent again after a loss, or held, may have later ones, which the client
+    // must not take for earlier than its own.
+    if (before < count) head += AddI(before, u'B').toLatin1();
+    QByteArray d = head + '\n' + lines;
     // Only a reply sent within the wait says something about the wait when it is read late.
     c.lastReplyWait = c.holding ? nowMs - c.heldSince : 0;
     c.quietPolls = 0;

@@ -77,8 +77,11 @@ struct RelayDatagram {
 // - From the client: a poll whose K differs from the last batch taken brings a new batch. A
 //   client that has not read any reply sent after the last batch was taken still holds that
 //   batch, and the new one begins with it: only what follows is passed on. A repeated K is
-//   acknowledged again and passed on never. Polls that carry lines are answered at once, so an
-//   acknowledgement does not arrive after the client has moved on to its next K.
+//   acknowledged again and passed on never. A reply that acknowledges a batch and carries lines
+//   passed on after that batch was taken (sent again after a loss, or after a wait) says in B how
+//   many of its lines came before the batch; the client applies the rest as later than its own.
+//   Polls that carry lines are answered at once, so an acknowledgement does not arrive after the
+//   client has moved on to its next K.
 // - Speed: an empty poll is held until lines for its client come or holdMs has passed. It is then
 //   left unanswered (the client would take a reply line for an acknowledgement and hold back a
 //   freshly queued line for a tick), but lines that come before the next poll still answer it at

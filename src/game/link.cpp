@@ -149,6 +149,8 @@ void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const 
         logException(QStringLiteral("TfrmChat.udpChatReceive Exception: ") + error);
     if (!error.isEmpty() || !datagram || datagram->isEmpty()) return;
     m_ackedInDatagram.clear();
+    m_linesBeforeAck = -1;
+    m_lineInDatagram = 0;
     const qsizetype lf = datagram->indexOf('\n');
     if (lf >= 0) {
         sINn += datagram->mid(lf + 1);
@@ -161,6 +163,7 @@ void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const 
         const QByteArray line = sINn.left(at);
         sINn.remove(0, at + 1);
         parseGuarded(line);
+        ++m_lineInDatagram;
     }
 }
 
@@ -200,6 +203,8 @@ void RelayLink::replyLine(const QString &line) {
     if (k == iKCount) {
         if (iSent > 0) {
             m_ackedInDatagram = sOUT.left(iSent);
+            const std::optional<int> before = toIntStrict(GetS(line, u'B'));
+            if (before && *before >= 0) m_linesBeforeAck = *before;
             sOUT.remove(0, std::min<qsizetype>(iSent, sOUT.size()));
         }
         iSent = 0;

@@ -59,10 +59,15 @@ public:
     void cmbRoomClick();
     // Shutdown: drop what waits, announce leaving and poll once more.
     void leave();
-    // Our lines that the relay passes on after the lines now being read: those not yet
-    // acknowledged, and the batch whose acknowledgement came in the datagram being read (its
-    // lines follow the acknowledgement and were queued for us before the batch arrived).
-    QByteArray linesAfterThoseRead() const { return m_ackedInDatagram + sOUT; }
+    // Our lines that the relay passes on after the line now being read: those not yet
+    // acknowledged, and the batch whose acknowledgement came in the datagram being read when
+    // the line came before that batch. The relay says how many of the lines after the
+    // acknowledgement came before it (B); a relay that does not say sends only earlier ones.
+    QByteArray linesAfterThoseRead() const {
+        return m_linesBeforeAck < 0 || m_lineInDatagram < m_linesBeforeAck
+                   ? m_ackedInDatagram + sOUT
+                   : sOUT;
+    }
 
     // A fresh start: nothing queued, no batch sent, K 0 and the marker of a client that has
     // read nothing yet.
@@ -121,6 +126,8 @@ private:
 
     bool m_unknownToRelay = false; // the last reply asked us to announce ourselves
     QByteArray m_ackedInDatagram;  // the batch acknowledged by the datagram being read
+    int m_linesBeforeAck = -1;     // how many of its lines came before that batch; -1 all
+    int m_lineInDatagram = 0;      // the line being read, counted after the reply line
 };
 
 } // namespace omens

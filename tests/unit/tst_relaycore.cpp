@@ -4,7 +4,10 @@
 #include "game/tagged.h"
 #include "relaycore.h"
 
+#include <QHash>
 #include <QTest>
+
+#include <climits>
 
 #include <map>
 #include <random>
@@ -98,6 +101,10 @@ public:
         qint64 nextTick = 0;
         QStringList received;
         qint64 lastArrival = 0; // datagrams to one client arrive in the order they were sent
+        QStringList submitted;
+        // For each line received: its own lines the client took for later than it.
+        std::vector<QStringList> ownAfter;
+        std::vector<int> submittedBefore; // and how many it had submitted by then
     };
 
     explicit SimNet(const Options &o) : opt(o), core(limitsFor(o)), random(o.seed) {}
@@ -124,12 +131,15 @@ public:
         };
         n->link->dispatchMessage = [raw](const QString &line) {
             raw->received << GetS(line, u'M');
+            raw->ownAfter.push_back(commandsOf(raw->link->linesAfterThoseRead()));
+            raw->submittedBefore.push_back(int(raw->submitted.size()));
         };
         nodes.push_back(std::move(n));
         return *raw;
     }
 
     void submit(Node &n, const QString &command) {
+        n.submitted << command;
         n.link->Send(1,
                      n.link->identTag() + n.link->roomTag() + AddI(0, u'F') + AddS(command, u'M'));
     }
@@ -140,9 +150,13 @@ public:
             for (auto it = inFlight.begin(); it != inFlight.end() && it->first <= now;) {
                 const Packet p = it->second;
                 it = inFlight.erase(it);
-                if (p.up)
+                if (p.up) {
+                    // The relay passes each line on the first time it reads it.
+                    for (const QString &command : commandsOf(p.data))
+                        if (!forwardedAt.contains(command))
+                            forwardedAt.insert(command, forwardedAt.size());
                     route(core.handle(p.data, p.peer, now));
-                else if (Node *n = node(p.peer))
+                } else if (Node *n = node(p.peer))
                     n->socket.push_back(p.data);
             }
             if (const auto due = core.nextDeadline(); due && *due <= now) route(core.service(now));
@@ -159,10 +173,35 @@ public:
         }
     }
 
+    static QStringList commandsOf(const QByteArray &lines) {
+        QStringList out;
+        for (const QByteArray &line : lines.split('\n'))
+            if (GetI(QString::fromUtf8(line), u'R') == 1)
+                out << GetS(QString::fromUtf8(line), u'M');
+        return out;
+    }
+
+    // Every line a client received is placed among its own lines as the relay ordered them:
+    // the own lines it takes for later are exactly those the relay passed on after it.
+    QString orderFault(const Node &n) const {
+        for (qsizetype i = 0; i < n.received.size(); ++i) {
+            const int at = forwardedAt.value(n.received[i], -1);
+            QStringList later;
+            for (int o = 0; o < n.submittedBefore[i]; ++o)
+                if (forwardedAt.value(n.submitted[o], INT_MAX) > at) later << n.submitted[o];
+            if (later != n.ownAfter[i])
+                return QStringLiteral("%1 read %2 with %3 as later, but the relay passed on %4 "
+                                      "after it")
+                    .arg(n.key, n.received[i], n.ownAfter[i].join(u' '), later.join(u' '));
+        }
+        return {};
+    }
+
     Options opt;
     RelayCore core;
     std::vector<std::unique_ptr<Node>> nodes;
     qint64 now = 0;
+    QHash<QString, int> forwardedAt; // the relay's order of passing lines on
 
 private:
     struct Packet {
@@ -620,6 +659,8 @@ void RelayCoreTest::exactlyOnce() {
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);
     QCOMPARE(c.received, QStringList());
+    QCOMPARE(net.orderFault(a), QString());
+    QCOMPARE(net.orderFault(b), QString());
 }
 
 QTEST_GUILESS_MAIN(RelayCoreTest)
