@@ -112,6 +112,7 @@ void AccessibleTest::windowControlsAreNamedAndReached() {
     WindowClient c;
     // Before a seat is taken: the prompt and the seat buttons.
     checkNamesAndFocus(c.w.get());
+    if (QTest::currentTestFailed()) return;
     // In a game: the pieces, the hand, the pile, the heroes, a selection ring.
     startGame(c);
     TfrmChat *w = c.w.get();
@@ -121,12 +122,15 @@ void AccessibleTest::windowControlsAreNamedAndReached() {
     QVERIFY(w->imgHeroY->isVisible());
     QVERIFY(w->imgBall[0]->isVisible());
     checkNamesAndFocus(w);
+    if (QTest::currentTestFailed()) return;
     // The rule book and the keys page over the board.
     w->mnuRules1Click(3);
     checkNamesAndFocus(w);
+    if (QTest::currentTestFailed()) return;
     w->imgRuleDblClick();
     w->keyboard->showKeysPage(true);
     checkNamesAndFocus(w);
+    if (QTest::currentTestFailed()) return;
 }
 
 void AccessibleTest::setupDialogIsNamedAndReached() {
@@ -136,6 +140,7 @@ void AccessibleTest::setupDialogIsNamedAndReached() {
     QVERIFY(c.w->frmChatProp);
     QVERIFY(QTest::qWaitForWindowExposed(c.w->frmChatProp.data()));
     checkNamesAndFocus(c.w->frmChatProp.data());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(accessibleName(c.w->frmChatProp->edtName[1]), QStringLiteral("Blue player's name"));
     QCOMPARE(accessibleName(c.w->frmChatProp->trkOmens), QStringLiteral("Number of Omen decks"));
 }
