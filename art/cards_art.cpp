@@ -274,10 +274,7 @@ void drawOmen(QPainter &p, int value) {
         drawCentredText(p, ribbon, QStringLiteral("BACK"), pixelFont(kSans, 24, QFont::Bold),
                         colour(kOmenBack).darker(130));
     }
-    drawTextBox(p, back ? QStringLiteral("Move a column 8 cells back")
-                        : QStringLiteral("Move a column %1 %2 forward")
-                              .arg(value)
-                              .arg(value == 1 ? QStringLiteral("cell") : QStringLiteral("cells")));
+    drawTextBox(p, cardLine(value));
 }
 
 void drawGrace(QPainter &p, int card) {
@@ -287,7 +284,7 @@ void drawGrace(QPainter &p, int card) {
     drawBanner(p, cardName(card));
     drawMedallion(p, kArtCentre, 98, graceColour(card));
     drawEmblem(p, card, kArtCentre, 70);
-    drawTextBox(p, graceEffect(card));
+    drawTextBox(p, cardLine(card));
 }
 
 // A hero's bust in a Corinthian helmet, facing right, in a unit box scaled by size.
@@ -441,7 +438,7 @@ void drawHero(QPainter &p, int seat) {
     p.setClipPath(inside);
     drawHeroBust(p, kArtCentre + QPointF(0, 6), 82, seat);
     p.restore();
-    drawTextBox(p, QStringLiteral("Your hero stands at the board's edge"));
+    drawTextBox(p, cardLine(kFirstHero + seat));
 }
 
 void drawCoin(QPainter &p, bool victory) {

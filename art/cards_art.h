@@ -20,9 +20,6 @@ void drawCard(QPainter &painter, const QRectF &target, int card);
 // Card picture n at its own size, with transparent rounded corners.
 QImage renderCard(int card);
 
-// The one-line effect printed on a Grace card.
-QString graceEffect(int card);
-
 // Draws a Grace card's emblem centred on a point, about 2 x size across.
 void drawEmblem(QPainter &painter, int card, QPointF centre, qreal size);
 

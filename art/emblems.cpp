@@ -608,41 +608,6 @@ QColor graceColour(int card) {
     }
 }
 
-QString graceEffect(int card) {
-    switch (card) {
-    case AresAttack:
-        return QStringLiteral("Hit a rival column: back to its start");
-    case ApollosChariot:
-        return QStringLiteral("Swap two columns of different colours");
-    case ArtemisHunt:
-        return QStringLiteral("Hunt: move a column up to the nearest rival");
-    case AphroditesKiss:
-        return QStringLiteral("Swap a card with your partner");
-    case AthenasDefense:
-        return QStringLiteral("Protect your columns until your next turn");
-    case DemetersHarvest:
-        return QStringLiteral("Draw four cards and share them out");
-    case DionysusStumble:
-        return QStringLiteral("A rival column stumbles one step back");
-    case HadesUnderworld:
-        return QStringLiteral("Bury cards from a rival's hand");
-    case HermesExchange:
-        return QStringLiteral("Take a card from a rival, give one back");
-    case HephaestusForge:
-        return QStringLiteral("Take the Omen card on the pile, play again");
-    case HerasSpite:
-        return QStringLiteral("A player you choose skips a turn");
-    case PoseidonsTrident:
-        return QStringLiteral("Push a column back three cells");
-    case ZeusStrike:
-        return QStringLiteral("Strike a column back to its start");
-    case HestiasHearth:
-        return QStringLiteral("Return to your hearth");
-    default:
-        return {};
-    }
-}
-
 void drawEmblem(QPainter &painter, int card, QPointF centre, qreal size) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

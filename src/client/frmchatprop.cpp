@@ -3,6 +3,7 @@
 
 #include "client/computerplayers.h"
 #include "client/frmchat.h"
+#include "game/catalogue.h"
 #include "game/commands.h"
 #include "game/inifile.h"
 #include "game/modes.h"
@@ -100,11 +101,13 @@ void TfrmChatProp::createControls() {
     for (int seat = 0; seat < 4; ++seat) {
         const NamePlace &place = kNamePlaces[seat];
         auto *square = new QLabel(grpProperties);
+        square->setAccessibleName(seatColourName(seat));
         square->setGeometry(QRect(place.square, QSize(17, 17)));
         square->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #404040;")
                                   .arg(QLatin1String(place.colour)));
         auto *box = new QLineEdit(grpProperties);
         box->setObjectName(QLatin1String(names[seat]));
+        box->setAccessibleName(seatColourName(seat) + QStringLiteral(" player's name"));
         box->setGeometry(QRect(place.box, QSize(75, 19)));
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, seat] { edtName2Exit(seat); });
@@ -116,6 +119,7 @@ void TfrmChatProp::createControls() {
         auto *box = new QCheckBox(QStringLiteral("Computer"), grpProperties);
         box->setObjectName(QLatin1String(computerNames[seat]));
         box->setToolTip(QStringLiteral("Played by the computer"));
+        box->setAccessibleName(seatColourName(seat) + QStringLiteral(" played by the computer"));
         box->move(kComputerPlaces[seat]);
         chkComputer[size_t(seat)] = box;
     }
@@ -137,12 +141,16 @@ void TfrmChatProp::createControls() {
         connect(b, &QSlider::sliderPressed, this, [this, b] { showPositionTip(b); });
         return b;
     };
-    label(QStringLiteral("# of Players"), 55, 128);
-    trkPlayers = bar("trkPlayers", 1, 4, QRect(178, 124, 150, 27));
-    label(QStringLiteral("# of Omen Decks"), 55, 155);
-    trkOmens = bar("trkOmens", 1, 4, QRect(178, 151, 150, 27));
-    label(QStringLiteral("# of Graces Sets"), 55, 182);
-    trkGraces = bar("trkGraces", 0, 4, QRect(136, 178, 192, 27));
+    // Each bar is named by its label, for a screen reader.
+    label(QStringLiteral("# of Players"), 55, 128)
+        ->setBuddy(trkPlayers = bar("trkPlayers", 1, 4, QRect(178, 124, 150, 27)));
+    label(QStringLiteral("# of Omen Decks"), 55, 155)
+        ->setBuddy(trkOmens = bar("trkOmens", 1, 4, QRect(178, 151, 150, 27)));
+    label(QStringLiteral("# of Graces Sets"), 55, 182)
+        ->setBuddy(trkGraces = bar("trkGraces", 0, 4, QRect(136, 178, 192, 27)));
+    trkPlayers->setAccessibleName(QStringLiteral("Number of players"));
+    trkOmens->setAccessibleName(QStringLiteral("Number of Omen decks"));
+    trkGraces->setAccessibleName(QStringLiteral("Number of Grace sets"));
     connect(trkPlayers, &QSlider::valueChanged, this, [this] { enableComputerSeats(); });
 
     // The ruler: the digits 0 to 4, spaced as the Graces bar's positions (its 0 stands 42 pixels
@@ -150,6 +158,7 @@ void TfrmChatProp::createControls() {
     auto *ruler = new QWidget(grpProperties);
     ruler->setObjectName(QStringLiteral("lblRuler"));
     ruler->setGeometry(147, 108, 192, 16);
+    ruler->setAccessibleName(QStringLiteral("The bars' positions"));
     QStyleOptionSlider option;
     option.initFrom(trkGraces);
     option.orientation = Qt::Horizontal;

@@ -1,5 +1,7 @@
 #include "imagecontrol.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBitmap>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -7,9 +9,77 @@
 
 namespace omens {
 
+namespace {
+
+// A picture as a screen reader sees it: a graphic whose name and description come from the
+// control's text sources.
+class AccessibleImage : public QAccessibleWidget {
+public:
+    explicit AccessibleImage(ImageControl *image)
+        : QAccessibleWidget(image, QAccessible::Graphic) {}
+    QString text(QAccessible::Text t) const override {
+        const auto *image = static_cast<const ImageControl *>(widget());
+        QString said;
+        if (t == QAccessible::Name)
+            said = image->spokenName();
+        else if (t == QAccessible::Description)
+            said = image->spokenDescription();
+        return said.isEmpty() ? QAccessibleWidget::text(t) : said;
+    }
+};
+
+QAccessibleInterface *imageFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String(ImageControl::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new AccessibleImage(static_cast<ImageControl *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 ImageControl::ImageControl(const QString &name, QWidget *parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(imageFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(name);
     setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void ImageControl::setTag(int tag) {
+    if (tag == m_tag) return;
+    m_tag = tag;
+    accessibleTextChanged();
+}
+
+void ImageControl::setHelpContext(int value) {
+    if (value == m_helpContext) return;
+    m_helpContext = value;
+    accessibleTextChanged();
+}
+
+void ImageControl::setAccessibleText(TextSource name, TextSource description) {
+    m_name = std::move(name);
+    m_description = std::move(description);
+    accessibleTextChanged();
+}
+
+QString ImageControl::spokenName() const {
+    const QString said = m_name ? m_name() : QString();
+    return said.isEmpty() ? accessibleName() : said;
+}
+
+QString ImageControl::spokenDescription() const {
+    const QString said = m_description ? m_description() : QString();
+    return said.isEmpty() ? accessibleDescription() : said;
+}
+
+void ImageControl::accessibleTextChanged() {
+    // Nothing to do (and nothing to build) while no screen reader listens.
+    if (!QAccessible::isActive() || !m_name) return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ImageControl::setPicture(const QPixmap &picture) {

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 namespace omens {
 
@@ -32,9 +33,20 @@ public:
     void setDraggable(bool on) { m_draggable = on; }
 
     int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    void setTag(int tag);
     int helpContext() const { return m_helpContext; }
-    void setHelpContext(int value) { m_helpContext = value; }
+    void setHelpContext(int value);
+
+    // What a screen reader is told about the picture: asked for at the moment it asks, so the
+    // words follow the game (a card place names the card it shows, a piece the cell it stands
+    // on). Without them the accessible name and description set on the widget are used.
+    using TextSource = std::function<QString()>;
+    void setAccessibleText(TextSource name, TextSource description = {});
+    QString spokenName() const;
+    QString spokenDescription() const;
+    // Tells a listening screen reader that the name may have changed (a change of tag or help
+    // context does so by itself).
+    void accessibleTextChanged();
 
     // Positions in the parent's coordinates, as the layout code speaks of them.
     int left() const { return x(); }
@@ -67,6 +79,8 @@ private:
     int m_helpContext = 0;
     bool m_pressInside = false;
     bool m_draggable = true;
+    TextSource m_name;
+    TextSource m_description;
 };
 
 } // namespace omens

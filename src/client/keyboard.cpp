@@ -4,9 +4,11 @@
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
 #include "game/boardspeech.h"
+#include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/modes.h"
 #include "game/reach.h"
+#include "game/rulepages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -69,7 +71,11 @@ KeyboardPlay::KeyboardPlay(TfrmChat *window) : QObject(window), w(window) {
     for (const KeyHelp &help : keyTable())
         table += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>")
                      .arg(help.keys.toHtmlEscaped(), help.what.toHtmlEscaped());
-    table += QStringLiteral("</table><p>Escape or F1 closes this page.</p>");
+    table += QStringLiteral(
+        "</table><p>F1 opens the rule book at the rule that refused you last, until you make "
+        "your next move, another card is selected or the turn passes; with a card selected, at "
+        "that card's page. Otherwise it shows this page.</p>"
+        "<p>Escape, F1 or Shift+F1 closes this page.</p>");
     m_keysPage->setText(table);
     m_keysPage->setTextFormat(Qt::RichText);
     m_keysPage->adjustSize();
@@ -80,6 +86,9 @@ KeyboardPlay::KeyboardPlay(TfrmChat *window) : QObject(window), w(window) {
     connect(w, &TfrmChat::commandReceived, this, &KeyboardPlay::heard);
     createActions();
     setUpFocus();
+    nameControls();
+    // Anything this player sends to the room is an action that went through.
+    connect(w, &TfrmChat::submitted, this, [this] { m_refusalPage = -1; });
     for (QObject *watched : {static_cast<QObject *>(w), static_cast<QObject *>(w->pnlCards),
                              static_cast<QObject *>(w->imgBoard)})
         watched->installEventFilter(this);
@@ -109,7 +118,10 @@ QList<KeyboardPlay::KeyHelp> KeyboardPlay::keyTable() {
         {QStringLiteral("B"), QStringLiteral("Speak the board")},
         {QStringLiteral("M"), QStringLiteral("Speak the moves of others on or off")},
         {QStringLiteral("R"), QStringLiteral("The rule book; Left and Right turn its pages")},
-        {QStringLiteral("F1"), QStringLiteral("This page")},
+        {QStringLiteral("F1"),
+         QStringLiteral("The rule book at the rule that refused you, or at the selected card; "
+                        "otherwise this page")},
+        {QStringLiteral("Shift+F1"), QStringLiteral("This page")},
         {QStringLiteral("Escape"), QStringLiteral("Close the page, or clear the selection")},
     };
 }
@@ -206,8 +218,17 @@ void KeyboardPlay::createActions() {
     m_keysMenu->addSeparator();
     connect(addKey("keyRules", QStringLiteral("Rule Book"), {QKeySequence(Qt::Key_R)}),
             &QAction::triggered, this, &KeyboardPlay::openRuleBook);
-    connect(addKey("keyHelp", QStringLiteral("Keys"), {QKeySequence(Qt::Key_F1)}),
+    connect(addKey("keyExplain", QStringLiteral("Explain the Rule or the Card"),
+                   {QKeySequence(Qt::Key_F1)}),
+            &QAction::triggered, this, &KeyboardPlay::explain);
+    connect(addKey("keyHelp", QStringLiteral("Keys"), {QKeySequence(Qt::SHIFT | Qt::Key_F1)}),
             &QAction::triggered, this, [this] { showKeysPage(!keysPageShown()); });
+    // The card menu's own entry explains the card it was opened at; its F1 is only shown (the
+    // key itself belongs to the action above).
+    m_explainEntry = new QAction(QStringLiteral("Explain in the Rule Book\tF1"), w->mnuPUCards);
+    m_explainEntry->setObjectName(QStringLiteral("mnuExplain"));
+    w->mnuPUCards->insertAction(w->mnuRules->menuAction(), m_explainEntry);
+    connect(m_explainEntry, &QAction::triggered, this, &KeyboardPlay::explainMenuCard);
     connect(
         addKey("keyClose", QStringLiteral("Close the Page"), {QKeySequence(Qt::Key_Escape)}, false),
         &QAction::triggered, this, [this] { handleKey(Qt::Key_Escape, Qt::NoModifier); });
@@ -247,6 +268,7 @@ void KeyboardPlay::say(const QString &text) {
 }
 
 void KeyboardPlay::showRings() {
+    updateSelectionDescriptions();
     m_cardRing->setVisible(false);
     m_pieceRing->setVisible(false);
     m_targetRing->setVisible(false);
@@ -281,6 +303,7 @@ void KeyboardPlay::selectPlace(int place) {
     if (place < 1 || place > places) return;
     m_area = Area::Hand;
     m_place = place;
+    m_refusalPage = -1; // F1 now explains this card
     if (!w->pnlCards->hasFocus()) w->pnlCards->setFocus(Qt::ShortcutFocusReason);
     showRings();
     say(placeSentence(w->hands, w->state.iSeat, place));
@@ -319,7 +342,7 @@ void KeyboardPlay::refreshBoardSelection() {
 void KeyboardPlay::stepColumn(int delta) {
     QList<int> columns = movableColumns(w->moveContext());
     if (columns.isEmpty()) {
-        say(QStringLiteral("No column can move."));
+        say(kNoColumnMovesMessage);
         return;
     }
     const qsizetype at = columns.indexOf(m_ball);
@@ -342,7 +365,7 @@ void KeyboardPlay::stepTarget(int delta) {
     }
     if (m_targets.isEmpty()) refreshBoardSelection();
     if (m_targets.isEmpty()) {
-        say(QStringLiteral("This column cannot move."));
+        say(kColumnCannotMoveMessage);
         return;
     }
     const qsizetype n = m_targets.size();
@@ -411,7 +434,7 @@ void KeyboardPlay::takeOwnHero() {
     ImageControl *heroes[4] = {w->imgHeroY, w->imgHeroB, w->imgHeroR, w->imgHeroG};
     if (seat < 0 || seat > 3) return;
     if (heroes[seat]->isHidden()) {
-        say(QStringLiteral("Your hero card is not at your edge."));
+        say(kHeroNotAtEdgeMessage);
         return;
     }
     w->imgHeroYDblClick(heroes[seat]);
@@ -419,7 +442,7 @@ void KeyboardPlay::takeOwnHero() {
 
 void KeyboardPlay::liftSkip() {
     if (w->imgSkip->isHidden()) {
-        say(QStringLiteral("No skip card lies on the board."));
+        say(kNoSkipCardMessage);
         return;
     }
     w->imgSkipDblClick();
@@ -435,6 +458,63 @@ void KeyboardPlay::takeBackDiscard() {
 void KeyboardPlay::openRuleBook() {
     showKeysPage(false);
     w->mnuRules1Click(w->iRulePage >= 0 ? w->iRulePage : 0);
+}
+
+void KeyboardPlay::heardSaid(const QString &text) {
+    const int page = rulePageOfRefusal(text);
+    if (page < 0) return;
+    m_refusalPage = page;
+    m_refusalTurn = w->iTurnShown;
+}
+
+bool KeyboardPlay::refusalRecent() const {
+    return m_refusalPage >= 0 && m_refusalTurn == w->iTurnShown;
+}
+
+int KeyboardPlay::pageToExplain() const {
+    if (refusalRecent()) return m_refusalPage;
+    if (m_area == Area::Hand && m_place >= 1 && m_place <= 6)
+        return rulePageOfCard(w->imgCard[size_t(m_place - 1)]->tag());
+    return -1;
+}
+
+void KeyboardPlay::openPage(int page, const QString &why) {
+    showKeysPage(false);
+    w->mnuRules1Click(page);
+    say(why + QStringLiteral(" Rule book, page %1: %2.").arg(page).arg(rulePageTitle(page)));
+}
+
+void KeyboardPlay::explain() {
+    if (keysPageShown()) {
+        showKeysPage(false);
+        return;
+    }
+    const bool refused = refusalRecent();
+    const int page = pageToExplain();
+    if (page < 0) {
+        showKeysPage(true);
+        return;
+    }
+    QString why;
+    if (refused)
+        why = QStringLiteral("Why it was refused:");
+    else
+        why = cardDescription(w->imgCard[size_t(m_place - 1)]->tag()).section(u':', 0, 0) + u'.';
+    openPage(page, why);
+}
+
+void KeyboardPlay::explainMenuCard() {
+    if (refusalRecent()) {
+        openPage(m_refusalPage, QStringLiteral("Why it was refused:"));
+        return;
+    }
+    const int card = w->imgSelected ? w->imgSelected->tag() : -1;
+    const int page = rulePageOfCard(card);
+    if (page < 0) {
+        showKeysPage(true);
+        return;
+    }
+    openPage(page, cardDescription(card).section(u':', 0, 0) + u'.');
 }
 
 bool KeyboardPlay::keysPageShown() const {

@@ -60,6 +60,17 @@ public:
     void speakBoard();
     // --- Pages
     void openRuleBook();
+    // F1: the rule book at the page of the rule that refused the player last, while that
+    // refusal is recent; otherwise at the selected card's page; otherwise the keys page.
+    void explain();
+    // The card menu's entry: the same, for the card the menu was opened at.
+    void explainMenuCard();
+    // The page explain() would open now, or -1 for the keys page.
+    int pageToExplain() const;
+    // Every phrase the window speaks passes here: a refusal is remembered until the player's
+    // next action (a command sent to the room), a new turn, or another card selected.
+    void heardSaid(const QString &text);
+    bool refusalRecent() const;
     void showKeysPage(bool shown);
     bool keysPageShown() const;
     void clearSelection();
@@ -80,6 +91,10 @@ protected:
 
 private:
     void createActions();
+    // Accessible names and descriptions of the window's controls (accessiblenames.cpp).
+    void nameControls();
+    void updateSelectionDescriptions();
+    void openPage(int page, const QString &why);
     void setUpFocus();
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     void showRings();
@@ -108,6 +123,10 @@ private:
     // once the burst of one move has arrived.
     std::map<int, int> m_heardFrom;
     QTimer *m_heardTimer = nullptr;
+    // The page of the last refusal, -1 for none, and the turn shown when it was spoken.
+    int m_refusalPage = -1;
+    int m_refusalTurn = 0;
+    QAction *m_explainEntry = nullptr;
 };
 
 } // namespace omens

@@ -7,6 +7,7 @@
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/platform.h"
+#include "game/rulepages.h"
 #include "game/text.h"
 
 #include <QAction>
@@ -340,20 +341,10 @@ void TfrmChat::createMenus() {
     const char *const ruleNames[12] = {"Cover1",    "mnuRules1", "mnuRules2", "mnuRules3",
                                        "mnuRules4", "mnuRules5", "mnuRules6", "mnuRules7",
                                        "Page81",    "Page91",    "Page101",   "BackCover1"};
-    const char *const ruleCaptions[12] = {"Front Cover",
-                                          "Objective - Setup",
-                                          "Cards",
-                                          "Turns",
-                                          "Moving - Bridges",
-                                          "Interactions",
-                                          "Tips && Tricks",
-                                          "2 - 4 Co-op Modes",
-                                          "FAQ",
-                                          "Zeus - Hephaestus",
-                                          "Athena - Demeter",
-                                          "Hermes - Dionysus"};
     for (int page = 0; page < 12; ++page) {
-        QAction *entry = item(mnuRules, ruleNames[page], QString::fromLatin1(ruleCaptions[page]));
+        QString caption = rulePageTitle(page);
+        caption.replace(u'&', QStringLiteral("&&"));
+        QAction *entry = item(mnuRules, ruleNames[page], caption);
         entry->setData(page);
         connect(entry, &QAction::triggered, this, [this, page] { mnuRules1Click(page); });
         mnuRulesEntries[page] = entry;

@@ -1,15 +1,18 @@
 // Speaking through the window: SayIt and the Voice switch.
 #include "client/frmchat.h"
 
+#include "client/keyboard.h"
 #include "client/soundthread.h"
 
 #include <QAction>
 
 namespace omens {
 
-// Called all over the game, so it stays cheap: one comparison and at most one append. An
+// Called all over the game, so it stays cheap: a few comparisons and at most one append. An
 // immediate repetition is dropped; a caller that must be heard again clears sLastSayIt first.
 void TfrmChat::SayIt(const QString &text) {
+    // A refusal counts even unheard: F1 then opens the rule that made it.
+    if (keyboard) keyboard->heardSaid(text);
     if (mnuVoice->isChecked() && text != sLastSayIt && SoundThread) SoundThread->AddVoice(text);
     sLastSayIt = text;
 }

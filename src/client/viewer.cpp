@@ -106,6 +106,7 @@ void TfrmChat::mnuRules1Click(int page) {
         LogException(QStringLiteral("TfrmChat.mnuRules1Click Exception: cannot read ") + file);
         imgRule->setPicture(missingPage(page, QFileInfo(file).absoluteFilePath()));
     }
+    imgRule->accessibleTextChanged();
     if (QWidget *catcher = findCatcher(pnlTop)) catcher->hide(); // the book is open again
     // The page keeps its place among the board's pictures (above the pieces and cards, below the
     // send-to marker and the prompt); the hand and the seat buttons stand above it anyway.

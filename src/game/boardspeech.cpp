@@ -57,6 +57,29 @@ QString columnName(int ball) {
     return seatColourName(seat) + QStringLiteral(" column %1").arg(ball - 4 * seat);
 }
 
+QString cardDescription(int card) {
+    QString name = cardName(card);
+    if (isHero(card)) name = seatColourName(card - kFirstHero) + QStringLiteral(" Hero");
+    if (!name.isEmpty()) {
+        QString line = cardLine(card);
+        if (!line.isEmpty()) line[0] = line[0].toLower();
+        return line.isEmpty() ? name : name + QStringLiteral(": ") + line;
+    }
+    if (card == kVictoryCoin) return QStringLiteral("A victory coin");
+    if (card == kBonusCoin) return QStringLiteral("A bonus coin");
+    if (card == kCardBack) return QStringLiteral("A card face down");
+    if (card >= kFirstSendMarker && card < kFirstSendMarker + 4)
+        return QStringLiteral("Send to ") + seatColourName(card - kFirstSendMarker);
+    return {};
+}
+
+QString pieceDescription(const BallTable &balls, int ball) {
+    if (!isBall(ball)) return {};
+    const int cell = balls[size_t(ball)];
+    return columnName(ball) + QStringLiteral(", ") +
+           (cell > 0 ? cellPhrase(cell) : QStringLiteral("off the board"));
+}
+
 QString cellPhrase(int cell) {
     if (onTrack(cell)) return QStringLiteral("cell %1").arg(cell);
     const int area = seatAreaOf(cell);

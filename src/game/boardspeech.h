@@ -10,8 +10,22 @@
 // a column, the whole board, and a move somebody else made. Pure: tables in, text out.
 namespace omens {
 
+// What the keys answer when there is nothing to act on.
+inline const QString kNoColumnMovesMessage = QStringLiteral("No column can move.");
+inline const QString kColumnCannotMoveMessage = QStringLiteral("This column cannot move.");
+inline const QString kHeroNotAtEdgeMessage = QStringLiteral("Your hero card is not at your edge.");
+inline const QString kNoSkipCardMessage = QStringLiteral("No skip card lies on the board.");
+
 // A piece by its colour and its number within the seat: ball 6 is "Blue column 2".
 QString columnName(int ball);
+
+// What a card picture shows, for a screen reader: "Omen 6: move a column 6 cells forward",
+// "Yellow Hero: your hero stands at the board's edge", "A victory coin", "A card face down",
+// "Send to Blue"; empty for no picture.
+QString cardDescription(int card);
+
+// A piece and where it stands: "Yellow column 2, cell 45", "Blue column 1, the Blue start".
+QString pieceDescription(const BallTable &balls, int ball);
 
 // Where a cell lies in words: "cell 45", "the Blue temple", "the Blue home lane", "the Blue start".
 QString cellPhrase(int cell);

@@ -96,8 +96,7 @@ bool play(const CardContext &context, CardOutcome &outcome) {
     const bool buried = turn.underworld;
     if (card == HephaestusForge && !buried && !isOmen(context.hands[Discard])) {
         outcome.click = CardClick::Refused;
-        steps.push_back(
-            Step::speak(QStringLiteral("Hephaestus forge can only be played on a omen card.")));
+        steps.push_back(Step::speak(kForgeMessage));
         return false;
     }
     outcome.click = buried ? CardClick::Buried : CardClick::Played;
@@ -145,7 +144,7 @@ CardOutcome doubleClickHand(const CardContext &context) {
     Steps &steps = outcome.steps;
     if (context.hands[Skip] == context.seat + 1) {
         outcome.click = CardClick::Refused;
-        steps.push_back(Step::speak(QStringLiteral("You must skip a turn.")));
+        steps.push_back(Step::speak(kMustSkipMessage));
         steps.push_back(
             Step::speak(QStringLiteral("Double click on the Heras spite card to remove it.")));
         return outcome;

@@ -12,6 +12,11 @@
 namespace omens {
 
 // What the rule reads.
+// The refusals of a double-click on the hand.
+inline const QString kMustSkipMessage = QStringLiteral("You must skip a turn.");
+inline const QString kForgeMessage =
+    QStringLiteral("Hephaestus forge can only be played on a omen card.");
+
 struct CardContext {
     HandTable hands{};
     TurnState turn{};

@@ -46,6 +46,10 @@ inline constexpr bool isHero(int card) {
 // picture-only numbers 0 and 25..35.
 QString cardName(int card);
 
+// The line printed on the card's face ("Move a column 6 cells forward", "Swap a card with your
+// partner", "Your hero stands at the board's edge"); empty for the other pictures.
+QString cardLine(int card);
+
 // Seat colours and names, 0 Yellow, 1 Blue, 2 Red, 3 Green.
 QString seatColourName(int seat);
 

@@ -71,9 +71,7 @@ Steps takeHero(const PileContext &context, int hero) {
     const bool allowed = seat >= 0 && seat < kSpectatorSeat &&
                          (hero == seat || players == 1 || (players == 2 && hero == seat + 2) ||
                           (players == 3 && hero == seat + 2 && hero == 3));
-    if (!allowed)
-        return {Step::speak(QStringLiteral("That Hero card belongs to ") +
-                            context.names[size_t(hero)])};
+    if (!allowed) return {Step::speak(kHeroBelongsMessage + context.names[size_t(hero)])};
     const int slot = heroSlot(hero);
     return {Step::setSlot(slot, 0), Step::publishSlot(slot)};
 }

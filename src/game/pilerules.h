@@ -12,6 +12,9 @@
 namespace omens {
 
 // What the rules read.
+// Taking a hero card of another seat is refused with these words and the owner's name.
+inline const QString kHeroBelongsMessage = QStringLiteral("That Hero card belongs to ");
+
 struct PileContext {
     HandTable hands{};
     int seat = 0;    // the seat this client shows (iSeat): 0..3, 4 harvest, 5 spectator

@@ -1,5 +1,6 @@
 // The spoken board's sentences and the cells the keys can reach.
 #include "game/boardspeech.h"
+#include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/reach.h"
 
@@ -60,6 +61,8 @@ private slots:
     void reach_data();
     void reach();
     void columnsThatCanMove();
+    void pictures_data();
+    void pictures();
 };
 
 void BoardSpeechTest::hand_data() {
@@ -251,6 +254,37 @@ void BoardSpeechTest::columnsThatCanMove() {
     MoveContext blue = yellowPlayed("", 5);
     blue.cardSeat = 1;
     QCOMPARE(movableColumns(blue), QList<int>{});
+}
+
+// What a screen reader is told about a card picture or a piece.
+void BoardSpeechTest::pictures_data() {
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("omen") << cardDescription(6) << "Omen 6: move a column 6 cells forward";
+    QTest::newRow("one cell") << cardDescription(1) << "Omen 1: move a column 1 cell forward";
+    QTest::newRow("the 8") << cardDescription(8) << "Omen 8: move a column 8 cells back";
+    QTest::newRow("grace") << cardDescription(AphroditesKiss)
+                           << "Aphrodites's Kiss: swap a card with your partner";
+    QTest::newRow("hero") << cardDescription(kFirstHero + 1)
+                          << "Blue Hero: your hero stands at the board's edge";
+    QTest::newRow("coin") << cardDescription(kVictoryCoin) << "A victory coin";
+    QTest::newRow("back") << cardDescription(kCardBack) << "A card face down";
+    QTest::newRow("marker") << cardDescription(kFirstSendMarker + 2) << "Send to Red";
+    QTest::newRow("no card") << cardDescription(0) << "";
+    QTest::newRow("out of range") << cardDescription(99) << "";
+    QTest::newRow("piece on the track")
+        << pieceDescription(layout("6=45"), 6) << "Blue column 2, cell 45";
+    QTest::newRow("piece at the start")
+        << pieceDescription(initialBalls(), 1) << "Yellow column 1, the Yellow start";
+    QTest::newRow("piece off the board")
+        << pieceDescription(layout("3=0"), 3) << "Yellow column 3, off the board";
+    QTest::newRow("no piece") << pieceDescription(initialBalls(), 17) << "";
+}
+
+void BoardSpeechTest::pictures() {
+    QFETCH(QString, said);
+    QFETCH(QString, expected);
+    QCOMPARE(said, expected);
 }
 
 QTEST_APPLESS_MAIN(BoardSpeechTest)

@@ -104,6 +104,7 @@ void CardMenuTest::itemsInOrderAndSendCaptionsFollowNames() {
                                "Relay Address...",
                                "-",
                                "Keys",
+                               "Explain in the Rule Book\tF1",
                                "Rules",
                                "Refresh",
                                "Draw a Omen",

@@ -45,6 +45,7 @@ class KeyboardTest : public QObject {
 private slots:
     void focusOrderReachesTheControls();
     void turnCycleByKeys();
+    void ruleBookAtTheRefusal();
     void keysAreListed();
     void spokenMovesAreKept();
 };
@@ -191,10 +192,86 @@ void KeyboardTest::turnCycleByKeys() {
     QCOMPARE(w->iRulePage, page);
     press(w, Qt::Key_Escape);
     QVERIFY(!w->imgRule->isVisible());
+    // With nothing selected and nothing refused, F1 shows the keys; Shift+F1 always does.
+    press(w, Qt::Key_Escape);
+    QCOMPARE(w->keyboard->area(), KeyboardPlay::Area::None);
     press(w, Qt::Key_F1);
+    QVERIFY(w->keyboard->keysPageShown());
+    QVERIFY(!w->imgRule->isVisible());
+    press(w, Qt::Key_Escape);
+    QVERIFY(!w->keyboard->keysPageShown());
+    press(w, Qt::Key_F1, Qt::ShiftModifier);
     QVERIFY(w->keyboard->keysPageShown());
     press(w, Qt::Key_Escape);
     QVERIFY(!w->keyboard->keysPageShown());
+}
+
+void KeyboardTest::ruleBookAtTheRefusal() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    activate(w);
+    w->state.iPlayers = 2;
+    press(w, Qt::Key_1, Qt::ControlModifier);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != w->btnNewGame; ++i)
+        press(w, Qt::Key_Tab);
+    press(w, Qt::Key_Space);
+    QVERIFY(w->state.bGameOn);
+    // Hephaestus' Forge, Omen 5, Hera's Spite, Omen 3, Omen 4; the pile is empty.
+    w->PlaceCards(QStringLiteral("1=20,2=5,3=21,4=3,5=4,6=0,"));
+    const QString forge = QStringLiteral("Hephaestus forge can only be played on a omen card.");
+
+    // The Forge is refused; F1 opens the page that tells when it may be played.
+    press(w, Qt::Key_1);
+    press(w, Qt::Key_Return);
+    QVERIFY(saidSoon(c, forge));
+    QCOMPARE(w->hands[size_t(handSlot(0, 1))], int(HephaestusForge));
+    press(w, Qt::Key_F1);
+    QVERIFY(w->imgRule->isVisible());
+    QCOMPARE(w->iRulePage, 9);
+    QVERIFY(saidSoon(c, "Why it was refused: Rule book, page 9: Zeus - Hephaestus."));
+    press(w, Qt::Key_Escape);
+    QVERIFY(!w->imgRule->isVisible());
+
+    // Another card selected: F1 opens that card's page.
+    press(w, Qt::Key_3);
+    press(w, Qt::Key_F1);
+    QVERIFY(w->imgRule->isVisible());
+    QCOMPARE(w->iRulePage, 10);
+    QVERIFY(saidSoon(c, "Hera's Spite. Rule book, page 10: Athena - Demeter."));
+    press(w, Qt::Key_Escape);
+    QVERIFY(!w->imgRule->isVisible());
+
+    // The refusal stays recent with the selection cleared, until the turn passes.
+    press(w, Qt::Key_1);
+    press(w, Qt::Key_Return);
+    press(w, Qt::Key_Escape);
+    QCOMPARE(w->keyboard->area(), KeyboardPlay::Area::None);
+    press(w, Qt::Key_F1);
+    QCOMPARE(w->iRulePage, 9);
+    press(w, Qt::Key_Escape);
+    press(w, Qt::Key_N);
+    QCOMPARE(w->iTurnShown, 2);
+    QVERIFY(!w->keyboard->refusalRecent());
+    press(w, Qt::Key_F1);
+    QVERIFY(w->keyboard->keysPageShown());
+    QVERIFY(!w->imgRule->isVisible());
+    press(w, Qt::Key_Escape);
+
+    // The card menu's entry explains the card the menu was opened at.
+    press(w, Qt::Key_2);
+    press(w, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(w->mnuPUCards->isVisible());
+    auto *entry = w->mnuPUCards->findChild<QAction *>(QStringLiteral("mnuExplain"));
+    QVERIFY(entry && w->mnuPUCards->actions().contains(entry));
+    QVERIFY(entry->text().endsWith(QStringLiteral("\tF1")));
+    QTest::keyClick(w->mnuPUCards, Qt::Key_Escape);
+    QTRY_VERIFY(!w->mnuPUCards->isVisible());
+    entry->trigger();
+    QVERIFY(w->imgRule->isVisible());
+    QCOMPARE(w->iRulePage, 2); // Omen 5: the cards page
+    activate(w);
+    press(w, Qt::Key_Escape);
+    QVERIFY(!w->imgRule->isVisible());
 }
 
 void KeyboardTest::keysAreListed() {
