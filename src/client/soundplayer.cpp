@@ -5,13 +5,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWaveDecoder>
 #include <atomic>
+#include <optional>
 
 namespace omens {
 
@@ -19,11 +22,25 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kStopCheckMs = 50;
-constexpr int kLoadMs = 5000;
+constexpr int kLoadMs = 3000;
 constexpr int kMarginMs = 1000;
-// QSoundEffect does not tell a sound's length. The slowest rate a WAVE file commonly has (8 kHz,
-// 8-bit, mono) turns the file's size into the longest it can play.
-constexpr qint64 kSlowestBytesPerSecond = 8000;
+
+// The length of a WAVE file that QSoundEffect can play to its end, in milliseconds; nothing for
+// anything else. Qt's sample loader waits for the rest of a file cut short, header or samples,
+// for as long as the program runs, and every later sound then waits behind it; so such a file
+// never reaches it. The header is read by Qt's own decoder, which knows it when open() returns:
+// a file is there to be read at once.
+std::optional<qint64> playableLengthMs(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
+    QWaveDecoder decoder(&file);
+    bool known = false;
+    QObject::connect(&decoder, &QWaveDecoder::formatKnown, &decoder, [&known] { known = true; });
+    if (!decoder.open(QIODevice::ReadOnly) || !known || decoder.size() < 0 ||
+        decoder.bytesAvailable() < decoder.size())
+        return std::nullopt;
+    return decoder.duration();
+}
 
 void tellOnce(std::atomic_flag &told, const QString &what) {
     if (!told.test_and_set()) qCInfo(lcSound).noquote() << what;
@@ -92,18 +109,19 @@ void BoundedWait::finish() {
 }
 
 void BoundedWait::endIn(int ms) {
-    if (m_loop) m_loop->deadline.start(qMax(0, ms));
+    if (m_loop && m_loop->deadline.remainingTime() > ms) m_loop->deadline.start(qMax(0, ms));
 }
 
-SoundEffectPlayer::SoundEffectPlayer(const QString &soundFolder)
-    : m_device(QMediaDevices::defaultAudioOutput()), m_soundFolder(soundFolder) {
+SoundEffectPlayer::SoundEffectPlayer(const QString &soundFolder, bool tryWithoutOutput)
+    : m_device(QMediaDevices::defaultAudioOutput()), m_soundFolder(soundFolder),
+      m_tryWithoutOutput(tryWithoutOutput) {
     static std::atomic_flag told;
-    if (m_device.isNull())
+    if (!willPlay())
         tellOnce(told, QStringLiteral("no audio output: sounds and beeps are skipped"));
 }
 
 void SoundEffectPlayer::playFile(const QString &path) {
-    if (!hasOutput()) return;
+    if (!willPlay()) return;
     if (play(path) == Result::Unplayable) {
         // As the system player does with a file it cannot play: the default sound instead.
         qCInfo(lcSound) << "not a sound we can play:" << path;
@@ -112,7 +130,7 @@ void SoundEffectPlayer::playFile(const QString &path) {
 }
 
 void SoundEffectPlayer::beep(BeepKind kind) {
-    if (!hasOutput()) return;
+    if (!willPlay()) return;
     const QString path = m_soundFolder + beepFileName(kind);
     static std::atomic_flag told;
     if (play(path) == Result::Unplayable)
@@ -120,9 +138,9 @@ void SoundEffectPlayer::beep(BeepKind kind) {
 }
 
 SoundEffectPlayer::Result SoundEffectPlayer::play(const QString &path) {
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable() || file.size() > kMaxFileBytes)
-        return Result::Unplayable;
+    if (!QFileInfo(path).isFile()) return Result::Unplayable;
+    const std::optional<qint64> length = playableLengthMs(path);
+    if (!length) return Result::Unplayable;
 
     const Result result = [&] {
         // Declared before the effect, which signals into them until it is gone.
@@ -140,7 +158,7 @@ SoundEffectPlayer::Result SoundEffectPlayer::play(const QString &path) {
         });
 
         // Loaded (and checked) on Qt's loader thread; a sound played before may be ready at once.
-        effect.setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+        effect.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
         if (effect.status() == QSoundEffect::Loading &&
             loading.run(kLoadMs) == BoundedWait::End::Stopped)
             return Result::Stopped;
@@ -156,8 +174,7 @@ SoundEffectPlayer::Result SoundEffectPlayer::play(const QString &path) {
             return Result::Unplayable;
         }
         m_lastPlayed = path;
-        const qint64 longest = file.size() * 1000 / kSlowestBytesPerSecond + kMarginMs;
-        const BoundedWait::End end = playing.run(int(qMin<qint64>(longest, INT_MAX)));
+        const BoundedWait::End end = playing.run(int(qMin<qint64>(*length + kMarginMs, INT_MAX)));
         effect.stop();
         return end == BoundedWait::End::Stopped ? Result::Stopped : Result::Played;
     }();

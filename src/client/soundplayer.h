@@ -23,7 +23,7 @@ public:
     End run(int ms);
     // Ends a running wait as Finished (from a signal of what is waited for).
     void finish();
-    // Moves the end of a running wait to ms from now.
+    // Ends a running wait ms from now at the latest.
     void endIn(int ms);
 
 private:
@@ -34,24 +34,26 @@ private:
 
 // Plays sound files and beeps through the machine's default audio output with Qt Multimedia's
 // QSoundEffect. The beeps are WAVE files too, one for each kind, in the sound folder. Every call
-// is synchronous and bounded: it returns when the sound has played, a second after the whole
-// sound is handed to the output at most, or soon after the calling thread is asked to stop. Qt
-// does not tell a sound's length, so an output that never takes it is given up on after the
-// longest the file could play (its size at 8000 bytes a second) and a second; loading has five
-// seconds. With no audio output every call returns at once.
+// is synchronous and bounded: it returns when the sound has played, after its length plus a
+// second at most, or soon after the calling thread is asked to stop. With no audio output every
+// call returns at once.
 //
 // Create it on the thread that owns the application (it asks Qt for the default output once);
 // play on any one thread that may run a local event loop: each sound is made, played and
 // ended on the calling thread.
 class SoundEffectPlayer : public SoundPlayer {
 public:
-    explicit SoundEffectPlayer(const QString &soundFolder = defaultSoundFolder());
+    // tryWithoutOutput (tests): load and play even when the machine has no audio output, into
+    // whatever Qt then plays to.
+    explicit SoundEffectPlayer(const QString &soundFolder = defaultSoundFolder(),
+                               bool tryWithoutOutput = false);
 
     // A file that cannot be played gives the default beep instead.
     void playFile(const QString &path) override;
     void beep(BeepKind kind) override;
 
     bool hasOutput() const { return !m_device.isNull(); }
+    bool willPlay() const { return hasOutput() || m_tryWithoutOutput; }
     // The last file handed to the output, which did not refuse it.
     QString lastPlayed() const { return m_lastPlayed; }
 
@@ -61,6 +63,7 @@ private:
 
     QAudioDevice m_device;
     QString m_soundFolder;
+    bool m_tryWithoutOutput;
     QString m_lastPlayed;
 };
 

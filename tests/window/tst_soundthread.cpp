@@ -416,11 +416,22 @@ void SoundThreadTest::playerWithoutOutputReturnsAtOnce() {
     QVERIFY(player.lastPlayed().isEmpty());
 }
 
-// Needs an audio output: a machine without one gives every call back at once (above).
+// A player that goes through loading and playing, with the machine's output or without one; it
+// skips when Qt plays nothing at all here (not even the default beep).
+std::unique_ptr<SoundEffectPlayer> playingPlayer() {
+    auto player = std::make_unique<SoundEffectPlayer>(QStringLiteral(OMENS_ASSET_DIR "/Wav/"),
+                                                      /*tryWithoutOutput=*/true);
+    player->beep(BeepKind::Default);
+    if (player->lastPlayed().isEmpty()) return {};
+    return player;
+}
+
 void SoundThreadTest::unplayableFilesGiveTheDefaultBeep_data() {
     QTest::addColumn<QByteArray>("bytes"); // empty: no file
     QTest::newRow("missing") << QByteArray();
-    QTest::newRow("damaged header") << QByteArray("RIFF\x10\0\0\0WAVEfmt \xff\xff", 18);
+    QTest::newRow("header cut short") << QByteArray("RIFF\x10\0\0\0WAVEfmt \xff\xff", 18);
+    QTest::newRow("samples cut short") << riff(chunk("fmt ", fmtBody(1, 1, 22050, 16)) +
+                                               chunk("data", QByteArray(100, 'x'), 44100));
     QTest::newRow("not a sound") << QByteArray("Hermes moves\n");
     QTest::newRow("compressed") << riff(chunk("fmt ", fmtBody(2, 1, 22050, 4, 256)) +
                                         chunk("data", QByteArray(512, 'x')));
@@ -428,41 +439,44 @@ void SoundThreadTest::unplayableFilesGiveTheDefaultBeep_data() {
 
 void SoundThreadTest::unplayableFilesGiveTheDefaultBeep() {
     QFETCH(QByteArray, bytes);
-    const QString sounds = QStringLiteral(OMENS_ASSET_DIR "/Wav/");
-    SoundEffectPlayer player(sounds);
-    if (!player.hasOutput()) QSKIP("no audio output");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("%1.wav").arg(QTest::currentDataTag()));
     if (!bytes.isEmpty()) writeFile(file, bytes);
-    player.playFile(file);
-    QCOMPARE(player.lastPlayed(), sounds + beepFileName(BeepKind::Default));
+    const std::unique_ptr<SoundEffectPlayer> player = playingPlayer();
+    if (!player) QSKIP("Qt plays no sound on this machine");
+
+    QElapsedTimer clock;
+    clock.start();
+    player->playFile(file);
+    QCOMPARE(player->lastPlayed(),
+             QStringLiteral(OMENS_ASSET_DIR "/Wav/") + beepFileName(BeepKind::Default));
+    // Nothing waits on the file: the beep plays, a second and a half at most.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void SoundThreadTest::playingIsBoundedAndEndsOnAStopRequest() {
-    SoundEffectPlayer player(QStringLiteral(OMENS_ASSET_DIR "/Wav/"));
-    if (!player.hasOutput()) QSKIP("no audio output");
     QTemporaryDir dir;
     const QString shortFile = dir.filePath("short.wav"), longFile = dir.filePath("long.wav");
     writeFile(shortFile, simpleWav(22050 / 4)); // a quarter of a second
     writeFile(longFile, simpleWav(22050 * 20)); // twenty seconds
+    const std::unique_ptr<SoundEffectPlayer> player = playingPlayer();
+    if (!player) QSKIP("Qt plays no sound on this machine");
 
-    qint64 shortMs = -1, longMs = -1;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        QElapsedTimer clock;
-        clock.start();
-        player.playFile(shortFile);
-        shortMs = clock.restart();
-        player.playFile(longFile);
-        longMs = clock.elapsed();
-    }));
+    QElapsedTimer clock;
+    clock.start();
+    player->playFile(shortFile);
+    // Its length and a second, with room for a busy machine.
+    QVERIFY2(clock.elapsed() < 250 + 1000 + 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(player->lastPlayed(), shortFile);
+
+    // On the sound thread's terms: a thread of its own, asked to stop while it plays.
+    std::unique_ptr<QThread> thread(QThread::create([&] { player->playFile(longFile); }));
     thread->start();
-    QTRY_VERIFY_WITH_TIMEOUT(player.lastPlayed() == longFile, 20000);
-    QTest::qWait(300);
+    QTest::qWait(400);
+    clock.restart();
     thread->requestInterruption();
     QVERIFY(thread->wait(30000));
-    // Loading has five seconds, playing its length and one more.
-    QVERIFY2(shortMs >= 0 && shortMs < 250 + 5000 + 1000, qPrintable(QString::number(shortMs)));
-    QVERIFY2(longMs >= 300 && longMs < 10000, qPrintable(QString::number(longMs)));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(SoundThreadTest)
