@@ -28,17 +28,22 @@ constexpr int kMarginMs = 1000;
 // The length of a WAVE file that QSoundEffect can play to its end, in milliseconds; nothing for
 // anything else. Qt's sample loader waits for the rest of a file cut short, header or samples,
 // for as long as the program runs, and every later sound then waits behind it; so such a file
-// never reaches it. The header is read by Qt's own decoder, which knows it when open() returns:
-// a file is there to be read at once.
+// never reaches it. Qt's own decoder reads the file here once, as the loader will: a file is
+// there to be read at once, so the header is known when open() returns and every sample is read
+// before read() returns.
 std::optional<qint64> playableLengthMs(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
     QWaveDecoder decoder(&file);
     bool known = false;
     QObject::connect(&decoder, &QWaveDecoder::formatKnown, &decoder, [&known] { known = true; });
-    if (!decoder.open(QIODevice::ReadOnly) || !known || decoder.size() < 0 ||
-        decoder.bytesAvailable() < decoder.size())
-        return std::nullopt;
+    if (!decoder.open(QIODevice::ReadOnly) || !known || decoder.size() < 0) return std::nullopt;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (qint64 left = decoder.size(); left > 0;) {
+        const qint64 got = decoder.read(chunk.data(), qMin<qint64>(left, chunk.size()));
+        if (got <= 0) return std::nullopt;
+        left -= got;
+    }
     return decoder.duration();
 }
 
