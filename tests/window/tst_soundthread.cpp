@@ -123,6 +123,7 @@ private slots:
     void unplayableFilesGiveTheDefaultBeep_data();
     void unplayableFilesGiveTheDefaultBeep();
     void playingIsBoundedAndEndsOnAStopRequest();
+    void closingWhileASoundPlays();
 };
 
 void SoundThreadTest::onePhraseThenOneSoundEachTurn() {
@@ -476,6 +477,46 @@ void SoundThreadTest::playingIsBoundedAndEndsOnAStopRequest() {
     clock.restart();
     thread->requestInterruption();
     QVERIFY(thread->wait(30000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// The real player behind the sound thread, noting when a file starts.
+class NotingPlayer : public SoundPlayer {
+public:
+    explicit NotingPlayer(std::unique_ptr<SoundEffectPlayer> player)
+        : m_player(std::move(player)) {}
+    void playFile(const QString &path) override {
+        started.storeRelease(1);
+        m_player->playFile(path);
+        ended.storeRelease(1);
+    }
+    void beep(BeepKind kind) override { m_player->beep(kind); }
+    QAtomicInt started, ended;
+
+private:
+    std::unique_ptr<SoundEffectPlayer> m_player;
+};
+
+// As the window closes: the thread is destroyed while a long sound plays on it.
+void SoundThreadTest::closingWhileASoundPlays() {
+    QTemporaryDir dir;
+    const QString longFile = dir.filePath("long.wav");
+    writeFile(longFile, simpleWav(22050 * 20));
+    std::unique_ptr<SoundEffectPlayer> real = playingPlayer();
+    if (!real) QSKIP("Qt plays no sound on this machine");
+    auto player = std::make_unique<NotingPlayer>(std::move(real));
+    NotingPlayer *noted = player.get();
+    auto log = std::make_shared<RecordLog>();
+    auto thread = std::make_unique<TSoundThread>(
+        QStringLiteral("/nowhere/"), std::make_unique<RecordingSpeech>(log), std::move(player));
+    thread->AddWav(longFile);
+    thread->start();
+    QTRY_VERIFY(noted->started.loadAcquire());
+    QTest::qWait(500);
+    QVERIFY(!noted->ended.loadAcquire());
+    QElapsedTimer clock;
+    clock.start();
+    thread.reset();
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
