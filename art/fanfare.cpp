@@ -1,6 +1,6 @@
 #include "fanfare.h"
 
-#include <QtEndian>
+#include "wave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,18 +119,6 @@ std::vector<double> reverb(const std::vector<double> &dry) {
     return wet;
 }
 
-void put16(QByteArray &bytes, quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    bytes.append(b, 2);
-}
-
-void put32(QByteArray &bytes, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    bytes.append(b, 4);
-}
-
 } // namespace
 
 QByteArray fanfareWav() {
@@ -167,25 +155,10 @@ QByteArray fanfareWav() {
     for (size_t i = 0; i < mix.size(); ++i) {
         double v = mix[i] / peak * 0.89;
         if (i + fade > mix.size()) v *= double(mix.size() - i) / fade;
-        put16(samples, quint16(qint16(std::lround(v * 32767.0))));
+        appendSample16(samples, v);
     }
 
-    QByteArray wav;
-    wav.append("RIFF", 4);
-    put32(wav, quint32(36 + samples.size()));
-    wav.append("WAVE", 4);
-    wav.append("fmt ", 4);
-    put32(wav, 16);               // size of the format chunk
-    put16(wav, 1);                // PCM
-    put16(wav, 1);                // mono
-    put32(wav, kFanfareRate);     // sample rate
-    put32(wav, kFanfareRate * 2); // bytes per second
-    put16(wav, 2);                // bytes per sample frame
-    put16(wav, 16);               // bits per sample
-    wav.append("data", 4);
-    put32(wav, quint32(samples.size()));
-    wav.append(samples);
-    return wav;
+    return monoWav16(samples, kFanfareRate);
 }
 
 } // namespace omens::art

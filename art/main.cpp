@@ -4,11 +4,13 @@
 //
 // Writes into the resource folder board.png, ball1.png..ball16.png, icon.png and room.png (the
 // pictures compiled into the client), and into the asset folder Cards/0.png..Cards/35.png,
-// Rules/0.png..Rules/11.png (typeset from DIR/00.txt..11.txt) and Wav/fanfare.wav; with --icons,
+// Rules/0.png..Rules/11.png (typeset from DIR/00.txt..11.txt), Wav/fanfare.wav and the beeps
+// (Wav/beep.wav, Wav/beep-error.wav, -question, -exclamation, -asterisk); with --icons,
 // the desktop icon drawn at each size desktops look for, laid out as an icon theme keeps it
 // (DIR/48x48/apps/omens-and-graces.png .. DIR/256x256/apps/). Each file is written whole or not
 // at all; any failure ends the run with a message and exit code 1.
 
+#include "beeps.h"
 #include "board_art.h"
 #include "cards_art.h"
 #include "fanfare.h"
@@ -96,6 +98,9 @@ void writeAssets(const QDir &dir, const QDir &rules) {
 
     makeFolder(dir.filePath(QStringLiteral("Wav")));
     writeFile(dir.filePath(QStringLiteral("Wav/fanfare.wav")), omens::art::fanfareWav());
+    for (const omens::art::Beep &beep : omens::art::kBeeps)
+        writeFile(dir.filePath(QStringLiteral("Wav/") + QLatin1String(beep.file)),
+                  omens::art::beepWav(beep));
 }
 
 void writeIcons(const QDir &dir) {
@@ -117,7 +122,8 @@ int main(int argc, char **argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Draws the board, pieces, cards and rule pages, and the fanfare."));
+        QStringLiteral("Draws the board, pieces, cards and rule pages; makes the fanfare and "
+                       "the beeps."));
     parser.addHelpOption();
     const QCommandLineOption resources(QStringLiteral("resources"),
                                        QStringLiteral("Folder for the pictures compiled into the "

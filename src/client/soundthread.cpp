@@ -65,7 +65,7 @@ TSoundThread::TSoundThread(const QString &winDir, std::unique_ptr<SpeechEngine> 
     : QThread(parent), FVoice(std::move(voice)), m_winDir(winDir), m_player(std::move(player)),
       m_realVoice(!FVoice) {
     setObjectName(QStringLiteral("SoundThread"));
-    if (!m_player) m_player = std::make_unique<AudioSinkPlayer>();
+    if (!m_player) m_player = std::make_unique<SoundEffectPlayer>();
 }
 
 TSoundThread::~TSoundThread() {

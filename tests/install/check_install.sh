@@ -41,6 +41,9 @@ unset DESTDIR
 for card in $(seq 0 35); do need_file "$app/Cards/$card.png"; done
 for page in $(seq 0 11); do need_file "$app/Rules/$page.png"; done
 need_file "$app/Wav/fanfare.wav"
+for beep in beep beep-error beep-question beep-exclamation beep-asterisk; do
+    need_file "$app/Wav/$beep.wav"
+done
 [[ -x $bin/omens-relay && ! -L $bin/omens-relay ]] || fail "the relay is not in $bindir"
 [[ -x $bin/omens-headless && ! -L $bin/omens-headless ]] || fail "the headless client is not in $bindir"
 link=$(readlink "$bin/omens" || true)

@@ -99,6 +99,9 @@ pictures=$usr/share/omens-and-graces
 for card in $(seq 0 35); do need_file "$pictures/Cards/$card.png"; done
 for page in $(seq 0 11); do need_file "$pictures/Rules/$page.png"; done
 need_file "$pictures/Wav/fanfare.wav"
+for beep in beep beep-error beep-question beep-exclamation beep-asterisk; do
+    need_file "$pictures/Wav/$beep.wav"
+done
 [[ ! -e $(dirname "$(readlink -f "$root$client")")/Cards ]] || fail "pictures beside the client"
 
 # The icon the entry names at every size, each drawn at that size.

@@ -1,8 +1,10 @@
 // The generated artwork: the board agrees with the cell table, the pieces key cleanly, and every
-// card, rule page and the fanfare is where the client looks for it and in a usable shape.
+// card, rule page, the fanfare and the beeps are where the client looks for them and in a usable
+// shape.
 
 #include "../../art/palette.h"
 
+#include "client/soundplayer.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 
@@ -92,6 +94,8 @@ private slots:
     void assetPictures_data();
     void assetPictures();
     void fanfareIsAPlayableWave();
+    void beepsHaveTheirOwnPitch_data();
+    void beepsHaveTheirOwnPitch();
 };
 
 void ArtTest::boardShowsACellAtEveryCentre_data() {
@@ -203,18 +207,17 @@ void ArtTest::assetPictures() {
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("%1.png").arg(count))));
 }
 
-// A RIFF/WAVE file of 16-bit PCM, mono, a few seconds long and not silent.
-void ArtTest::fanfareIsAPlayableWave() {
-    const QByteArray wav = readAll(QStringLiteral(OMENS_ASSET_DIR "/Wav/fanfare.wav"));
-    QVERIFY2(wav.size() > 44, "fanfare.wav is missing or too short");
+// The samples of a RIFF/WAVE file of 16-bit PCM, mono, with every chunk inside the file.
+void readMonoWave(const QString &path, quint32 &rate, QByteArray &samples) {
+    const QByteArray wav = readAll(path);
+    QVERIFY2(wav.size() > 44, qPrintable(path + QStringLiteral(" is missing or too short")));
     QCOMPARE(wav.left(4), QByteArray("RIFF"));
     QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
     QCOMPARE(wav.mid(8, 4), QByteArray("WAVE"));
 
     qsizetype at = 12;
     quint16 format = 0, channels = 0, bits = 0, align = 0;
-    quint32 rate = 0, byteRate = 0;
-    QByteArray samples;
+    quint32 byteRate = 0;
     while (at + 8 <= wav.size()) {
         const QByteArray id = wav.mid(at, 4);
         const quint32 size = qFromLittleEndian<quint32>(wav.constData() + at + 4);
@@ -241,13 +244,61 @@ void ArtTest::fanfareIsAPlayableWave() {
     QCOMPARE(byteRate, rate * 2);
     QVERIFY(!samples.isEmpty());
     QCOMPARE(samples.size() % 2, 0);
+}
 
-    const double seconds = double(samples.size()) / byteRate;
+qint16 sampleAt(const QByteArray &samples, qsizetype i) {
+    return qFromLittleEndian<qint16>(samples.constData() + 2 * i);
+}
+
+// A few seconds long and not silent.
+void ArtTest::fanfareIsAPlayableWave() {
+    quint32 rate = 0;
+    QByteArray samples;
+    readMonoWave(QStringLiteral(OMENS_ASSET_DIR "/Wav/fanfare.wav"), rate, samples);
+    if (QTest::currentTestFailed()) return;
+    const double seconds = double(samples.size()) / (rate * 2);
     QVERIFY2(seconds >= 2.0 && seconds <= 6.0, qPrintable(QString::number(seconds)));
     int peak = 0;
-    for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
-        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(samples.constData() + i))));
+    for (qsizetype i = 0; i < samples.size() / 2; ++i)
+        peak = std::max(peak, std::abs(int(sampleAt(samples, i))));
     QVERIFY2(peak > 16000, "the fanfare is (nearly) silent");
+}
+
+void ArtTest::beepsHaveTheirOwnPitch_data() {
+    QTest::addColumn<int>("kind"); // BeepKind
+    QTest::addColumn<double>("hz");
+    QTest::newRow("default") << int(BeepKind::Default) << 880.0;
+    QTest::newRow("error") << int(BeepKind::Error) << 220.0;
+    QTest::newRow("question") << int(BeepKind::Question) << 988.0;
+    QTest::newRow("exclamation") << int(BeepKind::Exclamation) << 660.0;
+    QTest::newRow("asterisk") << int(BeepKind::Asterisk) << 1175.0;
+}
+
+// The file the client plays for each kind is there: a short, audible tone at that kind's pitch,
+// with soft edges (no click).
+void ArtTest::beepsHaveTheirOwnPitch() {
+    QFETCH(int, kind);
+    QFETCH(double, hz);
+    quint32 rate = 0;
+    QByteArray samples;
+    readMonoWave(QStringLiteral(OMENS_ASSET_DIR "/Wav/") + beepFileName(BeepKind(kind)), rate,
+                 samples);
+    if (QTest::currentTestFailed()) return;
+    const qsizetype count = samples.size() / 2;
+    const double seconds = double(count) / rate;
+    QVERIFY2(seconds >= 0.1 && seconds <= 0.4, qPrintable(QString::number(seconds)));
+
+    int peak = 0, crossings = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        peak = std::max(peak, std::abs(int(sampleAt(samples, i))));
+        if (i > 0 && (sampleAt(samples, i - 1) < 0) != (sampleAt(samples, i) < 0)) ++crossings;
+    }
+    QVERIFY2(peak > 5000, qPrintable(QString::number(peak)));
+    const double measured = crossings / 2.0 / seconds;
+    QVERIFY2(std::abs(measured - hz) < hz * 0.03,
+             qPrintable(QStringLiteral("%1 Hz, expected %2").arg(measured).arg(hz)));
+    for (const qsizetype edge : {qsizetype(0), count - 1})
+        QVERIFY2(std::abs(int(sampleAt(samples, edge))) < 500, "the tone starts or ends hard");
 }
 
 QTEST_MAIN(ArtTest)

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #ifdef Q_OS_LINUX
@@ -115,9 +116,14 @@ private slots:
     void stopRequestEndsTheLoop();
     void runsBehindTheWindow();
     void voiceRendersAGamePhrase();
-    void wavReader_data();
-    void wavReader();
+    void boundedWait_data();
+    void boundedWait();
+    void boundedWaitEndsSoonAfterAStopRequest();
     void playerWithoutOutputReturnsAtOnce();
+    void unplayableFilesGiveTheDefaultBeep_data();
+    void unplayableFilesGiveTheDefaultBeep();
+    void playingIsBoundedAndEndsOnAStopRequest();
+    void closingWhileASoundPlays();
 };
 
 void SoundThreadTest::onePhraseThenOneSoundEachTurn() {
@@ -320,75 +326,83 @@ void SoundThreadTest::voiceRendersAGamePhrase() {
         qPrintable(QStringLiteral("%1 loud samples at %2 Hz").arg(loud).arg(rendered.sampleRate)));
 }
 
-void SoundThreadTest::wavReader_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("readable");
-    QTest::addColumn<int>("sampleFormat"); // QAudioFormat::SampleFormat
-    QTest::addColumn<int>("channels");
-    QTest::addColumn<int>("dataBytes");
-
-    const QByteArray fmt16 = chunk("fmt ", fmtBody(1, 2, 44100, 16));
-    QTest::newRow("16-bit stereo") << riff(fmt16 + chunk("data", QByteArray(400, 'x'))) << true
-                                   << int(QAudioFormat::Int16) << 2 << 400;
-    QTest::newRow("8-bit mono, odd chunk padded before data")
-        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8)) + chunk("LIST", "abc") +
-                chunk("data", QByteArray(7, 'x')))
-        << true << int(QAudioFormat::UInt8) << 1 << 7;
-    QTest::newRow("24-bit widened to 32")
-        << riff(chunk("fmt ", fmtBody(1, 1, 22050, 24)) + chunk("data", QByteArray(9, 'x'))) << true
-        << int(QAudioFormat::Int32) << 1 << 12;
-    QByteArray extensible = fmtBody(0xFFFE, 1, 48000, 32) + le16(22) + le16(32) + le32(4) +
-                            le16(3) + QByteArray(14, '\0'); // sub-format: IEEE float
-    QTest::newRow("extensible float")
-        << riff(chunk("fmt ", extensible) + chunk("data", QByteArray(16, 'x'))) << true
-        << int(QAudioFormat::Float) << 1 << 16;
-    QTest::newRow("data cut short: whole frames kept")
-        << riff(fmt16 + chunk("data", QByteArray(10, 'x'), 1000)) << true
-        << int(QAudioFormat::Int16) << 2 << 8;
-    QTest::newRow("data before fmt") << riff(chunk("data", QByteArray(8, 'x')) + fmt16) << true
-                                     << int(QAudioFormat::Int16) << 2 << 8;
-
-    const int no = int(QAudioFormat::Unknown);
-    QTest::newRow("empty") << QByteArray() << false << no << 0 << 0;
-    QTest::newRow("not RIFF") << QByteArray("RIFX0000WAVEfmt ") << false << no << 0 << 0;
-    QTest::newRow("no data chunk") << riff(fmt16) << false << no << 0 << 0;
-    QTest::newRow("no fmt chunk") << riff(chunk("data", QByteArray(8, 'x'))) << false << no << 0
-                                  << 0;
-    QTest::newRow("fmt cut short")
-        << riff(QByteArray("fmt ") + le32(16) + le16(1)) << false << no << 0 << 0;
-    QTest::newRow("huge chunk before fmt")
-        << riff(chunk("junk", "ab", 0xFFFFFFFF) + fmt16 + chunk("data", "abcd")) << false << no << 0
-        << 0;
-    QTest::newRow("zero channels")
-        << riff(chunk("fmt ", fmtBody(1, 0, 22050, 16)) + chunk("data", "abcd")) << false << no << 0
-        << 0;
-    QTest::newRow("12-bit") << riff(chunk("fmt ", fmtBody(1, 1, 22050, 12, 2)) +
-                                    chunk("data", "abcd"))
-                            << false << no << 0 << 0;
-    QTest::newRow("block size disagrees")
-        << riff(chunk("fmt ", fmtBody(1, 2, 22050, 16, 2)) + chunk("data", "abcd")) << false << no
-        << 0 << 0;
-    QTest::newRow("compressed") << riff(chunk("fmt ", fmtBody(2, 1, 22050, 4, 256)) +
-                                        chunk("data", "abcd"))
-                                << false << no << 0 << 0;
+void SoundThreadTest::boundedWait_data() {
+    QTest::addColumn<int>("finishAfterMs"); // -1: never, 0: before the wait
+    QTest::addColumn<int>("endInMs");       // -1: not moved
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<int>("expected"); // BoundedWait::End
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("atMostMs");
+    using End = BoundedWait::End;
+    QTest::newRow("finished by a signal")
+        << 200 << -1 << 60000 << int(End::Finished) << 150 << 10000;
+    QTest::newRow("finished before the wait")
+        << 0 << -1 << 60000 << int(End::Finished) << 0 << 1000;
+    QTest::newRow("time runs out") << -1 << -1 << 300 << int(End::TimedOut) << 250 << 10000;
+    QTest::newRow("end moved closer") << -1 << 200 << 60000 << int(End::TimedOut) << 150 << 10000;
 }
 
-void SoundThreadTest::wavReader() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, readable);
-    QFETCH(int, sampleFormat);
-    QFETCH(int, channels);
-    QFETCH(int, dataBytes);
-    const std::optional<PcmSound> sound = readWav(bytes);
-    QCOMPARE(sound.has_value(), readable);
-    if (!sound) return;
-    QCOMPARE(int(sound->format.sampleFormat()), sampleFormat);
-    QCOMPARE(sound->format.channelCount(), channels);
-    QCOMPARE(int(sound->data.size()), dataBytes);
+// The wait the player uses for loading and for playing: each way it can end, on a thread with
+// no event loop of its own (as the sound thread).
+void SoundThreadTest::boundedWait() {
+    QFETCH(int, finishAfterMs);
+    QFETCH(int, endInMs);
+    QFETCH(int, waitMs);
+    QFETCH(int, expected);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    BoundedWait::End end = BoundedWait::End::Stopped;
+    qint64 elapsed = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        BoundedWait wait;
+        QTimer signal;
+        signal.setSingleShot(true);
+        QObject::connect(&signal, &QTimer::timeout, [&] {
+            if (finishAfterMs > 0) wait.finish();
+            if (endInMs >= 0) wait.endIn(endInMs);
+        });
+        if (finishAfterMs == 0) wait.finish();
+        signal.start(qMax(0, finishAfterMs));
+        QElapsedTimer clock;
+        clock.start();
+        end = wait.run(waitMs);
+        elapsed = clock.elapsed();
+    }));
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QCOMPARE(int(end), expected);
+    QVERIFY2(elapsed >= atLeastMs && elapsed <= atMostMs, qPrintable(QString::number(elapsed)));
+}
+
+void SoundThreadTest::boundedWaitEndsSoonAfterAStopRequest() {
+    for (const bool before : {false, true}) {
+        QAtomicInt started;
+        BoundedWait::End end = BoundedWait::End::Finished;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            if (before)
+                while (!QThread::currentThread()->isInterruptionRequested())
+                    QThread::msleep(10);
+            started.storeRelease(1);
+            end = BoundedWait().run(120000);
+        }));
+        thread->start();
+        if (before) {
+            thread->requestInterruption();
+        } else {
+            QTRY_VERIFY(started.loadAcquire());
+            QTest::qWait(100);
+            thread->requestInterruption();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(thread->wait(30000));
+        QCOMPARE(int(end), int(BoundedWait::End::Stopped));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
 }
 
 void SoundThreadTest::playerWithoutOutputReturnsAtOnce() {
-    AudioSinkPlayer player;
+    SoundEffectPlayer player(QStringLiteral(OMENS_ASSET_DIR "/Wav/"));
     if (player.hasOutput()) QSKIP("this machine has an audio output");
     QTemporaryDir dir;
     const QString file = dir.filePath("long.wav");
@@ -400,6 +414,110 @@ void SoundThreadTest::playerWithoutOutputReturnsAtOnce() {
     for (BeepKind kind : {BeepKind::Default, BeepKind::Error, BeepKind::Question})
         player.beep(kind);
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(player.lastPlayed().isEmpty());
+}
+
+// A player that goes through loading and playing, with the machine's output or without one; it
+// skips when Qt plays nothing at all here (not even the default beep).
+std::unique_ptr<SoundEffectPlayer> playingPlayer() {
+    auto player = std::make_unique<SoundEffectPlayer>(QStringLiteral(OMENS_ASSET_DIR "/Wav/"),
+                                                      /*tryWithoutOutput=*/true);
+    player->beep(BeepKind::Default);
+    if (player->lastPlayed().isEmpty()) return {};
+    return player;
+}
+
+void SoundThreadTest::unplayableFilesGiveTheDefaultBeep_data() {
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("header cut short") << QByteArray("RIFF\x10\0\0\0WAVEfmt \xff\xff", 18);
+    QTest::newRow("samples cut short") << riff(chunk("fmt ", fmtBody(1, 1, 22050, 16)) +
+                                               chunk("data", QByteArray(100, 'x'), 44100));
+    QTest::newRow("not a sound") << QByteArray("Hermes moves\n");
+    QTest::newRow("compressed") << riff(chunk("fmt ", fmtBody(2, 1, 22050, 4, 256)) +
+                                        chunk("data", QByteArray(512, 'x')));
+}
+
+void SoundThreadTest::unplayableFilesGiveTheDefaultBeep() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("%1.wav").arg(QTest::currentDataTag()));
+    if (!bytes.isEmpty()) writeFile(file, bytes);
+    const std::unique_ptr<SoundEffectPlayer> player = playingPlayer();
+    if (!player) QSKIP("Qt plays no sound on this machine");
+
+    QElapsedTimer clock;
+    clock.start();
+    player->playFile(file);
+    QCOMPARE(player->lastPlayed(),
+             QStringLiteral(OMENS_ASSET_DIR "/Wav/") + beepFileName(BeepKind::Default));
+    // Nothing waits on the file: the beep plays, a second and a half at most.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void SoundThreadTest::playingIsBoundedAndEndsOnAStopRequest() {
+    QTemporaryDir dir;
+    const QString shortFile = dir.filePath("short.wav"), longFile = dir.filePath("long.wav");
+    writeFile(shortFile, simpleWav(22050 / 4)); // a quarter of a second
+    writeFile(longFile, simpleWav(22050 * 20)); // twenty seconds
+    const std::unique_ptr<SoundEffectPlayer> player = playingPlayer();
+    if (!player) QSKIP("Qt plays no sound on this machine");
+
+    QElapsedTimer clock;
+    clock.start();
+    player->playFile(shortFile);
+    // Its length and a second, with room for a busy machine.
+    QVERIFY2(clock.elapsed() < 250 + 1000 + 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(player->lastPlayed(), shortFile);
+
+    // On the sound thread's terms: a thread of its own, asked to stop while it plays.
+    std::unique_ptr<QThread> thread(QThread::create([&] { player->playFile(longFile); }));
+    thread->start();
+    QTest::qWait(400);
+    clock.restart();
+    thread->requestInterruption();
+    QVERIFY(thread->wait(30000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// The real player behind the sound thread, noting when a file starts.
+class NotingPlayer : public SoundPlayer {
+public:
+    explicit NotingPlayer(std::unique_ptr<SoundEffectPlayer> player)
+        : m_player(std::move(player)) {}
+    void playFile(const QString &path) override {
+        started.storeRelease(1);
+        m_player->playFile(path);
+        ended.storeRelease(1);
+    }
+    void beep(BeepKind kind) override { m_player->beep(kind); }
+    QAtomicInt started, ended;
+
+private:
+    std::unique_ptr<SoundEffectPlayer> m_player;
+};
+
+// As the window closes: the thread is destroyed while a long sound plays on it.
+void SoundThreadTest::closingWhileASoundPlays() {
+    QTemporaryDir dir;
+    const QString longFile = dir.filePath("long.wav");
+    writeFile(longFile, simpleWav(22050 * 20));
+    std::unique_ptr<SoundEffectPlayer> real = playingPlayer();
+    if (!real) QSKIP("Qt plays no sound on this machine");
+    auto player = std::make_unique<NotingPlayer>(std::move(real));
+    NotingPlayer *noted = player.get();
+    auto log = std::make_shared<RecordLog>();
+    auto thread = std::make_unique<TSoundThread>(
+        QStringLiteral("/nowhere/"), std::make_unique<RecordingSpeech>(log), std::move(player));
+    thread->AddWav(longFile);
+    thread->start();
+    QTRY_VERIFY(noted->started.loadAcquire());
+    QTest::qWait(500);
+    QVERIFY(!noted->ended.loadAcquire());
+    QElapsedTimer clock;
+    clock.start();
+    thread.reset();
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(SoundThreadTest)
