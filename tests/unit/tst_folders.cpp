@@ -65,10 +65,10 @@ void FoldersTest::xdgFolders_data() {
                                home + ".local/share/omens-and-graces/",
                                home + ".local/state/omens-and-graces/"};
     QTest::newRow("none set") << QStringList{} << defaults;
-    QTest::newRow("all set")
-        << QStringList{"XDG_CONFIG_HOME=/cfg", "XDG_DATA_HOME=/srv/data/", "XDG_STATE_HOME=/st"}
-        << QStringList{"/cfg/omens-and-graces/", "/srv/data/omens-and-graces/",
-                       "/st/omens-and-graces/"};
+    QTest::newRow("all set") << QStringList{"XDG_CONFIG_HOME=/cfg", "XDG_DATA_HOME=/srv/data/",
+                                            "XDG_STATE_HOME=/st"}
+                             << QStringList{"/cfg/omens-and-graces/", "/srv/data/omens-and-graces/",
+                                            "/st/omens-and-graces/"};
     // The conventions say a relative path is invalid and is to be ignored.
     QTest::newRow("empty or relative values are passed over")
         << QStringList{"XDG_CONFIG_HOME=", "XDG_DATA_HOME=data", "XDG_STATE_HOME=./state"}

@@ -123,8 +123,8 @@ void ShellTest::readOnlyBaseFolderKeepsFilesInTheDataFolder() {
     }
     QVERIFY(QFile::exists(user.config + "Inifile.ini"));
     QVERIFY(QFile::exists(user.data + "Awards.ini"));
-    QVERIFY(QFile::exists(user.state + "Exceptions/" +
-                          QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+    QVERIFY(QFile::exists(user.state + "Exceptions/" + QDate::currentDate().toString("yyyy-MM-dd") +
+                          ".txt"));
     // Nothing was written beside the executable.
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Cards"});
     // The next start reads its settings back from the config folder.
