@@ -4,10 +4,11 @@
 //
 // Writes into the resource folder board.png, ball1.png..ball16.png, icon.png and room.png (the
 // pictures compiled into the client), and into the asset folder Cards/0.png..Cards/35.png,
-// Rules/0.png..Rules/11.png (typeset from DIR/00.txt..11.txt), Wav/fanfare.wav and the beeps
-// (Wav/beep.wav, Wav/beep-error.wav, -question, -exclamation, -asterisk); with --icons,
-// the desktop icon drawn at each size desktops look for, laid out as an icon theme keeps it
-// (DIR/48x48/apps/omens-and-graces.png .. DIR/256x256/apps/). Each file is written whole or not
+// Rules/0.png..Rules/11.png (typeset from DIR/00.txt..11.txt) with their words in
+// Rules/0.txt..Rules/11.txt, Wav/fanfare.wav and the beeps (Wav/beep.wav, Wav/beep-error.wav,
+// -question, -exclamation, -asterisk); with --icons, the desktop icon drawn at each size desktops
+// look for, laid out as an icon theme keeps it (DIR/48x48/apps/omens-and-graces.png ..
+// DIR/256x256/apps/). Each file is written whole or not
 // at all; any failure ends the run with a message and exit code 1.
 
 #include "beeps.h"
@@ -94,6 +95,9 @@ void writeAssets(const QDir &dir, const QDir &rules) {
         const QImage image = omens::art::renderRulePage(page, readText(source), &error);
         if (image.isNull()) fail(QStringLiteral("%1: %2").arg(source, error));
         writePng(dir.filePath(QStringLiteral("Rules/%1.png").arg(page)), image);
+        // The same page as words, which a screen reader or the game's voice reads.
+        writeFile(dir.filePath(QStringLiteral("Rules/%1.txt").arg(page)),
+                  omens::art::rulePagePlainText(readText(source)).toUtf8());
     }
 
     makeFolder(dir.filePath(QStringLiteral("Wav")));

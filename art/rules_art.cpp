@@ -865,6 +865,27 @@ qreal coverWordsHeight(const ParsedPage &page, const Type &type) {
 
 } // namespace
 
+QString rulePagePlainText(const QString &text) {
+    ParsedPage page;
+    if (parsePage(text, page)) return {};
+    // Each block ends a sentence, so a voice pauses after a heading too.
+    const auto sentence = [](QString words) {
+        words.remove(QStringLiteral("**"));
+        words = words.simplified();
+        if (!words.isEmpty() && !QStringLiteral(".:!?").contains(words.back())) words += u'.';
+        return words;
+    };
+    QString out = sentence(page.title);
+    for (const Block &block : page.blocks) {
+        if (block.kind != BlockKind::Paragraph && block.kind != BlockKind::Bullet &&
+            block.kind != BlockKind::Heading && block.kind != BlockKind::CardEntry)
+            continue;
+        out += (block.kind == BlockKind::Bullet ? QStringLiteral("\n") : QStringLiteral("\n\n")) +
+               sentence(block.text);
+    }
+    return out + u'\n';
+}
+
 QImage renderRulePage(int page, const QString &text, QString *error, QFont *bodyFont) {
     ParsedPage parsed;
     if (const std::optional<QString> problem = parsePage(text, parsed)) {

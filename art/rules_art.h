@@ -36,4 +36,9 @@ inline constexpr int kBodyPixelsSmallest = 25;
 // bodyFont, when given, receives the font the page's running text was set in.
 QImage renderRulePage(int page, const QString &text, QString *error, QFont *bodyFont = nullptr);
 
+// The page's words without its figures and marks, for a screen reader or a voice: the title and
+// each paragraph, heading or bullet item as a sentence, paragraphs apart by a blank line. Empty
+// when the text does not read as a page.
+QString rulePagePlainText(const QString &text);
+
 } // namespace omens::art

@@ -111,7 +111,13 @@ void KeyboardPlay::nameControls() {
                        ? QStringLiteral("Rule book")
                        : QStringLiteral("Rule book, page %1: ").arg(page) + rulePageTitle(page);
         },
-        [] { return QStringLiteral("Left and Right turn the pages, Escape closes the book"); });
+        [window] {
+            const QString hint = QStringLiteral(
+                "Left and Right turn the pages, Enter reads the next paragraph aloud, Escape "
+                "closes the book");
+            const QString words = rulePageWords(window->state.sBaseDir, window->iRulePage);
+            return words.isEmpty() ? hint : words + QStringLiteral("\n\n") + hint;
+        });
 }
 
 void KeyboardPlay::updateSelectionDescriptions() {

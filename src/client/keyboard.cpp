@@ -117,7 +117,10 @@ QList<KeyboardPlay::KeyHelp> KeyboardPlay::keyTable() {
         {QStringLiteral("S"), QStringLiteral("Speak the selected column")},
         {QStringLiteral("B"), QStringLiteral("Speak the board")},
         {QStringLiteral("M"), QStringLiteral("Speak the moves of others on or off")},
-        {QStringLiteral("R"), QStringLiteral("The rule book; Left and Right turn its pages")},
+        {QStringLiteral("R"),
+         QStringLiteral(
+             "The rule book; Left and Right turn its pages, Enter reads the next paragraph "
+             "aloud")},
         {QStringLiteral("F1"),
          QStringLiteral("The rule book at the rule that refused you, or at the selected card; "
                         "otherwise this page")},
@@ -539,6 +542,27 @@ void KeyboardPlay::showKeysPage(bool shown) {
 
 // --- Keys that depend on the selection
 
+void KeyboardPlay::readRulePage() {
+    // A paragraph at a press, so the game's own prompts never wait long behind the page.
+    const int page = w->iRulePage;
+    const QString words = rulePageWords(w->state.sBaseDir, page);
+    if (words.isEmpty()) {
+        say(QStringLiteral("Rule book, page %1: ").arg(page) + rulePageTitle(page) + u'.');
+        return;
+    }
+    const QStringList paragraphs = words.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    if (m_readPage != page) {
+        m_readPage = page;
+        m_readParagraph = 0;
+    }
+    if (m_readParagraph >= paragraphs.size()) {
+        m_readParagraph = 0;
+        say(QStringLiteral("End of page %1. Enter reads it again from the top.").arg(page));
+        return;
+    }
+    say(QString(paragraphs[m_readParagraph++]).replace(u'\n', u' ').simplified());
+}
+
 bool KeyboardPlay::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (!plainKey(modifiers)) return false;
     if (!w->imgRule->isHidden()) {
@@ -556,6 +580,11 @@ bool KeyboardPlay::handleKey(int key, Qt::KeyboardModifiers modifiers) {
             return true;
         case Qt::Key_Escape:
             w->imgRuleDblClick();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            readRulePage();
             return true;
         default:
             return false;

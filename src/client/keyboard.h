@@ -125,6 +125,10 @@ private:
     QTimer *m_heardTimer = nullptr;
     // The page of the last refusal, -1 for none, and the turn shown when it was spoken.
     int m_refusalPage = -1;
+    // The rule book read aloud a paragraph at a time: the page and the next paragraph to read.
+    int m_readPage = -1;
+    int m_readParagraph = 0;
+    void readRulePage();
     int m_refusalTurn = 0;
     QAction *m_explainEntry = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "game/moves.h"
 #include "game/pilerules.h"
 
+#include <QFile>
+
 #include <array>
 
 namespace omens {
@@ -88,6 +90,14 @@ int rulePageOfCard(int card) {
     default:
         return -1;
     }
+}
+
+QString rulePageWords(const QString &pictureFolder, int page) {
+    if (page < 0 || page >= kRulePages) return {};
+    constexpr qint64 kMostBytes = 64 * 1024;
+    QFile file(pictureFolder + QStringLiteral("Rules/%1.txt").arg(page));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) return {};
+    return QString::fromUtf8(file.read(kMostBytes)).trimmed();
 }
 
 } // namespace omens

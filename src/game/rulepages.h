@@ -35,4 +35,9 @@ int rulePageOfRefusal(const QString &spoken);
 // rule of its own (an empty place, a card back, a send-to marker).
 int rulePageOfCard(int card);
 
+// A page's words as the art generator keeps them beside its picture (Rules/N.txt in the
+// picture folder), for a screen reader or the voice; empty when the file is missing, unreadable
+// or larger than a page could be.
+QString rulePageWords(const QString &pictureFolder, int page);
+
 } // namespace omens

@@ -39,7 +39,7 @@ unset DESTDIR
 # link in bin/.
 [[ -x $app/omens ]] || fail "the client is not at $appdir/omens"
 for card in $(seq 0 35); do need_file "$app/Cards/$card.png"; done
-for page in $(seq 0 11); do need_file "$app/Rules/$page.png"; done
+for page in $(seq 0 11); do need_file "$app/Rules/$page.png"; need_file "$app/Rules/$page.txt"; done
 need_file "$app/Wav/fanfare.wav"
 for beep in beep beep-error beep-question beep-exclamation beep-asterisk; do
     need_file "$app/Wav/$beep.wav"

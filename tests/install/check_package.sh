@@ -97,7 +97,7 @@ finish
 # The pictures and sounds in usr/share, none beside the client.
 pictures=$usr/share/omens-and-graces
 for card in $(seq 0 35); do need_file "$pictures/Cards/$card.png"; done
-for page in $(seq 0 11); do need_file "$pictures/Rules/$page.png"; done
+for page in $(seq 0 11); do need_file "$pictures/Rules/$page.png"; need_file "$pictures/Rules/$page.txt"; done
 need_file "$pictures/Wav/fanfare.wav"
 for beep in beep beep-error beep-question beep-exclamation beep-asterisk; do
     need_file "$pictures/Wav/$beep.wav"

@@ -59,6 +59,7 @@ private slots:
     void pagesAreReadable_data();
     void pagesAreReadable();
     void everyGraceIsDescribed();
+    void plainText();
     void refusesWhatDoesNotFit_data();
     void refusesWhatDoesNotFit();
 };
@@ -98,6 +99,28 @@ void RuleBookTest::everyGraceIsDescribed() {
     for (int card = kFirstGrace; card <= kLastGrace; ++card)
         QVERIFY2(graces.contains(QStringLiteral("**%1.**").arg(cardName(card))),
                  qPrintable(cardName(card)));
+}
+
+void RuleBookTest::plainText() {
+    // The words of a page as a screen reader and the voice get them.
+    const QString page = QStringLiteral("Moving\n\n"
+                                        "Columns move **clockwise**\nalong the track\n\n"
+                                        "[figure: board right]\n\n"
+                                        "## Bridges\n"
+                                        "- one step\n- **two** steps.\n\n"
+                                        "[card 23] **Zeus' Strike.** Back to the start!\n");
+    QCOMPARE(art::rulePagePlainText(page),
+             QStringLiteral("Moving.\n\nColumns move clockwise along the track.\n\nBridges.\n"
+                            "one step.\ntwo steps.\n\nZeus' Strike. Back to the start!\n"));
+    QCOMPARE(art::rulePagePlainText(QStringLiteral("Title\n\n[figure: nothing]\n")), QString());
+    // Every page of the book reads as words alone.
+    for (int number = 0; number < 12; ++number) {
+        const QString words = art::rulePagePlainText(pageText(number));
+        QVERIFY2(words.size() > 100, qPrintable(QString::number(number)));
+        QVERIFY(words.startsWith(pageText(number).section(u'\n', 0, 0).trimmed()));
+        for (const char *mark : {"**", "[figure", "[card", "## "})
+            QVERIFY2(!words.contains(QLatin1String(mark)), qPrintable(words));
+    }
 }
 
 void RuleBookTest::refusesWhatDoesNotFit_data() {

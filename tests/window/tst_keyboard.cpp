@@ -7,9 +7,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace omens;
@@ -207,7 +210,12 @@ void KeyboardTest::turnCycleByKeys() {
 }
 
 void KeyboardTest::ruleBookAtTheRefusal() {
-    WindowClient c;
+    // Page 9's words beside its picture; the other pages have none here.
+    WindowClient c([](const QTemporaryDir &dir) {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Rules")));
+        QVERIFY(QFile::copy(QStringLiteral(OMENS_ASSET_DIR "/Rules/9.txt"),
+                            dir.filePath(QStringLiteral("Rules/9.txt"))));
+    });
     TfrmChat *w = c.w.get();
     activate(w);
     w->state.iPlayers = 2;
@@ -229,6 +237,18 @@ void KeyboardTest::ruleBookAtTheRefusal() {
     QVERIFY(w->imgRule->isVisible());
     QCOMPARE(w->iRulePage, 9);
     QVERIFY(saidSoon(c, "Why it was refused: Rule book, page 9: Zeus - Hephaestus."));
+    // Enter reads the page aloud, a paragraph at a press, without its marks and pictures.
+    press(w, Qt::Key_Return);
+    QVERIFY(saidSoon(c, "Zeus - Hephaestus."));
+    press(w, Qt::Key_Return);
+    QVERIFY(saidSoon(c, "Five Graces are carried out by hand: Artemis, Athena, Dionysus, Poseidon "
+                        "and Zeus. Drag the columns as the card says; these five reach only "
+                        "columns on the track."));
+    press(w, Qt::Key_Return);
+    QVERIFY(saidSoon(c, "Zeus' Strike. The game announces that the gods have chosen to grace you. "
+                        "Pick any rival column on the track and put it back on a free start cell "
+                        "of its own colour."));
+    QVERIFY(w->imgRule->isVisible());
     press(w, Qt::Key_Escape);
     QVERIFY(!w->imgRule->isVisible());
 
@@ -238,6 +258,8 @@ void KeyboardTest::ruleBookAtTheRefusal() {
     QVERIFY(w->imgRule->isVisible());
     QCOMPARE(w->iRulePage, 10);
     QVERIFY(saidSoon(c, "Hera's Spite. Rule book, page 10: Athena - Demeter."));
+    press(w, Qt::Key_Return); // no words for this page: its title
+    QVERIFY(saidSoon(c, "Rule book, page 10: Athena - Demeter."));
     press(w, Qt::Key_Escape);
     QVERIFY(!w->imgRule->isVisible());
 
