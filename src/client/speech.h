@@ -21,8 +21,8 @@ enum class BeepKind {
     Asterisk = 0x40
 };
 
-// Sound files and system beeps. playFile() returns when the sound has finished; beep() at once.
-// Both may throw; the sound thread then empties its sound queue.
+// Sound files and system beeps. Both return when the sound has finished (a beep is a fraction of a
+// second). Both may throw; the sound thread then empties its sound queue.
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
