@@ -8,28 +8,13 @@
 
 namespace omens {
 
-namespace {
-
-CardContext cardContext(const HandTable &hands, const TurnState &turn, const AppState &state) {
-    CardContext context;
-    context.hands = hands;
-    context.turn = turn;
-    context.seat = state.iSeat;
-    context.names = state.sNames;
-    return context;
-}
-
-} // namespace
-
 void TfrmChat::imgCard1DblClick(ImageControl *sender) {
     // The hand's places carry their place number in their help context.
     model.playPlace(sender ? sender->helpContext() : 0);
 }
 
 void TfrmChat::Harvest() {
-    const CardOutcome outcome = startHarvest(cardContext(hands, model.turnState(), state));
-    model.setTurnState(outcome.turn);
-    applySteps(outcome.steps);
+    model.harvest();
 }
 
 void TfrmChat::mnuYellowClick(int t) {
