@@ -1,11 +1,6 @@
 // Ball payloads: publishing pieces that moved and applying what arrives, for every client alike.
 #include "client/frmchat.h"
 
-#include "client/imagecontrol.h"
-#include "game/catalogue.h"
-#include "game/cells.h"
-#include "game/tokens.h"
-
 namespace omens {
 
 QString TfrmChat::ballPayload(int first, int last) const {

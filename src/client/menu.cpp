@@ -1,8 +1,6 @@
 // The hand's pop-up menu: drawing, choosing and looking at cards.
 #include "client/frmchat.h"
 
-#include "game/commands.h"
-
 #include "client/imagecontrol.h"
 #include "game/platform.h"
 #include "game/text.h"

@@ -1,8 +1,6 @@
 // Starting and ending a game: the starting client sets everything up and broadcasts it whole.
 #include "client/frmchat.h"
 
-#include "game/commands.h"
-
 #include "client/computerplayers.h"
 #include "client/imagecontrol.h"
 #include "game/tagged.h"

@@ -2,8 +2,6 @@
 // card, and the send routine.
 #include "client/frmchat.h"
 
-#include "game/cardrules.h"
-
 #include "client/imagecontrol.h"
 
 namespace omens {
