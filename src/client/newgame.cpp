@@ -45,7 +45,7 @@ void TfrmChat::btnNewGameClick() {
 }
 
 void TfrmChat::applySetup(const GameSetup &setup) {
-    // The marks first: the names shown with the model's names carry their gears.
+    // The marks first: the names the model sets are shown with a gear on a computer's seat.
     for (int seat = 0; seat < 4; ++seat)
         computerPlayers->marks[size_t(seat)] =
             seat != 0 && setup.computer[size_t(seat)] && seatPlayed(seat, setup.players);
