@@ -1,9 +1,10 @@
 // Moving pieces by hand: dragging a piece, dropping it on the board or on a piece, and the
-// automatic move when a piece is dropped on itself. The rules are in moves.cpp; this side
-// publishes what they decide.
+// automatic move when a piece is dropped on itself. The model carries the moves out; the view
+// sets down a piece dropped away from every cell.
 #include "client/frmchat.h"
 
 #include "client/imagecontrol.h"
+#include "client/view.h"
 #include "game/cells.h"
 
 #include <QLabel>
@@ -15,31 +16,8 @@ MoveContext TfrmChat::moveContext() const {
     return model.moveContext();
 }
 
-void TfrmChat::applyMoves(const MoveOutcome &outcome, QPoint dropPoint) {
-    for (const QString &phrase : outcome.speech) {
-        sLastSayIt.clear(); // the warning is heard even when it repeats
-        SayIt(phrase);
-    }
-    for (const BallChange &change : outcome.changes) {
-        ImageControl *image = WhoBall(change.ball);
-        if (!image) continue;
-        if (change.resetDisplay) image->setHelpContext(0);
-        balls[change.ball] = change.to;
-        if (change.to > 0) {
-            SendABall(change.ball);
-        } else if (dropPoint.x() >= 32) {
-            // Off every cell: the piece lies where it was dropped, and nobody else hears of it.
-            image->move(dropPoint - QPoint(16, 16));
-        } else {
-            image->move(iBoardSize / 2 - 14, iBoardSize / 2 - 14);
-        }
-    }
-}
-
-int TfrmChat::AutoMove(int k) {
-    const MoveOutcome outcome = autoMove(moveContext(), k);
-    applyMoves(outcome);
-    return outcome.result;
+void TfrmChat::AutoMove(int k) {
+    model.autoMove(k);
 }
 
 bool TfrmChat::imgBall1StartDrag(int k) {
@@ -81,14 +59,16 @@ void TfrmChat::imgBall4EndDrag(int k, QWidget *target, int x, int y) {
     if (state.iSeat < 0 || state.iSeat > 3 || !WhoBall(k)) return;
     if (target == imgBoard) {
         const int cell = Nearest(x, y);
-        applyMoves(dropOnBoard(moveContext(), k, cell), QPoint(x, y));
+        m_view->dropPoint = QPoint(x, y);
+        model.dropOnBoard(k, cell);
+        m_view->dropPoint = QPoint();
         return;
     }
     auto *piece = qobject_cast<ImageControl *>(target);
     const int t =
         piece ? int(std::find(imgBall.begin(), imgBall.end(), piece) - imgBall.begin()) + 1 : 0;
     if (t < 1 || t > kBallCount) return; // only the board and the pieces take a drop
-    applyMoves(dropOnPiece(moveContext(), k, t));
+    model.dropOnPiece(k, t);
 }
 
 void TfrmChat::connectPieceDragging() {

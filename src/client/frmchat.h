@@ -206,15 +206,12 @@ public:
     void SetupBoard();
 
     // --- Moving pieces
-    int AutoMove(int k);
+    void AutoMove(int k);
     // A drag may start only while nothing glides and a seat is taken.
     bool imgBall1StartDrag(int k);
     // Ball k dropped on target (the board or a piece) at x, y in the target's coordinates.
     void imgBall4EndDrag(int k, QWidget *target, int x, int y);
     MoveContext moveContext() const;
-    // Publishes what the move rules decided, in order; a piece moved to cell 0 lies at the
-    // drop point.
-    void applyMoves(const MoveOutcome &outcome, QPoint dropPoint = {});
 
     // --- Animation
     void Animate(ImageControl *image, int fromX, int fromY, int toX, int toY);
@@ -410,7 +407,6 @@ private:
     void createCardPanel();
     void createMenus();
     void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
-    void endGameLayout(const char *cells);
     // Carries out a rule's steps in order; stops once the window is closing.
     void applySteps(const Steps &steps);
     // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.

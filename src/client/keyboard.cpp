@@ -399,7 +399,7 @@ void KeyboardPlay::dropSelectedColumn() {
     if (there != 0 && there != m_ball)
         w->imgBall4EndDrag(m_ball, w->WhoBall(there), 0, 0); // a hit, as a drop on the piece
     else
-        w->applyMoves(dropOnBoard(w->moveContext(), m_ball, cell));
+        w->model.dropOnBoard(m_ball, cell);
     refreshBoardSelection();
     showRings();
 }

@@ -1,8 +1,6 @@
 // The hand's pop-up menu: drawing, choosing and looking at cards.
 #include "client/frmchat.h"
 
-#include "game/commands.h"
-
 #include "client/imagecontrol.h"
 #include "game/platform.h"
 #include "game/text.h"
@@ -11,15 +9,6 @@
 #include <QMenu>
 
 namespace omens {
-
-namespace {
-// The hand commands address the local seat's six slots; a spectator or the harvest view has
-// none of its own (its "slots" would be the discard pile, turn and hero slots), so they do
-// nothing there.
-bool ownsAHand(int seat) {
-    return seat >= 0 && seat <= 3;
-}
-} // namespace
 
 void TfrmChat::mnuPUCardsPopup() {
     imgPopUp = imgSelected;
@@ -30,30 +19,18 @@ void TfrmChat::mnuPUCardsPopup() {
     mnuEndGameBG->setVisible(debugging);
 }
 
+// The hand commands address the own seat's slots; the model does nothing for a spectator or
+// the harvest view.
 void TfrmChat::mnuOmen1Click(int card) {
-    if (!ownsAHand(state.iSeat)) return;
-    const int slot = handSlot(state.iSeat, kIncomingPlace);
-    hands[slot] = card;
-    SendACard(slot);
+    model.drawChosenCard(card);
 }
 
 void TfrmChat::mnuDrawACardClick() {
-    if (!ownsAHand(state.iSeat)) return;
-    if (state.bDealer)
-        DealACard(state.iSeat);
-    else
-        Submit(encode(GameCommand::request(state.iSeat)));
+    model.drawACard();
 }
 
 void TfrmChat::mnuDrawNewHandClick() {
-    if (!ownsAHand(state.iSeat)) return;
-    for (int place = 1; place <= 6; ++place)
-        hands[handSlot(state.iSeat, place)] = 0;
-    SendMyHand(state.iSeat);
-    Loadcard(6, 0);
-    RefreshHand();
-    Submit(encode(
-        GameCommand::speak(state.sNames[state.iSeat] + QStringLiteral(" drew a new hand."))));
+    model.drawNewHand();
 }
 
 void TfrmChat::mnuViewMyHandClick() {

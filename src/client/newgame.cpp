@@ -1,8 +1,6 @@
 // Starting and ending a game: the starting client sets everything up and broadcasts it whole.
 #include "client/frmchat.h"
 
-#include "game/commands.h"
-
 #include "client/computerplayers.h"
 #include "client/imagecontrol.h"
 #include "game/tagged.h"
@@ -47,13 +45,7 @@ void TfrmChat::btnNewGameClick() {
 }
 
 void TfrmChat::applySetup(const GameSetup &setup) {
-    state.iPlayers = setup.players;
-    state.iOmens = setup.omens;
-    state.iGraces = setup.graces;
-    state.bHeroes = setup.heroes;
-    state.bRivalry = setup.rivalry;
-    for (int seat = 0; seat < 4; ++seat)
-        state.sNames[size_t(6 + seat)] = setup.names[size_t(seat)];
+    // The marks first: the names the model sets are shown with a gear on a computer's seat.
     for (int seat = 0; seat < 4; ++seat)
         computerPlayers->marks[size_t(seat)] =
             seat != 0 && setup.computer[size_t(seat)] && seatPlayed(seat, setup.players);
@@ -61,19 +53,11 @@ void TfrmChat::applySetup(const GameSetup &setup) {
     // Shared seats: the buttons of a seat nobody plays pick the seat that plays for it.
     const SeatSharing shared = shareSeats(setup.players, setup.names);
     for (int i = 0; i < 4; ++i) {
-        state.sNames[size_t(i)] = shared.names[size_t(i)];
         btnPlayer[size_t(i)]->setProperty("tag", shared.seatOf[size_t(i)]);
         btnPlayerBoard[size_t(i)]->setProperty("tag", shared.seatOf[size_t(i)]);
     }
-    for (int i = 0; i < 4; ++i)
-        Submit(encode(GameCommand::name(i, state.sNames[size_t(i)])));
-    SetNames();
-    // Both slots are written before either goes out: placing slot 42 takes the mode back from
-    // slot 43 at every seat but Yellow.
-    hands[Players] = state.iPlayers;
-    hands[Rivalry] = state.bRivalry ? 1 : 0;
-    SendACard(Players);
-    SendACard(Rivalry);
+    // The names, the number of players and the rivalry go to the room from the model.
+    model.applySetup(setup);
     updateComputerPlayers();
 }
 

@@ -2,24 +2,9 @@
 // card, and the send routine.
 #include "client/frmchat.h"
 
-#include "game/cardrules.h"
-
 #include "client/imagecontrol.h"
 
 namespace omens {
-
-namespace {
-
-CardContext cardContext(const HandTable &hands, const TurnState &turn, const AppState &state) {
-    CardContext context;
-    context.hands = hands;
-    context.turn = turn;
-    context.seat = state.iSeat;
-    context.names = state.sNames;
-    return context;
-}
-
-} // namespace
 
 void TfrmChat::imgCard1DblClick(ImageControl *sender) {
     // The hand's places carry their place number in their help context.
@@ -27,9 +12,7 @@ void TfrmChat::imgCard1DblClick(ImageControl *sender) {
 }
 
 void TfrmChat::Harvest() {
-    const CardOutcome outcome = startHarvest(cardContext(hands, model.turnState(), state));
-    model.setTurnState(outcome.turn);
-    applySteps(outcome.steps);
+    model.harvest();
 }
 
 void TfrmChat::mnuYellowClick(int t) {

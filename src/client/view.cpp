@@ -3,6 +3,7 @@
 
 #include "client/imagecontrol.h"
 #include "game/catalogue.h"
+#include "game/moves.h"
 #include "game/steps.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,11 @@ void TfrmChat::View::wholeTableEnds() {
 }
 
 void TfrmChat::View::say(const QString &sentence) {
+    w.SayIt(sentence);
+}
+
+void TfrmChat::View::warn(const QString &sentence) {
+    w.sLastSayIt.clear(); // a warning is heard even when it repeats
     w.SayIt(sentence);
 }
 
@@ -129,6 +135,19 @@ void TfrmChat::View::cardsCounted() {
 
 void TfrmChat::View::cardRequested(int place) {
     w.Loadcard(place, kCardBack);
+}
+
+void TfrmChat::View::pieceMoving(const BallChange &change) {
+    ImageControl *image = w.WhoBall(change.ball);
+    if (!image) return;
+    if (change.resetDisplay) image->setHelpContext(0);
+    if (change.to > 0) return; // it is sent, and shown where it lands
+    // Off every cell: the piece lies where it was dropped, and nobody else hears of it; near the
+    // left edge it is put in the middle of the board.
+    if (dropPoint.x() >= 32)
+        image->move(dropPoint - QPoint(16, 16));
+    else
+        image->move(w.iBoardSize / 2 - 14, w.iBoardSize / 2 - 14);
 }
 
 void TfrmChat::View::ballsPlaced() {

@@ -31,6 +31,8 @@ public:
     void cardsCounted() override;
     void cardRequested(int place) override;
 
+    void warn(const QString &sentence) override;
+    void pieceMoving(const BallChange &change) override;
     void ballsPlaced() override;
     bool victoryShown() const override;
     void victory(const VictoryNews &news) override;
@@ -45,6 +47,10 @@ public:
     void harvestStarts() override;
     void harvestDealt(bool asked) override;
     void seatTaken() override;
+
+    // Where a piece was dropped on the board, in the board's coordinates, while the drop is
+    // carried out; a piece set down away from every cell lies there.
+    QPoint dropPoint;
 
 private:
     TfrmChat &w;

@@ -5,6 +5,7 @@
 
 namespace omens {
 
+struct BallChange;
 struct Step;
 struct VictoryNews;
 
@@ -29,6 +30,8 @@ public:
     virtual void wholeTableBegins() {}
     virtual void wholeTableEnds() {}
     virtual void say(const QString &sentence) { (void)sentence; }
+    // A warning of the move rules: heard even when it repeats the last sentence.
+    virtual void warn(const QString &sentence) { say(sentence); }
     // A game command of this client's room arrived (before the repeat filter).
     virtual void commandArrived(const QString &command) { (void)command; }
     virtual void namesChanged() {}
@@ -63,6 +66,8 @@ public:
     virtual void cardRequested(int place) { (void)place; }
 
     // --- Pieces applied
+    // A piece the player moved is about to be written (and sent when it lands on a cell).
+    virtual void pieceMoving(const BallChange &change) { (void)change; }
     virtual void ballsPlaced() {}
     // A victory is being shown: no temple is counted again until a new game.
     virtual bool victoryShown() const { return false; }

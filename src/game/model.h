@@ -4,6 +4,7 @@
 #include "game/deck.h"
 #include "game/gameview.h"
 #include "game/geometry.h"
+#include "game/modes.h"
 #include "game/moves.h"
 #include "game/pilerules.h"
 #include "game/slots.h"
@@ -126,7 +127,7 @@ public:
     ApplyOutcome autoMove(int k);
     // Ball k dropped on ball t (t == k: the automatic move).
     ApplyOutcome dropOnPiece(int k, int t);
-    // Ball k dropped on a cell of the board.
+    // Ball k dropped on a cell of the board (0: away from every cell, where it stays unsent).
     ApplyOutcome dropOnBoard(int k, int cell);
     // Double-clicks on the discard pile, on seat h's hero card and on the skip card.
     ApplyOutcome takeBackDiscard();
@@ -134,6 +135,20 @@ public:
     ApplyOutcome liftSkip();
     // "View My Hand": back to the own seat's hand, out of any card-passing mode.
     ApplyOutcome viewMyHand();
+    // The card menu's chooser: the Omen or Grace card takes the own hand's sixth place.
+    ApplyOutcome drawChosenCard(int card);
+    // "Draw a Card": one more card for the own hand, dealt here or asked of the dealer.
+    ApplyOutcome drawACard();
+    // "Draw a New Hand": the own hand is given up and filled again.
+    ApplyOutcome drawNewHand();
+    // The harvest begins at this seat, as the Harvest card sets it off.
+    ApplyOutcome harvest();
+    // The setup dialog's choice: the seats' names, the number of players and the rivalry go
+    // to the room.
+    ApplyOutcome applySetup(const GameSetup &setup);
+    // The developer's layouts with two temples of one team complete: pair 0 Yellow and Red,
+    // 1 Blue and Green.
+    ApplyOutcome endGameLayout(int pair);
     // Carries out what a card or turn rule decided, as the window's applySteps does.
     void applySteps(const Steps &steps);
     MoveContext moveContext() const;

@@ -10,6 +10,7 @@
 #include "game/pilerules.h"
 #include "game/seatrules.h"
 #include "game/text.h"
+#include "game/tokens.h"
 
 namespace omens {
 
@@ -101,10 +102,13 @@ ApplyOutcome GameModel::clickSeat(int t) {
 }
 
 void GameModel::applyMoves(const MoveOutcome &moves) {
-    for (const QString &phrase : moves.speech)
-        say(phrase);
+    for (const QString &phrase : moves.speech) {
+        if (m_out) m_out->spoken << phrase;
+        if (m_view) m_view->warn(phrase);
+    }
     for (const BallChange &change : moves.changes) {
         if (change.ball < 1 || change.ball > kBallCount) continue;
+        if (m_view) m_view->pieceMoving(change);
         balls[size_t(change.ball)] = change.to;
         // A piece set down off every cell is nobody else's news.
         if (change.to > 0) sendABall(change.ball);
@@ -130,7 +134,7 @@ ApplyOutcome GameModel::dropOnPiece(int k, int t) {
 ApplyOutcome GameModel::dropOnBoard(int k, int cell) {
     ApplyOutcome outcome;
     const OutcomeScope scope(m_out, outcome);
-    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount || cell < 1 ||
+    if (state.iSeat < 0 || state.iSeat > 3 || k < 1 || k > kBallCount || cell < 0 ||
         cell > kCellCount) {
         outcome.refused = true;
         return outcome;
@@ -176,6 +180,129 @@ ApplyOutcome GameModel::viewMyHand() {
     state.iSeat = state.iMySeat;
     iHarvest = 5;
     iMode = 0;
+    return outcome;
+}
+
+namespace {
+// The hand commands address the own seat's six slots; a spectator or the harvest view has none
+// of its own (its "slots" would be the discard pile, turn and hero slots).
+bool ownsAHand(int seat) {
+    return seat >= 0 && seat <= 3;
+}
+
+// Developer layouts with two temples of one team complete.
+constexpr const char *kEndGameLayouts[2] = {
+    "69,70,71,72,85,79,80,19,89,90,91,92,105,60,99,100,",
+    "75,69,70,71,79,80,81,82,95,96,89,90,99,100,101,102,",
+};
+} // namespace
+
+ApplyOutcome GameModel::drawChosenCard(int card) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    const int seat = state.iSeat;
+    const int slot = ownsAHand(seat) ? handSlot(seat, kIncomingPlace) : 0;
+    if (!ownsAHand(seat) || !slotHolds(slot, card)) {
+        outcome.refused = true;
+        return outcome;
+    }
+    hands[size_t(slot)] = card;
+    sendACard(slot);
+    return outcome;
+}
+
+ApplyOutcome GameModel::drawACard() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    const int seat = state.iSeat;
+    if (!ownsAHand(seat)) {
+        outcome.refused = true;
+        return outcome;
+    }
+    if (state.bDealer)
+        dealACard(seat);
+    else
+        submit(encode(GameCommand::request(seat)));
+    return outcome;
+}
+
+ApplyOutcome GameModel::drawNewHand() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    const int seat = state.iSeat;
+    if (!ownsAHand(seat)) {
+        outcome.refused = true;
+        return outcome;
+    }
+    Steps steps;
+    for (int place = 1; place <= kHandPlaces; ++place)
+        steps.push_back(Step::setSlot(handSlot(seat, place), 0));
+    steps.push_back(Step::publishHand(seat));
+    steps.push_back(Step::of(StepKind::LoadPlace, kIncomingPlace, 0));
+    steps.push_back(Step::of(StepKind::RefreshHand));
+    steps.push_back(Step::submit(
+        GameCommand::speak(state.sNames[size_t(seat)] + QStringLiteral(" drew a new hand."))));
+    applySteps(steps);
+    return outcome;
+}
+
+ApplyOutcome GameModel::harvest() {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    CardContext context;
+    context.hands = hands;
+    context.turn = turnState();
+    context.seat = state.iSeat;
+    context.names = state.sNames;
+    const CardOutcome card = startHarvest(context);
+    setTurnState(card.turn);
+    applySteps(card.steps);
+    return outcome;
+}
+
+ApplyOutcome GameModel::applySetup(const GameSetup &setup) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    state.iPlayers = setup.players;
+    state.iOmens = setup.omens;
+    state.iGraces = setup.graces;
+    state.bHeroes = setup.heroes;
+    state.bRivalry = setup.rivalry;
+    // The names the seats keep, then the names they show: a seat nobody plays shows the name
+    // of the seat that plays for it.
+    for (int seat = 0; seat < 4; ++seat)
+        state.sNames[size_t(6 + seat)] = setup.names[size_t(seat)];
+    const SeatSharing shared = shareSeats(setup.players, setup.names);
+    for (int seat = 0; seat < 4; ++seat)
+        state.sNames[size_t(seat)] = shared.names[size_t(seat)];
+    for (int seat = 0; seat < 4; ++seat)
+        submit(encode(GameCommand::name(seat, state.sNames[size_t(seat)])));
+    outcome.namesChanged = true;
+    if (m_view) m_view->namesChanged();
+    // Both slots are written before either goes out: placing slot 42 takes the mode back from
+    // slot 43 at every seat but Yellow.
+    hands[Players] = state.iPlayers;
+    hands[Rivalry] = state.bRivalry ? 1 : 0;
+    sendACard(Players);
+    sendACard(Rivalry);
+    return outcome;
+}
+
+ApplyOutcome GameModel::endGameLayout(int pair) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    if (pair < 0 || pair > 1) {
+        outcome.refused = true;
+        return outcome;
+    }
+    QString cells = QString::fromLatin1(kEndGameLayouts[pair]);
+    for (int k = 1; k <= kBallCount; ++k)
+        balls[size_t(k)] = CutInt(cells);
+    // Laid out, not moved: the pieces are set down at once wherever they are shown.
+    const int remembered = hands[DiscardSeat];
+    hands[DiscardSeat] = kSettingUpSeat;
+    sendBalls();
+    hands[DiscardSeat] = remembered;
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 // The game model on its own: what applying a received command does beyond the tables (what it
 // sends, says and shows), and what the dealer answers.
 #include "game/catalogue.h"
+#include "game/cells.h"
 #include "game/commands.h"
 #include "game/link.h"
 #include "game/model.h"
@@ -81,6 +82,9 @@ private slots:
     void dealerAnswers();
     void ownMoveOnItsWayOutlastsAWholeTable();
     void newGameDealsAndPublishes();
+    void menuAndSetupActionsSend_data();
+    void menuAndSetupActionsSend();
+    void pieceDroppedOffEveryCellStaysHere();
     void viewSeesEachChangeWhenItHappens_data();
     void viewSeesEachChangeWhenItHappens();
     void viewHearsWhatTheOutcomeHolds();
@@ -205,6 +209,98 @@ void ModelUnitTest::newGameDealsAndPublishes() {
     QVERIFY(sent.contains("[speak=The game is starting.]"));
     QCOMPARE(sent.last(), QStringLiteral("[cards=39=1,]"));
     QVERIFY(sent.contains("[cards=" + m.cardPayload(1, 43).replace("39=1,", "39=0,") + "]"));
+}
+
+// The card menu's items, the setup's choice and the developer's layouts, with the lines each
+// puts on the wire.
+void ModelUnitTest::menuAndSetupActionsSend_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("chosen Omen") << "chosen 7" << 1 << QStringList{"[cards=12=7,]"} << false;
+    QTest::newRow("chosen at the harvest view") << "chosen 7" << 4 << QStringList{} << true;
+    QTest::newRow("chosen: no such card") << "chosen 35" << 1 << QStringList{} << true;
+    QTest::newRow("draw a card") << "draw" << 2 << QStringList{"[request=2]"} << false;
+    QTest::newRow("draw a card as a spectator") << "draw" << 5 << QStringList{} << true;
+    QTest::newRow("new hand") << "new hand" << 1
+                              << QStringList{"[cards=7=0,8=0,9=0,10=0,11=0,12=0,]",
+                                             "[request=1]",
+                                             "[request=1]",
+                                             "[request=1]",
+                                             "[request=1]",
+                                             "[request=1]",
+                                             "[speak=Bob drew a new hand.]"}
+                              << false;
+    QTest::newRow("new hand as a spectator") << "new hand" << 5 << QStringList{} << true;
+    QTest::newRow("setup: two players cooperating")
+        << "setup" << 0 << QStringList{"[name=0,Al]", "[name=1,Bo]",   "[name=2,Al]",
+                                       "[name=3,Bo]", "[cards=42=2,]", "[cards=43=0,]"}
+        << false;
+    QTest::newRow("Yellow and Red complete")
+        << "layout 0" << 0
+        << QStringList{"[balls=1=69,2=70,3=71,4=72,5=85,6=79,7=80,8=19,9=89,10=90,11=91,12=92,"
+                       "13=105,14=60,15=99,16=100,]"}
+        << false;
+    QTest::newRow("a layout a spectator keeps") << "layout 1" << 5 << QStringList{} << false;
+}
+
+void ModelUnitTest::menuAndSetupActionsSend() {
+    QFETCH(QString, action);
+    QFETCH(int, seat);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, refused);
+    GameModel m = playing(seat);
+    const int discardSeat = m.hands[DiscardSeat];
+    ApplyOutcome outcome;
+    if (action.startsWith("chosen")) {
+        const int card = action.section(u' ', 1).toInt();
+        outcome = m.drawChosenCard(card);
+        QCOMPARE(m.hands[12], refused ? 0 : card);
+    } else if (action == "draw") {
+        outcome = m.drawACard();
+    } else if (action == "new hand") {
+        m.hands[7] = 5;
+        m.hands[9] = 12;
+        outcome = m.drawNewHand();
+        if (!refused) QCOMPARE(m.cardPayload(7, 12), QStringLiteral("7=0,8=0,9=0,10=0,11=0,12=0,"));
+    } else if (action == "setup") {
+        GameSetup setup;
+        setup.players = 2;
+        setup.rivalry = false;
+        setup.omens = 1;
+        setup.graces = 0;
+        setup.names = {"Al", "Bo", "Cat", "Di"};
+        outcome = m.applySetup(setup);
+        QVERIFY(outcome.namesChanged);
+        QCOMPARE(m.state.sNames[8], QStringLiteral("Cat")); // kept for the next setup
+        QCOMPARE(m.state.iOmens, 1);
+        QCOMPARE(m.hands[Players], 2);
+        QCOMPARE(m.hands[Rivalry], 0);
+    } else {
+        outcome = m.endGameLayout(action.section(u' ', 1).toInt());
+        QCOMPARE(m.balls[16], action.endsWith('0') ? 100 : 102);
+        // Set down at once while they went out; the discard pile's seat is kept.
+        QCOMPARE(m.hands[DiscardSeat], discardSeat);
+    }
+    QCOMPARE(outcome.commands(), sent);
+    QCOMPARE(outcome.refused, refused);
+}
+
+// A piece dropped away from every cell lies where it was dropped, at this client only.
+void ModelUnitTest::pieceDroppedOffEveryCellStaysHere() {
+    GameModel m = playing(0);
+    m.applyMessage(message("[balls=1=30,]"), 50);
+    RecordingView view;
+    m.setView(&view);
+    const ApplyOutcome outcome = m.dropOnBoard(1, 0);
+    QVERIFY(!outcome.refused);
+    QVERIFY(outcome.submissions.isEmpty());
+    QCOMPARE(m.balls[1], 0);
+    QVERIFY(view.events.filter("submit").isEmpty());
+    // Out of range on either side is refused.
+    QVERIFY(m.dropOnBoard(2, -1).refused);
+    QVERIFY(m.dropOnBoard(2, kCellCount + 1).refused);
 }
 
 void ModelUnitTest::viewSeesEachChangeWhenItHappens_data() {

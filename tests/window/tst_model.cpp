@@ -3,7 +3,9 @@
 // deck, and make each queue the same lines for the relay.
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
+#include "game/cells.h"
 #include "game/commands.h"
+#include "game/geometry.h"
 #include "game/model.h"
 #include "game/tagged.h"
 
@@ -135,6 +137,9 @@ struct Pair {
         check(w->state.bGameOn == m.state.bGameOn, QStringLiteral("game on"));
         check(w->state.iPlayers == m.state.iPlayers, QStringLiteral("players"));
         check(w->state.bRivalry == m.state.bRivalry, QStringLiteral("rivalry"));
+        check(w->state.iOmens == m.state.iOmens && w->state.iGraces == m.state.iGraces &&
+                  w->state.bHeroes == m.state.bHeroes,
+              QStringLiteral("decks and heroes"));
         check(w->iMode == m.iMode, QStringLiteral("mode"));
         check(victory || w->bHome == m.bHome, QStringLiteral("temples"));
         check(w->iLastSkip == m.iLastSkip, QStringLiteral("skip"));
@@ -301,19 +306,39 @@ QList<QStringList> randomSteps(quint32 seed, int count) {
 // A player's action, done on the window through its handler and on the model through its
 // operation of the same meaning.
 struct Action {
-    enum Kind { Place, Seat, Drop, Discard, Hero, Skip, ViewMyHand, Line } kind = Place;
+    enum Kind {
+        Place,
+        Seat,
+        Drop,
+        Discard,
+        Hero,
+        Skip,
+        ViewMyHand,
+        Line,
+        BoardDrop, // ball a near cell b (0: off every cell), c picks the point
+        Chosen,    // the chooser's card a
+        DrawCard,
+        NewHand,
+        Harvest,
+        Setup, // a players, b: bit 0 rivalry, bit 1 heroes, c names the seats
+        EndLayout
+    } kind = Place;
     int a = 0;
     int b = 0;
     QString line; // Line: a received message line
+    int c = 0;
 };
 
 QString describe(const Action &action) {
-    static const char *const names[] = {"place", "seat", "drop",         "discard",
-                                        "hero",  "skip", "view my hand", "line"};
-    return QStringLiteral("%1 %2 %3 %4")
+    static const char *const names[] = {"place",      "seat",   "drop",         "discard",
+                                        "hero",       "skip",   "view my hand", "line",
+                                        "board drop", "chosen", "draw a card",  "new hand",
+                                        "harvest",    "setup",  "end layout"};
+    return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(QLatin1String(names[action.kind]))
         .arg(action.a)
         .arg(action.b)
+        .arg(action.c)
         .arg(action.line);
 }
 
@@ -352,6 +377,53 @@ void perform(Pair &pair, const Action &action) {
         w.mnuViewMyHandClick();
         outcome = m.viewMyHand();
         break;
+    case Action::BoardDrop: {
+        // Near a cell, or away from every cell: out at the corner, or at the left edge, where
+        // a piece dropped is put back in the middle of the board.
+        QPoint at = action.b > 0 ? cellLocation(w.iBoardSize, action.b) +
+                                       QPoint(action.c % 21 - 10, action.c / 21 % 21 - 10)
+                    : action.c % 2 ? QPoint(w.iBoardSize - 2, w.iBoardSize - 2)
+                                   : QPoint(10, w.iBoardSize - 2);
+        w.imgBall4EndDrag(action.a, w.imgBoard, at.x(), at.y());
+        outcome = m.dropOnBoard(action.a, nearestCell(w.iBoardSize, at));
+        break;
+    }
+    case Action::Chosen:
+        w.mnuOmen1Click(action.a);
+        outcome = m.drawChosenCard(action.a);
+        break;
+    case Action::DrawCard:
+        w.mnuDrawACardClick();
+        outcome = m.drawACard();
+        break;
+    case Action::NewHand:
+        w.mnuDrawNewHandClick();
+        outcome = m.drawNewHand();
+        break;
+    case Action::Harvest:
+        w.Harvest();
+        outcome = m.harvest();
+        break;
+    case Action::Setup: {
+        GameSetup setup;
+        setup.players = action.a;
+        setup.rivalry = action.b & 1;
+        setup.heroes = action.b & 2;
+        setup.omens = setup.rivalry ? 2 : 1;
+        setup.graces = setup.rivalry ? 1 : 0;
+        for (int seat = 0; seat < 4; ++seat)
+            setup.names[size_t(seat)] = QStringLiteral("P%1%2").arg(seat).arg(action.c);
+        w.applySetup(setup);
+        outcome = m.applySetup(setup);
+        break;
+    }
+    case Action::EndLayout:
+        if (action.a == 0)
+            w.mnuEndGameYRClick();
+        else
+            w.mnuEndGameBGClick();
+        outcome = m.endGameLayout(action.a);
+        break;
     case Action::Line:
         pair.feed({action.line});
         return;
@@ -370,39 +442,39 @@ QList<Action> randomActions(quint32 seed, int seat, int count) {
     QList<Action> list;
     for (int i = 0; i < count; ++i) {
         Action a;
-        switch (pick(0, 19)) {
+        switch (pick(0, 29)) {
         case 0:
         case 1:
         case 2:
         case 3:
         case 4:
         case 5:
-            a = {Action::Place, pick(0, 6), 0, {}};
+            a = {Action::Place, pick(0, 6), 0, {}, 0};
             break;
         case 6:
         case 7:
         case 8:
         case 9:
-            a = {Action::Seat, pick(0, 3), 0, {}};
+            a = {Action::Seat, pick(0, 3), 0, {}, 0};
             break;
         case 10:
         case 11:
         case 12: {
             const int k = pick(0, 2) ? 4 * seat + pick(1, 4) : pick(1, 16);
-            a = {Action::Drop, k, pick(0, 1) ? k : pick(1, 16), {}};
+            a = {Action::Drop, k, pick(0, 1) ? k : pick(1, 16), {}, 0};
             break;
         }
         case 13:
-            a = {Action::Discard, 0, 0, {}};
+            a = {Action::Discard, 0, 0, {}, 0};
             break;
         case 14:
-            a = {Action::Hero, pick(0, 3), 0, {}};
+            a = {Action::Hero, pick(0, 3), 0, {}, 0};
             break;
         case 15:
-            a = {Action::Skip, 0, 0, {}};
+            a = {Action::Skip, 0, 0, {}, 0};
             break;
         case 16:
-            a = {Action::ViewMyHand, 0, 0, {}};
+            a = {Action::ViewMyHand, 0, 0, {}, 0};
             break;
         case 17:
             // A partner's kiss, a skip put on this seat, a card played by another.
@@ -419,6 +491,35 @@ QList<Action> randomActions(quint32 seed, int seat, int count) {
                     QStringLiteral("[cards=31=%1,32=%2,]").arg(pick(1, 24)).arg(pick(0, 3)));
                 break;
             }
+            break;
+        case 20:
+        case 21:
+        case 22: {
+            const int k = pick(0, 2) ? 4 * seat + pick(1, 4) : pick(1, 16);
+            const int cell = pick(0, 3) ? pick(1, kCellCount) : 0;
+            a = {Action::BoardDrop, k, cell, {}, pick(0, 440)};
+            break;
+        }
+        case 23:
+            a = {Action::Chosen, pick(1, 24), 0, {}, 0}; // the chooser's Omens and Graces
+            break;
+        case 24:
+            a = {Action::DrawCard, 0, 0, {}, 0};
+            break;
+        case 25:
+            a = {Action::NewHand, 0, 0, {}, 0};
+            break;
+        case 26:
+            a = {Action::Harvest, 0, 0, {}, 0};
+            break;
+        case 27: {
+            const int players = pick(1, 4);
+            const int flags = pick(0, 3);
+            a = {Action::Setup, players, flags, {}, pick(0, 9)};
+            break;
+        }
+        case 28:
+            a = {Action::EndLayout, pick(0, 1), 0, {}, 0};
             break;
         default:
             // The dealer's cards for a harvest or a request.
@@ -596,6 +697,8 @@ void ModelTest::actionsAsTheWindow() {
             diff.isEmpty(),
             qPrintable(
                 QStringLiteral("after step %1 (%2):\n%3").arg(step).arg(describe(action), diff)));
+        // A victory shows its coins in the hand places, and the window plays what it shows.
+        if (pair.victory) break;
     }
 }
 
