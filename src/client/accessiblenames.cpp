@@ -107,9 +107,7 @@ void KeyboardPlay::nameControls() {
     w->imgRule->setAccessibleText(
         [window] {
             const int page = window->iRulePage;
-            return page < 0
-                       ? QStringLiteral("Rule book")
-                       : QStringLiteral("Rule book, page %1: ").arg(page) + rulePageTitle(page);
+            return page < 0 ? QStringLiteral("Rule book") : rulePageHeading(page);
         },
         [window] {
             const QString hint = QStringLiteral(

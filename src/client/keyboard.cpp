@@ -484,7 +484,7 @@ int KeyboardPlay::pageToExplain() const {
 void KeyboardPlay::openPage(int page, const QString &why) {
     showKeysPage(false);
     w->mnuRules1Click(page);
-    say(why + QStringLiteral(" Rule book, page %1: %2.").arg(page).arg(rulePageTitle(page)));
+    say(why + u' ' + rulePageHeading(page) + u'.');
 }
 
 void KeyboardPlay::explain() {
@@ -547,7 +547,7 @@ void KeyboardPlay::readRulePage() {
     const int page = w->iRulePage;
     const QString words = rulePageWords(w->state.sBaseDir, page);
     if (words.isEmpty()) {
-        say(QStringLiteral("Rule book, page %1: ").arg(page) + rulePageTitle(page) + u'.');
+        say(rulePageHeading(page) + u'.');
         return;
     }
     const QStringList paragraphs = words.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);

@@ -39,7 +39,6 @@ TfrmChat::TfrmChat(const QString &baseDir, const QString &dataDir, ClientService
 TfrmChat::TfrmChat(const QString &baseDir, const UserFolders &folders, ClientServices services,
                    QWidget *parent)
     : QWidget(parent), model(services.random), m_services(std::move(services)) {
-    const auto withSeparator = [](const QString &f) { return f.endsWith(u'/') ? f : f + u'/'; };
     state.sBaseDir = withSeparator(baseDir);
     state.sConfigDir = withSeparator(folders.config);
     state.sDataDir = withSeparator(folders.data);

@@ -9,11 +9,9 @@
 
 namespace omens {
 
-namespace {
 QString withSeparator(const QString &folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
-} // namespace
 
 QString executableFolder() {
     return withSeparator(QCoreApplication::applicationDirPath());

@@ -7,6 +7,8 @@
 // What the client needs to know about the machine it runs on.
 namespace omens {
 
+// The folder with a trailing separator.
+QString withSeparator(const QString &folder);
 // The folder of the running executable, with a trailing separator.
 QString executableFolder();
 // True while a debugger is attached to this process (a tracer in /proc/self/status).

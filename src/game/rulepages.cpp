@@ -40,6 +40,10 @@ QString rulePageTitle(int page) {
     return QString::fromLatin1(titles[size_t(page)]);
 }
 
+QString rulePageHeading(int page) {
+    return QStringLiteral("Rule book, page %1: ").arg(page) + rulePageTitle(page);
+}
+
 int rulePageOfRefusal(const QString &spoken) {
     const std::array<Refusal, 8> refusals{{
         // Own colours never pass or land on each other: "Moving".

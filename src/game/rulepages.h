@@ -27,6 +27,9 @@ inline constexpr int kRulePages = 12;
 // 0..11.
 QString rulePageTitle(int page);
 
+// How the voice and a screen reader name a page: "Rule book, page 4: Moving - Bridges".
+QString rulePageHeading(int page);
+
 // The page that explains why a spoken phrase refused something, or -1 when the phrase refuses
 // nothing ("Take another turn.").
 int rulePageOfRefusal(const QString &spoken);
