@@ -24,7 +24,10 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QMediaPlayer;
 class QMenu;
 class QPushButton;
@@ -267,7 +270,10 @@ public:
     int iWatchSeat = 0;                            // the seat a spectator watches
 
     // --- Speech and sound
-    void SayIt(const QString &text);
+    // shown: how the caption line writes it, when not as spoken.
+    void SayIt(const QString &text, const QString &shown = QString());
+    // A refusal: heard even when it repeats, and shown.
+    void refuse(const QString &text);
     void mnuVoiceClick();
     QString sLastSayIt;
     TSoundThread *SoundThread = nullptr;
@@ -276,6 +282,28 @@ public:
     KeyboardPlay *keyboard = nullptr;
     // Checkable: moves made by others are spoken briefly (kept in the settings).
     QAction *mnuSpeakMoves = nullptr;
+
+    // --- Captions, the game log and the line to the table (captions.cpp)
+    // Every phrase the game speaks is shown on the caption line for a while, voice or not.
+    void SayItShown(const QString &text);
+    QString captionText() const;
+    // The log's list follows the model's log.
+    void syncLog();
+    QStringList logShown() const;
+    void mnuGameLogClick();
+    // A line typed under the log goes to the room as a sentence every client speaks; false when
+    // there was nothing to say or it was refused.
+    bool sayToTable(const QString &typed);
+    QLabel *lblSpoken = nullptr;
+    QWidget *pnlLog = nullptr;
+    QListWidget *lstLog = nullptr;
+    QLineEdit *edtSay = nullptr;
+    QAction *mnuGameLog = nullptr;
+    static constexpr int kTableLineMax = 100;      // characters of a line to the table
+    static constexpr int kTableLinesPerWindow = 4; // lines in a row before a pause
+    static constexpr int kTableWindowMs = 10000;
+    static constexpr int kCaptionLines = 2; // phrases on the caption line at once
+    static constexpr int kCaptionHeight = 38;
 
     // --- Exception log
     void LogException(const QString &message) const;
@@ -406,7 +434,13 @@ private:
     void createBoardPanel();
     void createCardPanel();
     void createMenus();
-    void layoutTopPanel(); // places board, splitter and card panel inside pnlTop
+    void createCaptions();
+    void showCaptions();
+    bool tableLineKey(QKeyEvent *key); // true: the key was the line's
+    QTimer *tmrCaption = nullptr;
+    QList<QPair<QString, qint64>> m_captions; // shown phrases and when each goes
+    QList<qint64> m_tableLines;               // when the last lines to the table went
+    void layoutTopPanel();                    // places board, splitter and card panel inside pnlTop
     // Carries out a rule's steps in order; stops once the window is closing.
     void applySteps(const Steps &steps);
     // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.

@@ -117,6 +117,7 @@ QList<KeyboardPlay::KeyHelp> KeyboardPlay::keyTable() {
         {QStringLiteral("S"), QStringLiteral("Speak the selected column")},
         {QStringLiteral("B"), QStringLiteral("Speak the board")},
         {QStringLiteral("M"), QStringLiteral("Speak the moves of others on or off")},
+        {QStringLiteral("L"), QStringLiteral("Show or hide the game log")},
         {QStringLiteral("R"),
          QStringLiteral(
              "The rule book; Left and Right turn its pages, Enter reads the next paragraph "
@@ -218,6 +219,13 @@ void KeyboardPlay::createActions() {
     moves->setCheckable(true);
     w->mnuSpeakMoves = moves;
     w->mnuPUCards->insertAction(w->mnuAnimation, moves);
+    // The game log beside the hand, shown or hidden (kept in the settings).
+    QAction *log = addKey("mnuGameLog", QStringLiteral("Game Log"), {QKeySequence(Qt::Key_L)});
+    log->setCheckable(true);
+    log->setChecked(true);
+    w->mnuGameLog = log;
+    w->mnuPUCards->insertAction(w->mnuAnimation, log);
+    connect(log, &QAction::toggled, w, [this](bool) { w->pnlCardsResize(); });
     m_keysMenu->addSeparator();
     connect(addKey("keyRules", QStringLiteral("Rule Book"), {QKeySequence(Qt::Key_R)}),
             &QAction::triggered, this, &KeyboardPlay::openRuleBook);

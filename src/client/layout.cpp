@@ -15,7 +15,9 @@
 #include <QBitmap>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -80,11 +82,18 @@ void TfrmChat::createControls() {
         "#pnlTop { background: #3b2a18; }"
         "#lblDiscard { color: #2a1c10; background: rgba(247,236,210,200); border-radius: 3px;"
         " padding: 1px 4px; }"
+        "#lblSpoken { color: #fff3cf; background: #2a1c10; padding: 1px 8px; font-size: 10pt; }"
+        "#pnlLog { background: #e4d5b0; border-top: 1px solid #8a6a3a; }"
+        "#lblLog { color: #2a1c10; font-weight: bold; }"
+        "#lstLog { background: #fffaf0; color: #2a1c10; border: 1px solid #b59a66; font-size: 9pt; "
+        "}"
+        "#edtSay { background: #fffaf0; color: #2a1c10; border: 1px solid #b59a66; padding: 2px; }"
         "#lblSelect { color: #fff3cf; background: rgba(42,28,16,200); border: 1px solid #c4a052;"
         " border-radius: 6px; padding: 4px; font-size: 11pt; font-weight: bold; }"));
     createTitleStrip();
     createBoardPanel();
     createCardPanel();
+    createCaptions();
     createMenus();
     keyboard = new KeyboardPlay(this);
     pnlTop->installEventFilter(this);
@@ -410,8 +419,12 @@ void TfrmChat::FormResize() {
     const QRect inner = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
     pnlWeb->setGeometry(inner.left(), inner.top(), inner.width(), kStripHeight);
     barButtons->move(pnlWeb->width() - barButtons->width() - 2, 1);
+    const int below = lblSpoken ? kCaptionHeight : 0;
     pnlTop->setGeometry(inner.left(), inner.top() + kStripHeight, inner.width(),
-                        qMax(0, inner.height() - kStripHeight));
+                        qMax(0, inner.height() - kStripHeight - below));
+    // The caption line runs under the board and the hand, where it covers neither.
+    if (lblSpoken)
+        lblSpoken->setGeometry(inner.left(), pnlTop->geometry().bottom() + 1, inner.width(), below);
     placeRelayBadge();
 }
 
@@ -457,6 +470,9 @@ void TfrmChat::layoutTopPanel() {
 }
 
 bool TfrmChat::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == edtSay && event->type() == QEvent::KeyPress &&
+        tableLineKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (lblRelay && lblRelay->isVisible()) {
         const QEvent::Type t = event->type();
         if (watched == pnlWeb ? t == QEvent::LayoutRequest
@@ -532,20 +548,56 @@ void TfrmChat::pnlTopResize() {
 }
 
 void TfrmChat::pnlCardsResize() {
-    const int half = pnlCards->width() / 2;
-    const int third = pnlCards->height() / 3;
-    int w = half - 8;
-    int h = roundHalfEven(half * 1.37);
-    int x2 = half + 4;
-    if (h > third - 2) {
-        h = third - 1;
-        w = roundHalfEven(h / 1.37);
-        x2 = w + 8;
+    const int width = pnlCards->width();
+    // The log takes the panel's lower part; the cards keep the rest.
+    const bool log = pnlLog && mnuGameLog && mnuGameLog->isChecked();
+    const int logHeight =
+        log ? qBound(qMin(150, pnlCards->height() / 2), pnlCards->height() * 3 / 10, 360) : 0;
+    const int height = pnlCards->height() - logHeight;
+    if (pnlLog) {
+        pnlLog->setVisible(log);
+        pnlLog->setGeometry(0, height, width, logHeight);
     }
-    const QPoint places[6] = {{5, 0},      {x2, 0},        {5, third},
-                              {x2, third}, {5, 2 * third}, {x2, 2 * third}};
-    for (int i = 0; i < 6; ++i)
-        imgCard[i]->setGeometry(QRect(places[i], QSize(w, h)));
+    if (!log) {
+        const int half = width / 2;
+        const int third = height / 3;
+        int w = half - 8;
+        int h = roundHalfEven(half * 1.37);
+        int x2 = half + 4;
+        if (h > third - 2) {
+            h = third - 1;
+            w = roundHalfEven(h / 1.37);
+            x2 = w + 8;
+        }
+        const QPoint places[6] = {{5, 0},      {x2, 0},        {5, third},
+                                  {x2, third}, {5, 2 * third}, {x2, 2 * third}};
+        for (int i = 0; i < 6; ++i)
+            imgCard[i]->setGeometry(QRect(places[i], QSize(w, h)));
+        return;
+    }
+    // Beside the log, two rows of three cards or three rows of two: whichever shows them larger.
+    int bestColumns = 2, bestW = 0, bestH = 0;
+    for (const int columns : {2, 3}) {
+        const int rows = 6 / columns;
+        int w = (width - 5 - 4 * columns) / columns;
+        int h = roundHalfEven(w * 1.37);
+        if (h * rows > height - rows) {
+            h = qMax(1, height / rows - 1);
+            w = roundHalfEven(h / 1.37);
+        }
+        if (h > bestH) {
+            bestColumns = columns;
+            bestW = w;
+            bestH = h;
+        }
+    }
+    const int rowStep = height / (6 / bestColumns);
+    for (int i = 0; i < 6; ++i) {
+        const int column = i % bestColumns;
+        const int row = i / bestColumns;
+        imgCard[i]->setGeometry(
+            QRect(QPoint(5 + column * (bestW + 4), row * rowStep), QSize(bestW, bestH)));
+    }
 }
 
 void TfrmChat::pnlSplitMoved() {

@@ -3,6 +3,7 @@
 
 #include "client/keyboard.h"
 #include "client/soundthread.h"
+#include "game/rulepages.h"
 
 #include <QAction>
 
@@ -10,9 +11,12 @@ namespace omens {
 
 // Called all over the game, so it stays cheap: a few comparisons and at most one append. An
 // immediate repetition is dropped; a caller that must be heard again clears sLastSayIt first.
-void TfrmChat::SayIt(const QString &text) {
+void TfrmChat::SayIt(const QString &text, const QString &shown) {
     // A refusal counts even unheard: F1 then opens the rule that made it.
     if (keyboard) keyboard->heardSaid(text);
+    // Shown whether or not it is heard; a refusal stays in the log with its reason.
+    if (lblSpoken) SayItShown(shown.isEmpty() ? text : shown);
+    if (rulePageOfRefusal(text) >= 0) model.logLocal(QStringLiteral("Refused: ") + text);
     if (mnuVoice->isChecked() && text != sLastSayIt && SoundThread) SoundThread->AddVoice(text);
     sLastSayIt = text;
 }

@@ -41,6 +41,7 @@ void TfrmChat::ReadIniFile() {
     mnuVoice->setChecked(s.voice);
     mnuAnimation->setChecked(s.animation);
     mnuSpeakMoves->setChecked(s.speakMoves);
+    mnuGameLog->setChecked(s.gameLog);
     computerPlayers->marks = s.computer;
     computerPlayers->marks[0] = false;
     computerPlayers->pace = s.computerPace;
@@ -80,6 +81,7 @@ void TfrmChat::WriteIniFile() {
     s.voice = mnuVoice->isChecked();
     s.animation = mnuAnimation->isChecked();
     s.speakMoves = mnuSpeakMoves->isChecked();
+    s.gameLog = mnuGameLog->isChecked();
     s.players = state.iPlayers;
     s.omens = state.iOmens;
     s.graces = state.iGraces;

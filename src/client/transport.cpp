@@ -77,6 +77,7 @@ void TfrmChat::relayReachChanged(RelayConnection::Reach now, RelayConnection::Re
         pnlWeb->setAlert(true);
         placeRelayBadge();
         SayIt(QStringLiteral("Relay %1 cannot be reached").arg(where));
+        model.logLocal(QStringLiteral("Relay %1 cannot be reached.").arg(where));
         emit relayReachableChanged(false);
     } else if (now == Reach::Reachable && before == Reach::Unreachable) {
         qCInfo(lcNet).noquote() << "the relay" << where << "answers again";
@@ -84,6 +85,7 @@ void TfrmChat::relayReachChanged(RelayConnection::Reach now, RelayConnection::Re
         pnlWeb->setAlert(false);
         placeRelayBadge();
         SayIt(QStringLiteral("Connected to the relay again"));
+        model.logLocal(QStringLiteral("Connected to the relay again."));
         emit relayReachableChanged(true);
     }
 }

@@ -34,6 +34,10 @@ void TfrmChat::View::say(const QString &sentence) {
     w.SayIt(sentence);
 }
 
+void TfrmChat::View::sayShown(const QString &sentence, const QString &shown) {
+    w.SayIt(sentence, shown);
+}
+
 void TfrmChat::View::warn(const QString &sentence) {
     w.sLastSayIt.clear(); // a warning is heard even when it repeats
     w.SayIt(sentence);
@@ -45,6 +49,10 @@ void TfrmChat::View::commandArrived(const QString &command) {
 
 void TfrmChat::View::namesChanged() {
     w.SetNames();
+}
+
+void TfrmChat::View::logChanged() {
+    w.syncLog();
 }
 
 void TfrmChat::View::modeEntered(int mode) {

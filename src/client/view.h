@@ -15,8 +15,10 @@ public:
     void wholeTableBegins() override;
     void wholeTableEnds() override;
     void say(const QString &sentence) override;
+    void sayShown(const QString &sentence, const QString &shown) override;
     void commandArrived(const QString &command) override;
     void namesChanged() override;
+    void logChanged() override;
     void modeEntered(int mode) override;
 
     void cardsPlaced() override;

@@ -30,11 +30,18 @@ public:
     virtual void wholeTableBegins() {}
     virtual void wholeTableEnds() {}
     virtual void say(const QString &sentence) { (void)sentence; }
+    // A sentence heard as spoken and shown as written (a received sentence is spoken lowered).
+    virtual void sayShown(const QString &sentence, const QString &shown) {
+        (void)shown;
+        say(sentence);
+    }
     // A warning of the move rules: heard even when it repeats the last sentence.
     virtual void warn(const QString &sentence) { say(sentence); }
     // A game command of this client's room arrived (before the repeat filter).
     virtual void commandArrived(const QString &command) { (void)command; }
     virtual void namesChanged() {}
+    // The game's log gained an entry or its last entry was rewritten (GameModel::log).
+    virtual void logChanged() {}
     // This seat was put in a send-to mode (36..39) by its partner.
     virtual void modeEntered(int mode) { (void)mode; }
 

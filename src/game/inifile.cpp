@@ -152,6 +152,7 @@ ClientSettings readClientSettings(const QString &path) {
     s.computerPace = ini.readInteger(kSection, QStringLiteral("ComputerPace"), s.computerPace);
     if (s.computerPace < 0 || s.computerPace > kLongestPace) s.computerPace = 1200;
     s.speakMoves = ini.readBool(kSection, QStringLiteral("SpeakMoves"), s.speakMoves);
+    s.gameLog = ini.readBool(kSection, QStringLiteral("GameLog"), s.gameLog);
     return s;
 }
 
@@ -190,6 +191,9 @@ bool writeClientSettings(const QString &path, const ClientSettings &s) {
     const QString speakMovesKey = QStringLiteral("SpeakMoves");
     if (s.speakMoves || ini.hasKey(kSection, speakMovesKey))
         ini.writeBool(kSection, speakMovesKey, s.speakMoves);
+    const QString gameLogKey = QStringLiteral("GameLog");
+    if (!s.gameLog || ini.hasKey(kSection, gameLogKey))
+        ini.writeBool(kSection, gameLogKey, s.gameLog);
     return ini.save();
 }
 

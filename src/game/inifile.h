@@ -70,6 +70,8 @@ struct ClientSettings {
     int computerPace = 1200;
     // Moves made by others are spoken (SpeakMoves); written once it is set or already there.
     bool speakMoves = false;
+    // The game log is shown beside the hand (GameLog); written once it is off or already there.
+    bool gameLog = true;
 };
 
 inline constexpr int kNameLength = 15;

@@ -119,6 +119,24 @@ void GameModel::wholeTable(void (GameModel::*send)()) {
     endGroup(before);
 }
 
+template <typename Change> void GameModel::logged(Change change) {
+    const int before = m_log.revision();
+    change(m_log);
+    if (m_log.revision() != before && m_view) m_view->logChanged();
+}
+
+GameLog::Names GameModel::seatNames() const {
+    return {state.sNames[0], state.sNames[1], state.sNames[2], state.sNames[3]};
+}
+
+void GameModel::logLocal(const QString &text) {
+    logged([&](GameLog &log) { log.local(text); });
+}
+
+void GameModel::logSpoken(const QString &sentence) {
+    logged([&](GameLog &log) { log.spoken(sentence); });
+}
+
 void GameModel::rememberWholeTable(const QByteArray &lines) {
     m_snapshotLines.insert(lines);
 }
@@ -197,7 +215,11 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             break;
         case CommandKind::Name:
             if (c.seat >= 0 && c.seat <= 3) {
+                const QString before = state.sNames[size_t(c.seat)];
                 state.sNames[size_t(c.seat)] = cutChars(trimControl(c.text), 15);
+                logged([&](GameLog &log) {
+                    log.renamed(c.seat, before, state.sNames[size_t(c.seat)]);
+                });
                 outcome.namesChanged = true;
                 if (m_view) m_view->namesChanged();
             }
@@ -214,7 +236,9 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             break;
         case CommandKind::Speak: {
             const QString sentence = c.text.toLower();
-            say(sentence);
+            logged([&](GameLog &log) { log.spoken(trimControl(c.text)); });
+            if (m_out) m_out->spoken << sentence;
+            if (m_view) m_view->sayShown(sentence, trimControl(c.text));
             if (sentence.contains(QStringLiteral("starting"))) bHome.fill(false);
             break;
         }
@@ -247,7 +271,9 @@ void GameModel::applyReceivedList(bool ballList, const QString &list) {
 }
 
 void GameModel::placeCards(const QString &payload) {
-    for (const ListEntry &entry : decodeList(payload)) {
+    const QList<ListEntry> list = decodeList(payload);
+    logged([&](GameLog &log) { log.cardsApplied(list, seatNames()); });
+    for (const ListEntry &entry : list) {
         const int value = valueOrThrow(entry);
         if (slotHolds(entry.key, value)) hands[size_t(entry.key)] = value;
     }
@@ -346,7 +372,9 @@ void GameModel::moveHero(int seat) {
 }
 
 void GameModel::placeBalls(const QString &payload) {
-    for (const ListEntry &entry : decodeList(payload)) {
+    const QList<ListEntry> list = decodeList(payload);
+    logged([&](GameLog &log) { log.ballsApplied(list, seatNames()); });
+    for (const ListEntry &entry : list) {
         const int key = entry.key;
         const int value = valueOrThrow(entry);
         if (key >= 1 && key <= kBallCount && value >= 1 && value <= kCellCount)
@@ -368,8 +396,10 @@ void GameModel::checkWinner() {
             const int partner = (p + 2) % 4;
             const QString who =
                 state.bRivalry ? state.sNames[size_t(partner)] + u's' : QStringLiteral("the");
-            say(state.sNames[size_t(p)] + QStringLiteral(" will now help move ") + who +
-                QStringLiteral(" remaining columns."));
+            const QString help = state.sNames[size_t(p)] + QStringLiteral(" will now help move ") +
+                                 who + QStringLiteral(" remaining columns.");
+            logged([&](GameLog &log) { log.announced(help); });
+            say(help);
         }
         return;
     }
@@ -377,6 +407,8 @@ void GameModel::checkWinner() {
     // Set before the view's pauses: a payload applied meanwhile must not announce it again.
     bBlockSpeak = true;
     const VictoryNews news{victory.pos, std::min(victory.bonus, 5)};
+    const Winners winners = winnersOf(news.pos, state.bRivalry, state.iPlayers, seatNames());
+    logged([&](GameLog &log) { log.announced(winners.names + QStringLiteral(" won the game.")); });
     if (m_out) m_out->victory = news;
     if (m_view) m_view->victory(news);
 }
@@ -575,6 +607,7 @@ ApplyOutcome GameModel::newGame() {
     for (int seat = 0; seat < 4; ++seat)
         submit(encode(GameCommand::name(seat, state.sNames[size_t(seat)])));
     if (m_view) m_view->namesChanged();
+    logged([](GameLog &log) { log.spoken(QStringLiteral("The game is starting.")); });
     say(QStringLiteral("The game is starting."));
     submit(encode(GameCommand::speak(QStringLiteral("The game is starting."))));
     bHome.fill(false);

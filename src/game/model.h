@@ -2,6 +2,7 @@
 
 #include "game/appstate.h"
 #include "game/deck.h"
+#include "game/gamelog.h"
 #include "game/gameview.h"
 #include "game/geometry.h"
 #include "game/modes.h"
@@ -186,6 +187,13 @@ public:
     QString cardPayload(int first, int last) const;
     QString ballPayload(int first, int last) const;
 
+    // What happened at the table, in words (see GameLog).
+    const GameLog &log() const { return m_log; }
+    // This client's own news for the log (a refusal, the relay's reach); the view is told.
+    void logLocal(const QString &text);
+    // A sentence this client says to the room, logged as every other client logs it.
+    void logSpoken(const QString &sentence);
+
     // The client that shows this game, told of every change as it is made; none for a client
     // without a window. The view outlives the model's use of it.
     void setView(GameView *view) { m_view = view; }
@@ -234,7 +242,12 @@ private:
     PileContext pileContext() const;
     ApplyOutcome pileAction(const Steps &steps);
 
+    // Runs a change of the log and tells the view when it changed anything.
+    template <typename Change> void logged(Change change);
+    GameLog::Names seatNames() const;
+
     Deck::Random m_random;
+    GameLog m_log;
     GameView *m_view = nullptr;
     ApplyOutcome *m_out = nullptr; // the outcome being filled
     int m_group = 0;               // the whole-table group being submitted, 0 for none
