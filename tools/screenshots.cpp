@@ -126,6 +126,15 @@ int main(int argc, char **argv) {
     QTest::qWait(800);
     bool ok = save(screenArea(blue.frameGeometry()), out + "/screenshot.png");
 
+    // The caption line and the game log on a small screen, after a word to the table.
+    net.client(0).sayToTable(QStringLiteral("Well played, Hermes!"));
+    QTest::qWait(1200);
+    blue.resize(1366, 768);
+    QTest::qWait(600);
+    ok = save(screenArea(blue.frameGeometry()), out + "/captions.png") && ok;
+    blue.resize(1460, 930);
+    QTest::qWait(300);
+
     // The hand's menu over the cards.
     ImageControl *card = blue.imgCard[2];
     const QPoint at = card->rect().center();

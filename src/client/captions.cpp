@@ -65,6 +65,7 @@ void TfrmChat::createCaptions() {
     pnlLog = new QWidget(pnlCards);
     pnlLog->setObjectName("pnlLog");
     pnlLog->setAttribute(Qt::WA_StyledBackground);
+    pnlLog->setAccessibleName(QStringLiteral("Game log and the line to the table"));
     auto *layout = new QVBoxLayout(pnlLog);
     layout->setContentsMargins(5, 4, 5, 4);
     layout->setSpacing(3);

@@ -98,6 +98,7 @@ void CardMenuTest::itemsInOrderAndSendCaptionsFollowNames() {
                                "-",
                                "Voice",
                                "Speak Others' Moves",
+                               "Game Log",
                                "Animation",
                                "Change To Button",
                                "Be a Spectator",

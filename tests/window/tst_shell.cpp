@@ -54,6 +54,8 @@ private slots:
     void delayHandlesEventsButNotForZero();
     void cardPlacesFollowThePanel_data();
     void cardPlacesFollowThePanel();
+    void cardPlacesBesideTheLog_data();
+    void cardPlacesBesideTheLog();
     void boardLayoutFromBoardSize();
     void splitterMovesOnlyTheDiscardPile();
     void maximiseAlternatesTheHint();
@@ -312,12 +314,42 @@ void ShellTest::cardPlacesFollowThePanel() {
     QFETCH(int, third);
     QTemporaryDir dir;
     TfrmChat w(dir.path());
+    w.mnuGameLog->setChecked(false);
     w.pnlCards->resize(panel);
     w.pnlCardsResize();
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(w.imgCard[i]->size(), card);
         QCOMPARE(w.imgCard[i]->pos(), QPoint(i % 2 ? x2 : 5, (i / 2) * third));
     }
+}
+
+void ShellTest::cardPlacesBesideTheLog_data() {
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<QSize>("card");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rowStep");
+    QTest::newRow("three rows of two") << QSize(465, 900) << QSize(153, 209) << 2 << 210;
+    QTest::newRow("two rows of three") << QSize(700, 700) << QSize(178, 244) << 3 << 245;
+}
+
+// The log takes the panel's lower part and the cards the larger of the two arrangements above.
+void ShellTest::cardPlacesBesideTheLog() {
+    QFETCH(QSize, panel);
+    QFETCH(QSize, card);
+    QFETCH(int, columns);
+    QFETCH(int, rowStep);
+    QTemporaryDir dir;
+    TfrmChat w(dir.path());
+    QVERIFY(w.mnuGameLog->isChecked());
+    w.pnlCards->resize(panel);
+    w.pnlCardsResize();
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.imgCard[i]->size(), card);
+        QCOMPARE(w.imgCard[i]->pos(),
+                 QPoint(5 + (i % columns) * (card.width() + 4), (i / columns) * rowStep));
+        QVERIFY(w.imgCard[i]->geometry().bottom() < w.pnlLog->y());
+    }
+    QCOMPARE(w.pnlLog->geometry().bottom(), panel.height() - 1);
 }
 
 void ShellTest::boardLayoutFromBoardSize() {
