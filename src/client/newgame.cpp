@@ -3,9 +3,8 @@
 
 #include "client/computerplayers.h"
 #include "client/imagecontrol.h"
-#include "game/tagged.h"
-
 #include "client/keyboard.h"
+#include "game/tagged.h"
 
 #include <QLabel>
 #include <QPushButton>
