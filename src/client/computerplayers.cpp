@@ -104,9 +104,14 @@ void ComputerPlayers::update(const Wanted &wanted, bool relayHeard) {
         apply(wanted);
         return;
     }
-    const bool asking = m_pending.has_value();
     m_pending = wanted;
-    if (!asking) probeRelay(relay);
+    if (!m_probe) probeRelay(relay);
+}
+
+void ComputerPlayers::ensureRelay(const RelayAddress &relay) {
+    if (!isThisMachine(relay.host) || (m_relay && m_relayPort == relay.port)) return;
+    m_relayWanted = true;
+    if (!m_probe) probeRelay(relay);
 }
 
 void ComputerPlayers::apply(const Wanted &wanted) {
@@ -128,6 +133,7 @@ void ComputerPlayers::probeRelay(const RelayAddress &relay) {
             if (!m_probe->receiveDatagram().data().isEmpty()) probeDone(true);
     });
     connect(m_probe, &QUdpSocket::errorOccurred, this, [this] { probeDone(false); });
+    m_probePort = relay.port;
     m_probe->connectToHost(QHostAddress(QHostAddress::LocalHost), relay.port);
     m_probe->write("<R>0</R><K>0</K><L>10</L>\r\n");
     m_probeTimer->start(kProbeMs);
@@ -140,16 +146,14 @@ void ComputerPlayers::probeDone(bool answered) {
     m_probe = nullptr;
     m_probeTimer->deleteLater();
     m_probeTimer = nullptr;
+    const bool relayWanted = m_relayWanted;
+    m_relayWanted = false;
+    if (!m_pending && !relayWanted) return;
+    if (!answered && !(m_relay && m_relayPort == m_probePort))
+        startRelay(RelayAddress{QStringLiteral("127.0.0.1"), m_probePort});
     if (!m_pending) return;
     const Wanted wanted = *m_pending;
     m_pending.reset();
-    if (!answered) {
-        for (const auto &player : wanted)
-            if (player) {
-                startRelay(player->relay);
-                break;
-            }
-    }
     apply(wanted);
 }
 
@@ -247,6 +251,7 @@ void ComputerPlayers::stopAll() {
 
 void ComputerPlayers::shutdown() {
     m_pending.reset();
+    m_relayWanted = false;
     // Every process is asked at once, so the seconds of grace run side by side.
     QList<QProcess *> ending;
     for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {

@@ -48,6 +48,9 @@ public:
     // starts those missing. relayHeard: the client hears its relay now. Otherwise the relay is
     // asked first, and a relay that does not answer at 127.0.0.1 is started here beforehand.
     void update(const Wanted &wanted, bool relayHeard);
+    // The client's own relay: when the relay is this machine's and nothing answers there, one is
+    // started here (and ended with the rest); a relay elsewhere is left alone.
+    void ensureRelay(const RelayAddress &relay);
     // Ends every player (not the relay), without waiting.
     void stopAll();
     // Ends everything, the relay too, and waits until it has gone (the window closes).
@@ -84,8 +87,11 @@ private:
     QPointer<QProcess> m_relay;
     quint16 m_relayPort = 0;
     QString m_folder;
-    // While the relay is asked whether it is there, what is to start when it has answered.
+    // While the relay is asked whether it is there, what is to start when it has answered, and
+    // whether the relay itself is wanted regardless.
     std::optional<Wanted> m_pending;
+    bool m_relayWanted = false;
+    quint16 m_probePort = 0;
     QUdpSocket *m_probe = nullptr;
     QTimer *m_probeTimer = nullptr;
 };

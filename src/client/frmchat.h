@@ -15,6 +15,7 @@
 #include "net/relayconnection.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -56,6 +57,10 @@ struct ClientServices {
     Deck::Random random;
     // Looks up the relay's name; empty: the system's resolver.
     HostResolver resolveHost;
+    // When the window first shows and its relay is this machine's (127.0.0.1, localhost) with
+    // nothing answering there, it starts a relay of its own, ended when the window closes. The
+    // client program asks for it; a window made without it (tests) never starts one.
+    bool ownRelay = false;
 };
 
 // Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
@@ -471,6 +476,8 @@ private:
     ImageControl *heroImage(int seat) const;
     // The victory the model decided: the fanfare, the congratulations and the coins.
     void announceVictory(const VictoryNews &news);
+    // Running from End Game's first press: a second press before it expires ends the game.
+    QDeadlineTimer m_endGameAsked;
     int m_awardPos = -1; // the winning pair of a victory not yet counted, or -1
     int m_awardBonus = 0;
     bool m_shown = false;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QToolTip>
@@ -42,8 +43,10 @@ constexpr NamePlace kNamePlaces[4] = {
 };
 
 // The computer's boxes: Red's beside its name (Green's name is below it), Blue's and Green's
-// under theirs.
-constexpr QPoint kComputerPlaces[4] = {{}, {64, 65}, {245, 20}, {270, 65}};
+// under theirs. Each has its seat's initial as its mnemonic.
+constexpr QPoint kComputerPlaces[4] = {{}, {42, 65}, {245, 20}, {270, 65}};
+const char *const kComputerCaptions[4] = {nullptr, "&Blue computer", "&Red computer",
+                                          "&Green computer"};
 
 } // namespace
 
@@ -51,6 +54,10 @@ void TfrmChat::btnSetUpClick() {
     if (frmChatProp) return; // one dialog at a time
     frmChatProp = new TfrmChatProp(this);
     frmChatProp->show();
+    // The keys go to the dialog at once, beginning at its first control.
+    frmChatProp->raise();
+    frmChatProp->activateWindow();
+    frmChatProp->tabOrder.constFirst()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QString TfrmChatProp::captionFor(const QDate &build) {
@@ -116,7 +123,7 @@ void TfrmChatProp::createControls() {
     }
     const char *const computerNames[4] = {nullptr, "chkComputer2", "chkComputer3", "chkComputer4"};
     for (int seat = 1; seat < 4; ++seat) {
-        auto *box = new QCheckBox(QStringLiteral("Computer"), grpProperties);
+        auto *box = new QCheckBox(QLatin1String(kComputerCaptions[seat]), grpProperties);
         box->setObjectName(QLatin1String(computerNames[seat]));
         box->setToolTip(QStringLiteral("Played by the computer"));
         box->setAccessibleName(seatColourName(seat) + QStringLiteral(" played by the computer"));
@@ -201,25 +208,35 @@ void TfrmChatProp::createControls() {
         btnPreset[size_t(preset)] = b;
     }
 
+    spnPace = new QSpinBox(grpProperties);
+    spnPace->setObjectName(QStringLiteral("spnPace"));
+    spnPace->setRange(0, kLongestComputerPace);
+    spnPace->setSingleStep(100);
+    spnPace->setSuffix(QStringLiteral(" ms"));
+    spnPace->setToolTip(QStringLiteral("The computer's pause before each move"));
+    spnPace->setAccessibleName(QStringLiteral("Computer pace, milliseconds"));
+    for (QLineEdit *text : spnPace->findChildren<QLineEdit *>())
+        text->setAccessibleName(spnPace->accessibleName());
+    spnPace->setGeometry(178, 406, 90, 21);
+    label(QStringLiteral("Computer &pace"), 55, 410)->setBuddy(spnPace);
+
     QFont small = font();
     small.setPixelSize(10);
-    QLabel *credit1 = label(QStringLiteral("Board, cards and rule book drawn in code."), 58, 414);
-    QLabel *credit2 = label(QStringLiteral("Voice by espeak-ng.  Built with Qt 6."), 69, 433);
-    for (QLabel *credit : {credit1, credit2}) {
-        credit->setProperty("credit", true);
-        credit->setFont(small);
-        credit->adjustSize();
-    }
+    QLabel *credit =
+        label(QStringLiteral("Drawn in code.  Voice by espeak-ng.  Built with Qt 6."), 58, 437);
+    credit->setProperty("credit", true);
+    credit->setFont(small);
+    credit->adjustSize();
 
-    // Tab order: Blue, Red, Green, Yellow, then the bars, the presets and the switches.
-    const QList<QWidget *> order = {
-        edtName[1], edtName[2],     edtName[3],   edtName[0],     trkOmens,       trkGraces,
-        trkPlayers, btnPreset[0],   btnPreset[1], btnPreset[2],   btnPreset[3],   btnPreset[4],
-        radRivalry, radCooperation, chkHeroes,    chkComputer[1], chkComputer[2], chkComputer[3]};
-    for (QWidget *w : order)
+    // Tab order: as the controls stand, row by row from the top, left to right in a row.
+    tabOrder = {edtName[2],   chkComputer[2], edtName[1],     edtName[3],   chkComputer[1],
+                edtName[0],   chkComputer[3], trkPlayers,     trkOmens,     trkGraces,
+                chkHeroes,    radRivalry,     radCooperation, btnPreset[0], btnPreset[1],
+                btnPreset[2], btnPreset[3],   btnPreset[4],   spnPace};
+    for (QWidget *w : tabOrder)
         w->setFocusPolicy(Qt::StrongFocus);
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void TfrmChatProp::FormCreate() {
@@ -237,6 +254,7 @@ void TfrmChatProp::FormCreate() {
     for (int seat = 1; seat < 4; ++seat)
         chkComputer[size_t(seat)]->setChecked(frmChat->computerPlayers &&
                                               frmChat->computerPlayers->marks[size_t(seat)]);
+    if (frmChat->computerPlayers) spnPace->setValue(frmChat->computerPlayers->pace);
     enableComputerSeats();
 }
 
@@ -253,6 +271,30 @@ void TfrmChatProp::edtName2Exit(int seat) {
     if (!frmChat || seat < 0 || seat > 3) return;
     // The box keeps showing what was typed; the name is its first 15 characters.
     frmChat->state.sNames[6 + seat] = cutChars(edtName[seat]->text(), kNameLength);
+}
+
+bool TfrmChatProp::event(QEvent *event) {
+    // The game's single keys (1 to 6, N, C, ...) belong to the window behind: here they reach
+    // the focused control, and go no further. Alt and Ctrl keys stay shortcuts (the mnemonics).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers chord =
+            Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (!(key->modifiers() & chord)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TfrmChatProp::keyPressEvent(QKeyEvent *event) {
+    // Escape closes the dialog as its close box does: what it shows is applied.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TfrmChatProp::eventFilter(QObject *watched, QEvent *event) {
@@ -309,7 +351,10 @@ GameSetup TfrmChatProp::chosenSetup() const {
 }
 
 void TfrmChatProp::FormClose() {
-    if (frmChat) frmChat->applySetup(chosenSetup());
+    if (!frmChat) return;
+    // The pace first: players the setup keeps are restarted with it.
+    if (frmChat->computerPlayers) frmChat->computerPlayers->pace = spnPace->value();
+    frmChat->applySetup(chosenSetup());
 }
 
 void TfrmChatProp::closeEvent(QCloseEvent *event) {

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 
 namespace omens {
 
@@ -39,6 +40,10 @@ public:
     QRadioButton *radCooperation = nullptr;
     // btn4Player, btn3Player, btn2Player, btnCooperation, btnSolitaire
     std::array<QPushButton *, 5> btnPreset{};
+    // The computer players' pause before each action, in ms (kept as ComputerPace).
+    QSpinBox *spnPace = nullptr;
+    // Every control in the order Tab walks them: as they stand on screen, row by row.
+    QList<QWidget *> tabOrder;
 
     void FormCreate();
     // A name box changed or lost the focus: its text, cut to 15 characters, is the seat's name.
@@ -53,6 +58,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

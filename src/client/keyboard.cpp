@@ -84,13 +84,25 @@ KeyboardPlay::KeyboardPlay(TfrmChat *window) : QObject(window), w(window) {
     m_heardTimer->setSingleShot(true);
     connect(m_heardTimer, &QTimer::timeout, this, &KeyboardPlay::speakHeardMoves);
     connect(w, &TfrmChat::commandReceived, this, &KeyboardPlay::heard);
+    // A command moves pieces and cards under the rings: once it is applied, a selection whose
+    // card or column has gone goes too.
+    m_recheck = new QTimer(this);
+    m_recheck->setSingleShot(true);
+    m_recheck->setInterval(0);
+    connect(m_recheck, &QTimer::timeout, this, [this] {
+        if (m_area != Area::None) showRings();
+    });
+    connect(w, &TfrmChat::commandReceived, m_recheck, qOverload<>(&QTimer::start));
+    connect(w, &TfrmChat::submitted, m_recheck, qOverload<>(&QTimer::start));
     createActions();
     setUpFocus();
     nameControls();
     // Anything this player sends to the room is an action that went through.
     connect(w, &TfrmChat::submitted, this, [this] { m_refusalPage = -1; });
-    for (QObject *watched : {static_cast<QObject *>(w), static_cast<QObject *>(w->pnlCards),
-                             static_cast<QObject *>(w->imgBoard)})
+    for (QObject *watched :
+         {static_cast<QObject *>(w), static_cast<QObject *>(w->pnlCards),
+          static_cast<QObject *>(w->imgBoard), static_cast<QObject *>(w->imgRule),
+          static_cast<QObject *>(m_keysPage)})
         watched->installEventFilter(this);
 }
 
@@ -278,7 +290,37 @@ void KeyboardPlay::say(const QString &text) {
     w->SayIt(text);
 }
 
+void KeyboardPlay::noteSelection() {
+    m_selectedCard = m_place >= 1 && m_place <= 6 ? w->imgCard[size_t(m_place - 1)]->tag() : -1;
+    m_selectedCell = m_ball > 0 ? w->balls[size_t(m_ball)] : 0;
+}
+
+bool KeyboardPlay::selectionStale() const {
+    switch (m_area) {
+    case Area::Hand:
+        return m_place < 1 || m_place > 6 ||
+               w->imgCard[size_t(m_place - 1)]->tag() != m_selectedCard;
+    case Area::Board:
+        return m_ball <= 0 || w->balls[size_t(m_ball)] != m_selectedCell;
+    default:
+        return false;
+    }
+}
+
+void KeyboardPlay::turnShown() {
+    if (m_area != Area::None) clearSelection();
+}
+
 void KeyboardPlay::showRings() {
+    // The card was played or the column moved: the selection was used up.
+    if (selectionStale()) {
+        if (m_area == Area::Board) m_movedColumn = m_ball;
+        m_area = Area::None;
+        m_place = 0;
+        m_ball = 0;
+        m_target = -1;
+        m_targets.clear();
+    }
     updateSelectionDescriptions();
     m_cardRing->setVisible(false);
     m_pieceRing->setVisible(false);
@@ -296,9 +338,19 @@ void KeyboardPlay::showRings() {
         ringAt(m_pieceRing, w->balls[m_ball]);
         ringAt(m_targetRing, selectedCell());
     }
+    // A page open over the board hides the rings that would cover it; they come back with the
+    // board.
+    for (QWidget *page : {static_cast<QWidget *>(w->imgRule), static_cast<QWidget *>(m_keysPage)}) {
+        if (page->isHidden()) continue;
+        for (QWidget *ring : {m_cardRing, m_pieceRing, m_targetRing}) {
+            const QRect inTop(ring->parentWidget()->mapTo(w->pnlTop, ring->pos()), ring->size());
+            if (!ring->isHidden() && inTop.intersects(page->geometry())) ring->hide();
+        }
+    }
 }
 
 void KeyboardPlay::clearSelection() {
+    m_movedColumn = 0;
     m_area = Area::None;
     m_place = 0;
     m_ball = 0;
@@ -314,6 +366,7 @@ void KeyboardPlay::selectPlace(int place) {
     if (place < 1 || place > places) return;
     m_area = Area::Hand;
     m_place = place;
+    noteSelection();
     m_refusalPage = -1; // F1 now explains this card
     if (!w->pnlCards->hasFocus()) w->pnlCards->setFocus(Qt::ShortcutFocusReason);
     showRings();
@@ -361,6 +414,7 @@ void KeyboardPlay::stepColumn(int delta) {
     const qsizetype next = at < 0 ? (delta > 0 ? 0 : n - 1) : ((at + delta) % n + n) % n;
     m_area = Area::Board;
     m_ball = columns[next];
+    noteSelection();
     refreshBoardSelection();
     if (!w->imgBoard->hasFocus()) w->imgBoard->setFocus(Qt::ShortcutFocusReason);
     showRings();
@@ -658,6 +712,12 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::Resize:
         if (watched == w->pnlCards || watched == w->imgBoard) showRings();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // (A window being destroyed hides its pictures too: it is a TfrmChat no more.)
+        if (qobject_cast<TfrmChat *>(parent()) && (watched == w->imgRule || watched == m_keysPage))
+            showRings();
         break;
     default:
         break;

@@ -74,6 +74,8 @@ public:
     void showKeysPage(bool shown);
     bool keysPageShown() const;
     void clearSelection();
+    // A turn was shown: what was selected for the last one goes.
+    void turnShown();
 
     // Every key with what it does, as the keys page lists them.
     struct KeyHelp {
@@ -97,7 +99,12 @@ private:
     void openPage(int page, const QString &why);
     void setUpFocus();
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Shows the rings of the selection, after dropping a selection that no longer holds; a
+    // ring that would stand over the rule page or the keys page stays hidden.
     void showRings();
+    // What the selection was made on: the card in its place, the column on its cell.
+    void noteSelection();
+    bool selectionStale() const;
     void refreshBoardSelection();
     // Speaks a phrase even when it repeats the last one: the player asked for it.
     void say(const QString &text);
@@ -113,6 +120,10 @@ private:
     int m_ball = 0;
     int m_target = -1;
     QList<int> m_targets;
+    int m_selectedCard = -1;     // the card the selected place showed when it was selected
+    int m_selectedCell = 0;      // the cell the selected column stood on
+    int m_movedColumn = 0;       // the column whose move used up the selection: S still tells it
+    QTimer *m_recheck = nullptr; // after commands: the selection is checked once they are applied
     QWidget *m_cardRing = nullptr;
     QWidget *m_pieceRing = nullptr;
     QWidget *m_targetRing = nullptr;

@@ -1,4 +1,5 @@
 // Program entry: one main window and the event loop.
+#include "client/atspiguard.h"
 #include "client/frmchat.h"
 #include "game/arguments.h"
 #include "game/platform.h"
@@ -131,6 +132,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("omens-and-graces"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     QApplication::setQuitOnLastWindowClosed(true);
+    // Screen readers and other accessibility tools must not be able to end the game.
+    omens::guardAccessibilityBridge();
 
     const QString baseDir = omens::chooseBaseDir(omens::pictureFolder(omens::executableFolder()),
                                                  omens::underDebugger(), QDir::homePath());
@@ -151,7 +154,11 @@ int main(int argc, char *argv[]) {
         qCInfo(lcClient).noquote() << line;
     // Closing only hides the window; it goes when the event loop has ended, so a close that
     // comes during one of its waits never frees it under that wait.
-    omens::TfrmChat window(baseDir, folders);
+    // With no relay answering on this machine's address it plays through, the window starts
+    // one of its own, as `make play` does.
+    omens::ClientServices services;
+    services.ownRelay = true;
+    omens::TfrmChat window(baseDir, folders, std::move(services));
     auto *frmChat = &window;
     // Before the first tick: nothing has gone to the relay of the settings yet.
     if (relay) frmChat->setRelay(*relay, keepRelay);

@@ -3,6 +3,7 @@
 
 #include "client/computerplayers.h"
 #include "client/imagecontrol.h"
+#include "client/keyboard.h"
 #include "game/tagged.h"
 
 #include <QLabel>
@@ -10,12 +11,28 @@
 
 namespace omens {
 
+namespace {
+// How long End Game waits for the press that confirms it.
+constexpr qint64 kEndGameConfirmMs = 3000;
+} // namespace
+
 void TfrmChat::btnNewGameClick() {
     // A spectator publishes nothing, so a game it started or ended would be its own alone.
     if (state.iSeat == kSpectatorSeat) {
         SayIt(QStringLiteral("Spectators cannot start or end a game."));
         return;
     }
+    // One press does not end a game in progress: it asks for a second one soon after. A game
+    // already won loses nothing and ends at once.
+    if (iNewGameState != 0 && state.bGameOn && !bBlockSpeak && m_endGameAsked.hasExpired()) {
+        m_endGameAsked.setRemainingTime(kEndGameConfirmMs);
+        sLastSayIt.clear(); // asked again after a while, it is heard again
+        SayIt(QStringLiteral("Press End Game again to end the game"));
+        return;
+    }
+    m_endGameAsked = QDeadlineTimer();
+    // What the keys had selected belongs to the game that ends.
+    if (keyboard) keyboard->clearSelection();
     setCardPanelColour(QColor());
     imgDouble->hide();
 

@@ -25,11 +25,13 @@ void KeyboardPlay::speakTurn() {
 }
 
 void KeyboardPlay::speakColumn() {
-    if (m_ball == 0) {
+    // Right after a move, the column that moved.
+    const int ball = m_ball != 0 ? m_ball : m_movedColumn;
+    if (ball == 0) {
         say(QStringLiteral("No column is selected. Press C to select one."));
         return;
     }
-    say(columnSentence(w->balls, m_ball, w->state.bRivalry));
+    say(columnSentence(w->balls, ball, w->state.bRivalry));
 }
 
 void KeyboardPlay::speakBoard() {

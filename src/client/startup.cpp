@@ -128,6 +128,10 @@ void TfrmChat::FormShow() {
     cmbRoom->addItem(roomIcon, QStringLiteral("1 Omens & Graces"));
     cmbRoom->addItem(roomIcon, QStringLiteral("2 Omens & Graces"));
     cmbRoom->setCurrentIndex(0);
+    // Asked before the first poll goes out; a relay started now answers well before the window
+    // would count it as away.
+    if (m_services.ownRelay)
+        computerPlayers->ensureRelay(RelayAddress{state.sRelayHost, state.iRelayPort});
     tmrChat->start();
     FormResize();
     pnlTopResize();

@@ -2,6 +2,7 @@
 #include "client/view.h"
 
 #include "client/imagecontrol.h"
+#include "client/keyboard.h"
 #include "game/catalogue.h"
 #include "game/moves.h"
 #include "game/steps.h"
@@ -116,6 +117,7 @@ void TfrmChat::View::pileShown() {
 }
 
 void TfrmChat::View::turnShown(int seat, const QString &announced) {
+    if (w.keyboard) w.keyboard->turnShown();
     for (int s = 0; s < 4; ++s) {
         QFont font = w.btnPlayer[size_t(s)]->font();
         font.setBold(s == seat);

@@ -121,7 +121,6 @@ const QString kSection = QString::fromLatin1(kSettingsSection);
 const char *const kNickKeys[4] = {"Nick", "Nick1", "Nick2", "Nick3"};
 // Yellow is the player's own seat: it has no key.
 const char *const kComputerKeys[4] = {nullptr, "Computer1", "Computer2", "Computer3"};
-constexpr int kLongestPace = 60000;
 } // namespace
 
 ClientSettings readClientSettings(const QString &path) {
@@ -150,7 +149,7 @@ ClientSettings readClientSettings(const QString &path) {
         s.computer[size_t(seat)] =
             ini.readBool(kSection, QString::fromLatin1(kComputerKeys[seat]), false);
     s.computerPace = ini.readInteger(kSection, QStringLiteral("ComputerPace"), s.computerPace);
-    if (s.computerPace < 0 || s.computerPace > kLongestPace) s.computerPace = 1200;
+    if (s.computerPace < 0 || s.computerPace > kLongestComputerPace) s.computerPace = 1200;
     s.speakMoves = ini.readBool(kSection, QStringLiteral("SpeakMoves"), s.speakMoves);
     s.gameLog = ini.readBool(kSection, QStringLiteral("GameLog"), s.gameLog);
     return s;

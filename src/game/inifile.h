@@ -75,8 +75,9 @@ struct ClientSettings {
 };
 
 inline constexpr int kNameLength = 15;
-extern const char *const kSettingsFile;    // "Inifile.ini"
-extern const char *const kSettingsSection; // "Omens"
+inline constexpr int kLongestComputerPace = 60000; // ms
+extern const char *const kSettingsFile;            // "Inifile.ini"
+extern const char *const kSettingsSection;         // "Omens"
 
 // Reads the settings with their defaults and limits: a room other than 50 and 51 is 50, a seat
 // of 4 or above 5 is 3, a negative seat is 0, names are cut to 15 characters.

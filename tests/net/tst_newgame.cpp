@@ -87,6 +87,9 @@ void NewGameTest::endThenStartAgainResendsEverything() {
     const int startCommands = net.submitted(0).size() - joinCommands;
     QVERIFY(net.waitUntil([&] { return blue.hands[39] == 1; }, 20000));
     yellow.PlaceBalls(QStringLiteral("1=20,"));
+    // End Game asks first; the second press ends it.
+    yellow.btnNewGame->click();
+    QVERIFY(yellow.state.bGameOn);
     yellow.btnNewGame->click();
     QCOMPARE(yellow.btnNewGame->text(), QStringLiteral("New Game"));
     QVERIFY(!yellow.state.bGameOn);

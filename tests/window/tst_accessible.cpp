@@ -44,7 +44,9 @@ void checkNamesAndFocus(QWidget *window) {
     QList<QWidget *> focusable;
     for (QWidget *widget : shown) {
         QVERIFY2(!accessibleName(widget).trimmed().isEmpty(), qPrintable(describe(widget)));
-        if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) focusable << widget;
+        // A control that hands its focus to another (a spin box's text) is reached with it.
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+            focusable << widget;
     }
     QVERIFY(!focusable.isEmpty());
     window->activateWindow();

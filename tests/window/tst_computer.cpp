@@ -12,7 +12,9 @@
 #include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -84,6 +86,7 @@ private slots:
     void processesFollowTheMarks();
     void playsAGameAgainstThreeComputers();
     void aClientKilledTakesItsPlayersAlong();
+    void ownRelayWhenNoneAnswers();
 };
 
 // With OMENS_COMPUTER_HELPER set this program is a client that starts a computer player for
@@ -305,6 +308,56 @@ void ComputerTest::aClientKilledTakesItsPlayersAlong() {
     client.kill();
     QVERIFY(client.waitForFinished(10000));
     QVERIFY(Harness::waitUntil([&] { return processGone(player); }, 10000));
+}
+
+// The client program's own relay: started when nothing answers at this machine's address,
+// heard before the window would call the relay away, ended with the window. None when a relay
+// answers there, when the relay is elsewhere, or when the window was not asked for one.
+void ComputerTest::ownRelayWhenNoneAnswers() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    struct Case {
+        const char *what;
+        bool asked;
+        RelayAddress relay;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"nothing answers", true, {QStringLiteral("127.0.0.1"), freePort()}, true},
+        {"by name", true, {QStringLiteral("localhost"), freePort()}, true},
+        {"a relay answers", true, {QStringLiteral("127.0.0.1"), net.relay().port}, false},
+        {"elsewhere", true, {QStringLiteral("192.0.2.1"), 5500}, false},
+        {"not asked", false, {QStringLiteral("127.0.0.1"), freePort()}, false},
+    };
+    for (const Case &test : cases) {
+        QTemporaryDir dir;
+        ClientServices services;
+        services.speech = std::make_unique<RecordingSpeech>(std::make_shared<RecordLog>());
+        services.ownRelay = test.asked;
+        auto w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
+        w->computerPlayers->setProgramFolder(kPrograms);
+        w->setRelay(test.relay, false);
+        QSignalSpy away(w.get(), &TfrmChat::relayReachableChanged);
+        w->show();
+        if (test.starts) {
+            QVERIFY2(QTest::qWaitFor([&] { return w->relayConnection->heard(); }, 10000),
+                     test.what);
+            const qint64 relay = w->computerPlayers->relayProcessId();
+            QVERIFY2(relay > 0, test.what);
+            // Past the time the window would have called a silent relay away (once will do).
+            if (&test == &cases[0]) QTest::qWait(RelayConnection::kSilentMs + 1000);
+            QVERIFY2(away.isEmpty(), test.what);
+            QVERIFY2(w->relayReachable(), test.what);
+            w->close();
+            QVERIFY2(processGone(relay), test.what);
+        } else {
+            QTest::qWait(1500);
+            QCOMPARE(w->computerPlayers->relayProcessId(), 0);
+            if (test.relay.port == net.relay().port)
+                QVERIFY2(w->relayConnection->heard(), test.what);
+            w->close();
+        }
+    }
 }
 
 QTEST_MAIN(ComputerTest)

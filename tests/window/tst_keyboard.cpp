@@ -41,6 +41,33 @@ void activate(TfrmChat *w) {
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
+// Yellow's seat in a two-player game dealt by keys, with a known hand: Omen 5, Hera's Spite,
+// Omen 3, Omen 4, Omen 6.
+void dealByKeys(TfrmChat *w) {
+    activate(w);
+    w->state.iPlayers = 2;
+    press(w, Qt::Key_1, Qt::ControlModifier);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != w->btnNewGame; ++i)
+        press(w, Qt::Key_Tab);
+    press(w, Qt::Key_Space);
+    QVERIFY(w->state.bGameOn);
+    w->PlaceCards(QStringLiteral("1=5,2=21,3=3,4=4,5=6,6=0,"));
+}
+
+struct Rings {
+    QWidget *card, *piece, *target;
+    explicit Rings(TfrmChat *w)
+        : card(w->pnlCards->findChild<QWidget *>(QStringLiteral("cardRing"))),
+          piece(w->pnlTop->findChild<QWidget *>(QStringLiteral("pieceRing"))),
+          target(w->pnlTop->findChild<QWidget *>(QStringLiteral("targetRing"))) {}
+    bool anyShown() const { return card->isVisible() || piece->isVisible() || target->isVisible(); }
+};
+
+// Where a ring stands in the table's coordinates, as the pages do.
+QRect onTable(TfrmChat *w, QWidget *ring) {
+    return QRect(ring->parentWidget()->mapTo(w->pnlTop, ring->pos()), ring->size());
+}
+
 } // namespace
 
 class KeyboardTest : public QObject {
@@ -51,6 +78,8 @@ private slots:
     void ruleBookAtTheRefusal();
     void keysAreListed();
     void spokenMovesAreKept();
+    void ringsGoWithTheSelection();
+    void ringsStayOffThePages();
 };
 
 void KeyboardTest::focusOrderReachesTheControls() {
@@ -177,10 +206,11 @@ void KeyboardTest::turnCycleByKeys() {
         },
         10000));
 
-    // The card menu opens at the selected card and closes with Escape.
+    // The card menu opens at the selected card (the turn that passed took the selection with
+    // it: the first) and closes with Escape.
     press(w, Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(w->mnuPUCards->isVisible());
-    QCOMPARE(w->imgSelected.data(), w->imgCard[1]);
+    QCOMPARE(w->imgSelected.data(), w->imgCard[0]);
     QTest::keyClick(w->mnuPUCards, Qt::Key_Escape);
     QTRY_VERIFY(!w->mnuPUCards->isVisible());
 
@@ -325,6 +355,105 @@ void KeyboardTest::spokenMovesAreKept() {
             QFile::copy(c.dir.filePath("Inifile.ini"), fresh.filePath("Inifile.ini"));
         });
         QVERIFY(again.w->mnuSpeakMoves->isChecked());
+    }
+}
+
+// A ring marks a selection while it holds: the card played, the column moved, a command that
+// changes the selected card, the turn passing and a new game each take it away.
+void KeyboardTest::ringsGoWithTheSelection() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    dealByKeys(w);
+    if (QTest::currentTestFailed()) return;
+    const Rings rings(w);
+    QVERIFY(rings.card && rings.piece && rings.target);
+
+    press(w, Qt::Key_1);
+    QVERIFY(rings.card->isVisible());
+    press(w, Qt::Key_Return); // Omen 5 played
+    QCOMPARE(w->hands[Discard], 5);
+    QVERIFY(!rings.anyShown());
+    QCOMPARE(w->keyboard->area(), KeyboardPlay::Area::None);
+
+    press(w, Qt::Key_C);
+    QCOMPARE(w->keyboard->selectedColumn(), 4);
+    QVERIFY(rings.piece->isVisible() && rings.target->isVisible());
+    press(w, Qt::Key_Space); // to cell 7
+    QCOMPARE(w->balls[4], 7);
+    QVERIFY(!rings.anyShown());
+    QCOMPARE(w->keyboard->selectedColumn(), 0);
+    // S still tells where the column went.
+    press(w, Qt::Key_S);
+    QVERIFY(saidSoon(c, "Yellow column 4 on cell 7, 62 steps from the temple."));
+
+    // The dealer changes the selected place's card: once it is applied, the ring goes.
+    w->link.dropQueued();
+    press(w, Qt::Key_3);
+    QVERIFY(rings.card->isVisible());
+    w->DoMessage(received(*w, "[cards=3=7,]"));
+    QTRY_VERIFY(!rings.card->isVisible());
+    QCOMPARE(w->keyboard->selectedPlace(), 0);
+
+    // The turn passes, by the key and by a command from the room.
+    press(w, Qt::Key_4);
+    QVERIFY(rings.card->isVisible());
+    press(w, Qt::Key_N);
+    QCOMPARE(w->iTurnShown, 2);
+    QVERIFY(!rings.anyShown());
+    press(w, Qt::Key_4);
+    w->link.dropQueued();
+    w->DoMessage(received(*w, "[cards=33=1,]"));
+    QCOMPARE(w->iTurnShown, 1);
+    QVERIFY(!rings.anyShown());
+
+    // A new game: the selection of the old one is gone.
+    press(w, Qt::Key_4);
+    QVERIFY(rings.card->isVisible());
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QVERIFY(!w->state.bGameOn);
+    QVERIFY(!rings.anyShown());
+    press(w, Qt::Key_4);
+    QVERIFY(rings.card->isVisible());
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QVERIFY(w->state.bGameOn);
+    QVERIFY(!rings.anyShown());
+}
+
+// The rule book's page and the keys page are never covered by a ring; the selection stays,
+// and its rings come back when the page closes.
+void KeyboardTest::ringsStayOffThePages() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    dealByKeys(w);
+    if (QTest::currentTestFailed()) return;
+    const Rings rings(w);
+    press(w, Qt::Key_1);
+    press(w, Qt::Key_Return);
+    press(w, Qt::Key_C);
+    QVERIFY(rings.piece->isVisible() && rings.target->isVisible());
+    const QRect piece = onTable(w, rings.piece);
+
+    struct Page {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *widget;
+    };
+    const Page pages[] = {
+        {Qt::Key_R, Qt::NoModifier, w->imgRule},
+        {Qt::Key_F1, Qt::ShiftModifier, w->pnlTop->findChild<QWidget *>("keysPage")}};
+    for (const Page &page : pages) {
+        press(w, page.key, page.modifiers);
+        QVERIFY(page.widget && page.widget->isVisible());
+        // The page lies over the selected column: its ring would cover the page's words.
+        QVERIFY(page.widget->geometry().intersects(piece));
+        for (QWidget *ring : {rings.card, rings.piece, rings.target})
+            QVERIFY2(!ring->isVisible() || !onTable(w, ring).intersects(page.widget->geometry()),
+                     qPrintable(ring->objectName()));
+        press(w, Qt::Key_Escape);
+        QVERIFY(!page.widget->isVisible());
+        QCOMPARE(w->keyboard->selectedColumn(), 4);
+        QVERIFY(rings.piece->isVisible() && rings.target->isVisible());
     }
 }
 

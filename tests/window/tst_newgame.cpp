@@ -1,6 +1,8 @@
-// The five named modes dealt by one starting client.
+// The five named modes dealt by one starting client, and End Game's second press.
 #include "client/frmchat.h"
 #include "game/modes.h"
+#include "game/slots.h"
+#include "windowclient.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,7 @@ private slots:
     void presets_data();
     void presets();
     void draw4OnlyAtTheDealer();
+    void endGameAsksForASecondPress();
 };
 
 void NewGameModesTest::presets_data() {
@@ -79,6 +82,50 @@ void NewGameModesTest::draw4OnlyAtTheDealer() {
     QVERIFY(!w.state.bDealer);
     QVERIFY(!w.bDraw4);
     QVERIFY(w.btnSetup->isHidden()); // shown again only at the dealer
+}
+
+// One press of End Game only asks, and says so; a second within three seconds ends the game; a
+// press after that asks again. By the mouse, then by the keys.
+void NewGameModesTest::endGameAsksForASecondPress() {
+    WindowClient c;
+    TfrmChat *w = c.w.get();
+    const QString ask = QStringLiteral("Press End Game again to end the game");
+    auto asked = [&] { return c.speech->entries().count(ask); };
+    w->state.iPlayers = 2;
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QVERIFY(w->state.bGameOn);
+    QCOMPARE(w->btnNewGame->text(), QStringLiteral("End Game"));
+
+    w->link.dropQueued();
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QTRY_COMPARE(asked(), 1);
+    QVERIFY(w->state.bGameOn);
+    QCOMPARE(w->hands[GameOn], 1);
+    QCOMPARE(w->btnNewGame->text(), QStringLiteral("End Game"));
+    QVERIFY(c.commands().isEmpty()); // nothing went to the room
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QVERIFY(!w->state.bGameOn);
+    QCOMPARE(w->hands[GameOn], 0);
+    QCOMPARE(c.commands(), QStringList{QStringLiteral("[cards=39=0,]")});
+    QCOMPARE(w->btnNewGame->text(), QStringLiteral("New Game"));
+    QCOMPARE(asked(), 1);
+
+    // A new game, and End Game pressed by its key with a pause of more than three seconds.
+    QTest::mouseClick(w->btnNewGame, Qt::LeftButton);
+    QVERIFY(w->state.bGameOn);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->btnNewGame->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w->btnNewGame);
+    QTest::keyClick(w->btnNewGame, Qt::Key_Space);
+    QTRY_COMPARE(asked(), 2);
+    QTest::qWait(3200);
+    QTest::keyClick(w->btnNewGame, Qt::Key_Space);
+    QVERIFY(w->state.bGameOn); // too late: it asks again
+    QTRY_COMPARE(asked(), 3);
+    QTest::keyClick(w->btnNewGame, Qt::Key_Space);
+    QVERIFY(!w->state.bGameOn);
+    QCOMPARE(w->btnNewGame->text(), QStringLiteral("New Game"));
 }
 
 QTEST_MAIN(NewGameModesTest)

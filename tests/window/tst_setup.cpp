@@ -1,6 +1,9 @@
 // The setup dialog, used through its controls: names, presets, track bars, closing.
+#include "client/computerplayers.h"
 #include "client/frmchat.h"
 #include "client/frmchatprop.h"
+#include "client/keyboard.h"
+#include "game/inifile.h"
 #include "windowclient.h"
 
 #include <QCheckBox>
@@ -10,10 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace omens;
 
@@ -46,6 +51,7 @@ private slots:
     void opensOnceFilledFromTheState();
     void namesAreStoredWhileTyping();
     void enterMovesToTheNextControl();
+    void byKeysAlone();
     void presetsSetTheControlsOnly_data();
     void presetsSetTheControlsOnly();
     void closingSharesSeats_data();
@@ -108,16 +114,123 @@ void SetupTest::enterMovesToTheNextControl() {
     Client c;
     TfrmChatProp *dialog = c.open();
     QApplication::setActiveWindow(dialog);
-    dialog->edtName[1]->setFocus();
-    QTRY_VERIFY(dialog->edtName[1]->hasFocus());
-    // Tab order: Blue, Red, Green, Yellow, then the bars.
-    const QList<QWidget *> order = {dialog->edtName[2], dialog->edtName[3], dialog->edtName[0],
-                                    dialog->trkOmens};
-    for (QWidget *next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // From each name box, Enter goes where Tab goes: the control to its right, or the next row.
+    const QList<QPair<QLineEdit *, QWidget *>> steps = {
+        {dialog->edtName[2], dialog->chkComputer[2]},
+        {dialog->edtName[1], dialog->edtName[3]},
+        {dialog->edtName[3], dialog->chkComputer[1]},
+        {dialog->edtName[0], dialog->chkComputer[3]}};
+    for (const auto &[box, next] : steps) {
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), next);
     }
     QVERIFY(c.w->frmChatProp); // the key did not close anything
+    c.close();
+}
+
+// The dialog by keys alone: opened from its button it has the keys; Tab walks every control as
+// they stand on screen, row by row; each Computer box answers its own Alt key; the game's keys
+// stay out of the window behind; the pace is typed; Escape closes it as its close box does.
+void SetupTest::byKeysAlone() {
+    Client c;
+    TfrmChat *w = c.w.get();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (int i = 0; i < 20 && QApplication::focusWidget() != w->btnSetup; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->btnSetup);
+    QTest::keyClick(w->btnSetup, Qt::Key_Space);
+    TfrmChatProp *dialog = w->frmChatProp;
+    QVERIFY(dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->edtName[2]); // the top row's first
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    };
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ares"));
+
+    // Tab, once around.
+    QList<QWidget *> walked;
+    for (int i = 0; i < 40; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == dialog);
+        if (walked.contains(focus)) break;
+        walked << focus;
+        key(Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), dialog->edtName[2]);
+    // Every control is reached (of the radio buttons, the one that is set).
+    for (QWidget *control : dialog->grpProperties->findChildren<QWidget *>()) {
+        auto *radio = qobject_cast<QRadioButton *>(control);
+        if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy() ||
+            !control->isVisibleTo(dialog) || (radio && !radio->isChecked()))
+            continue;
+        QVERIFY2(walked.contains(control), qPrintable(control->objectName()));
+    }
+    for (int seat = 1; seat < 4; ++seat)
+        QVERIFY(walked.contains(dialog->chkComputer[size_t(seat)]));
+    QVERIFY(walked.contains(dialog->spnPace));
+    // Row by row from the top (controls whose middles are within 10 pixels share a row), left to
+    // right within a row.
+    QList<QWidget *> onScreen = walked;
+    auto middle = [&](QWidget *control) {
+        return control->mapTo(dialog, control->rect().center());
+    };
+    std::sort(onScreen.begin(), onScreen.end(),
+              [&](QWidget *a, QWidget *b) { return middle(a).y() < middle(b).y(); });
+    for (qsizetype start = 0; start < onScreen.size();) {
+        qsizetype end = start + 1;
+        while (end < onScreen.size() &&
+               middle(onScreen[end]).y() - middle(onScreen[start]).y() < 10)
+            ++end;
+        std::sort(onScreen.begin() + start, onScreen.begin() + end,
+                  [&](QWidget *a, QWidget *b) { return middle(a).x() < middle(b).x(); });
+        start = end;
+    }
+    QStringList walkedNames, screenNames;
+    for (QWidget *control : walked)
+        walkedNames << control->objectName();
+    for (QWidget *control : onScreen)
+        screenNames << control->objectName();
+    QCOMPARE(walkedNames, screenNames);
+
+    // The Computer boxes, each by its seat's initial: Alt+G marks Green's, again unmarks it.
+    const QList<QPair<Qt::Key, int>> mnemonics = {{Qt::Key_G, 3}, {Qt::Key_R, 2}, {Qt::Key_B, 1}};
+    for (const auto &[letter, seat] : mnemonics) {
+        QCheckBox *box = dialog->chkComputer[size_t(seat)];
+        QVERIFY(!box->isChecked());
+        key(letter, Qt::AltModifier);
+        QTRY_VERIFY2(box->isChecked(), qPrintable(box->text())); // a click shown, then made
+        QCOMPARE(QApplication::focusWidget(), box);
+        key(letter, Qt::AltModifier);
+        QTRY_VERIFY(!box->isChecked());
+    }
+    // The game's own keys do nothing behind the dialog.
+    key(Qt::Key_3);
+    key(Qt::Key_C);
+    QCOMPARE(w->keyboard->area(), KeyboardPlay::Area::None);
+
+    // The pace: Alt+P, typed.
+    QCOMPARE(dialog->spnPace->value(), 1200);
+    key(Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog->spnPace);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("800"));
+    QCOMPARE(dialog->spnPace->value(), 800);
+
+    // Escape: closed and applied.
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!w->frmChatProp);
+    QCOMPARE(w->state.sNames[2], QStringLiteral("Ares"));
+    QCOMPARE(w->computerPlayers->pace, 800);
+    QCOMPARE(w->computerPlayers->marks, (std::array<bool, 4>{}));
+    w->WriteIniFile();
+    QCOMPARE(readClientSettings(w->settingsPath()).computerPace, 800);
+    // Opened again, it shows the pace.
+    TfrmChatProp *again = c.open();
+    QCOMPARE(again->spnPace->value(), 800);
     c.close();
 }
 
