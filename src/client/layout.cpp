@@ -35,6 +35,9 @@ constexpr int kEdge = 3;
 constexpr QSize kDiscardSize(100, 140);
 constexpr QSize kStripButton(97, 25);
 constexpr QSize kBoardButton(86, 30);
+// The frame around the hand at the user's turn, and the band over another seat's hand.
+constexpr int kHandFrame = 5;
+constexpr int kOwnerBand = 24;
 
 // S * n / 1000 with S * n an integer product, rounded halves to even.
 int scaled(int s, int n) {
@@ -285,6 +288,11 @@ void TfrmChat::createCardPanel() {
         card->setMouseTracking(true);
         connect(card, &ImageControl::moved, this, [this, card] { imgSelected = card; });
     }
+    lblHandOwner = new QLabel(pnlCards);
+    lblHandOwner->setObjectName("lblHandOwner");
+    lblHandOwner->setAlignment(Qt::AlignCenter);
+    lblHandOwner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblHandOwner->hide();
     pnlCards->raise();
 }
 
@@ -390,9 +398,23 @@ void TfrmChat::createMenus() {
 
 void TfrmChat::setCardPanelColour(const QColor &colour) {
     m_cardPanelColour = colour;
-    pnlCards->setStyleSheet(colour.isValid()
-                                ? QStringLiteral("#pnlCards { background: %1; }").arg(colour.name())
-                                : QString());
+    updateCardPanelStyle();
+}
+
+// The background is the send mode's colour, the frame the colour of whose hand or turn it is.
+void TfrmChat::updateCardPanelStyle() {
+    QString rule;
+    if (m_cardPanelColour.isValid())
+        rule += QStringLiteral("background: %1;").arg(m_cardPanelColour.name());
+    if (m_handFrameColour.isValid())
+        rule +=
+            QStringLiteral("border: %1px solid %2;").arg(kHandFrame).arg(m_handFrameColour.name());
+    pnlCards->setStyleSheet(rule.isEmpty() ? QString()
+                                           : QStringLiteral("#pnlCards { %1 }").arg(rule));
+}
+
+QColor TfrmChat::seatColour(int seat) {
+    return seat >= 0 && seat <= 3 ? QColor(QLatin1String(kSeatColours[seat])) : QColor();
 }
 
 QColor TfrmChat::cardPanelColour() const {
@@ -532,8 +554,11 @@ void TfrmChat::pnlTopResize() {
 }
 
 void TfrmChat::pnlCardsResize() {
+    // The band naming another seat's hand takes the top; the places share the rest.
+    const int top = lblHandOwner->isHidden() ? 0 : kOwnerBand;
+    lblHandOwner->setGeometry(0, 0, pnlCards->width(), kOwnerBand);
     const int half = pnlCards->width() / 2;
-    const int third = pnlCards->height() / 3;
+    const int third = (pnlCards->height() - top) / 3;
     int w = half - 8;
     int h = roundHalfEven(half * 1.37);
     int x2 = half + 4;
@@ -542,8 +567,12 @@ void TfrmChat::pnlCardsResize() {
         w = roundHalfEven(h / 1.37);
         x2 = w + 8;
     }
-    const QPoint places[6] = {{5, 0},      {x2, 0},        {5, third},
-                              {x2, third}, {5, 2 * third}, {x2, 2 * third}};
+    const QPoint places[6] = {{5, top},
+                              {x2, top},
+                              {5, top + third},
+                              {x2, top + third},
+                              {5, top + 2 * third},
+                              {x2, top + 2 * third}};
     for (int i = 0; i < 6; ++i)
         imgCard[i]->setGeometry(QRect(places[i], QSize(w, h)));
 }
