@@ -24,8 +24,8 @@ void TitleStrip::paintEvent(QPaintEvent *) {
     QLinearGradient g(0, 0, 0, height());
     if (m_turnColour.isValid()) {
         // Dark enough for the strip's light texts, with a band of the seat's own colour.
-        g.setColorAt(0, m_turnColour.darker(230));
-        g.setColorAt(1, m_turnColour.darker(330));
+        g.setColorAt(0, m_turnColour.darker(170));
+        g.setColorAt(1, m_turnColour.darker(280));
     } else {
         g.setColorAt(0, QColor(74, 52, 30));
         g.setColorAt(1, QColor(42, 28, 16));

@@ -42,12 +42,19 @@ void TfrmChat::showTurnMarks() {
                            .arg(colour, textOn(seat).name())
                      : QString());
             btnPlayer[size_t(seat)]->setProperty("toAct", acts);
+            // On the board the others fade while a seat acts, and the seat to act is ringed.
+            const QColor full = seatColour(seat);
+            const QString face = QStringLiteral("rgba(%1,%2,%3,%4)")
+                                     .arg(full.red())
+                                     .arg(full.green())
+                                     .arg(full.blue())
+                                     .arg(marks.toAct >= 0 && !acts ? 140 : 255);
             btnPlayerBoard[size_t(seat)]->setStyleSheet(
                 QStringLiteral("QPushButton { background: %1; color: %2; border: %3; "
                                "border-radius: 5px; }"
                                "QPushButton:hover { border-color: #fff3cf; }")
-                    .arg(colour, textOn(seat).name(),
-                         acts ? QStringLiteral("3px solid #fff3cf")
+                    .arg(face, textOn(seat).name(),
+                         acts ? QStringLiteral("3px solid #2a1c10")
                               : QStringLiteral("2px solid rgba(0,0,0,90)")));
             btnPlayerBoard[size_t(seat)]->setProperty("toAct", acts);
             if (marks.toAct < 0) continue; // the fonts stay as the seat buttons left them
