@@ -22,15 +22,28 @@ void TitleStrip::mouseDoubleClickEvent(QMouseEvent *event) {
 void TitleStrip::paintEvent(QPaintEvent *) {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(74, 52, 30));
-    g.setColorAt(1, QColor(42, 28, 16));
+    if (m_turnColour.isValid()) {
+        // Dark enough for the strip's light texts, with a band of the seat's own colour.
+        g.setColorAt(0, m_turnColour.darker(170));
+        g.setColorAt(1, m_turnColour.darker(280));
+    } else {
+        g.setColorAt(0, QColor(74, 52, 30));
+        g.setColorAt(1, QColor(42, 28, 16));
+    }
     p.fillRect(rect(), g);
+    if (m_turnColour.isValid()) p.fillRect(0, height() - 4, width(), 4, m_turnColour);
     if (m_alert) {
         p.fillRect(0, height() - 2, width(), 2, QColor(214, 72, 44));
     } else {
         p.setPen(QColor(196, 160, 82));
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
+}
+
+void TitleStrip::setTurnColour(const QColor &colour) {
+    if (colour == m_turnColour) return;
+    m_turnColour = colour;
+    update();
 }
 
 void TitleStrip::setAlert(bool alert) {
@@ -171,9 +184,15 @@ void SplitterBar::mouseReleaseEvent(QMouseEvent *event) {
     emit moved(dx);
 }
 
+void SplitterBar::setAccent(const QColor &colour) {
+    if (colour == m_accent) return;
+    m_accent = colour;
+    update();
+}
+
 void SplitterBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    const QColor shadow(96, 72, 44);
+    const QColor shadow = m_accent.isValid() ? m_accent : QColor(96, 72, 44);
     p.fillRect(rect(), m_dragging ? shadow.lighter(150) : shadow);
     p.setPen(shadow.darker(140));
     p.drawLine(width() - 1, 0, width() - 1, height());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QTimer;
@@ -14,6 +15,9 @@ public:
     // The strip's lower edge turns red while the relay is away.
     void setAlert(bool alert);
     bool alert() const { return m_alert; }
+    // At the user's own turn the strip takes the seat's colour; invalid for the ordinary one.
+    void setTurnColour(const QColor &colour);
+    QColor turnColour() const { return m_turnColour; }
 
 signals:
     void pressed();
@@ -26,6 +30,7 @@ protected:
 
 private:
     bool m_alert = false;
+    QColor m_turnColour;
 };
 
 // The relay's state on the title strip: a small two-line plate, red while the relay cannot be
@@ -67,6 +72,10 @@ class SplitterBar : public QWidget {
 public:
     explicit SplitterBar(QWidget *parent = nullptr);
 
+    // The bar beside the hand takes the colour of the hand's frame; invalid for its own.
+    void setAccent(const QColor &colour);
+    QColor accent() const { return m_accent; }
+
 signals:
     void moved(int dx); // released dx pixels right of where it was pressed
 
@@ -80,6 +89,7 @@ private:
     int m_pressX = 0;
     int m_dx = 0;
     bool m_dragging = false;
+    QColor m_accent;
 };
 
 } // namespace omens

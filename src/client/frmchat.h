@@ -259,6 +259,13 @@ public:
     void showHand(int seat);
     // The send-to marker and panel colour of a card-passing mode (32..39).
     void showModeMarker(int mode);
+    // The marks the model's state asks for now: the seat to act on the strip and the board;
+    // at the user's own turn the strip and the frame around the hand in the seat's colour; over
+    // a hand that is not the user's own, a band with its owner's name and colour.
+    void showTurnMarks();
+    // A seat's colour, as its pieces and board button show it.
+    static QColor seatColour(int seat);
+    QLabel *lblHandOwner = nullptr; // the band over a hand that is not the user's own
     int &iViewAccept = model.iViewAccept;
     int &iTurnShown = model.iTurnShown; // the seat whose turn was last shown, plus 1; 0 for none
     void ShowTurn();
@@ -466,6 +473,18 @@ private:
     // Puts the relay's badge into the widest free stretch of the title strip.
     void placeRelayBadge();
     QColor m_cardPanelColour;
+    // The frame around the hand: the colour of the seat whose hand or turn it shows.
+    QColor m_handFrameColour;
+    void updateCardPanelStyle();
+    // What showTurnMarks last showed, so that nothing is restyled when nothing changed.
+    struct TurnMarks {
+        int toAct = -1;
+        bool own = false;
+        int owner = -1;
+        QString ownerName;
+        bool operator==(const TurnMarks &) const = default;
+    };
+    TurnMarks m_turnMarks;
     ClientServices m_services; // handed to the sound thread when it starts
     double m_timeScale = 1.0;
     bool m_closing = false;

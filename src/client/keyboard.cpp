@@ -371,6 +371,8 @@ void KeyboardPlay::selectPlace(int place) {
     if (!w->pnlCards->hasFocus()) w->pnlCards->setFocus(Qt::ShortcutFocusReason);
     showRings();
     say(placeSentence(w->hands, w->state.iSeat, place));
+    // An Omen that would be wasted is told before it is played.
+    say(w->model.wastedOmenHint(place));
 }
 
 void KeyboardPlay::stepPlace(int delta) {

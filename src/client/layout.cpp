@@ -37,6 +37,9 @@ constexpr int kEdge = 3;
 constexpr QSize kDiscardSize(100, 140);
 constexpr QSize kStripButton(97, 25);
 constexpr QSize kBoardButton(86, 30);
+// The frame around the hand at the user's turn, and the band over another seat's hand.
+constexpr int kHandFrame = 5;
+constexpr int kOwnerBand = 24;
 
 // S * n / 1000 with S * n an integer product, rounded halves to even.
 int scaled(int s, int n) {
@@ -294,6 +297,11 @@ void TfrmChat::createCardPanel() {
         card->setMouseTracking(true);
         connect(card, &ImageControl::moved, this, [this, card] { imgSelected = card; });
     }
+    lblHandOwner = new QLabel(pnlCards);
+    lblHandOwner->setObjectName("lblHandOwner");
+    lblHandOwner->setAlignment(Qt::AlignCenter);
+    lblHandOwner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblHandOwner->hide();
     pnlCards->raise();
 }
 
@@ -399,9 +407,23 @@ void TfrmChat::createMenus() {
 
 void TfrmChat::setCardPanelColour(const QColor &colour) {
     m_cardPanelColour = colour;
-    pnlCards->setStyleSheet(colour.isValid()
-                                ? QStringLiteral("#pnlCards { background: %1; }").arg(colour.name())
-                                : QString());
+    updateCardPanelStyle();
+}
+
+// The background is the send mode's colour, the frame the colour of whose hand or turn it is.
+void TfrmChat::updateCardPanelStyle() {
+    QString rule;
+    if (m_cardPanelColour.isValid())
+        rule += QStringLiteral("background: %1;").arg(m_cardPanelColour.name());
+    if (m_handFrameColour.isValid())
+        rule +=
+            QStringLiteral("border: %1px solid %2;").arg(kHandFrame).arg(m_handFrameColour.name());
+    pnlCards->setStyleSheet(rule.isEmpty() ? QString()
+                                           : QStringLiteral("#pnlCards { %1 }").arg(rule));
+}
+
+QColor TfrmChat::seatColour(int seat) {
+    return seat >= 0 && seat <= 3 ? QColor(QLatin1String(kSeatColours[seat])) : QColor();
 }
 
 QColor TfrmChat::cardPanelColour() const {
@@ -549,14 +571,17 @@ void TfrmChat::pnlTopResize() {
 
 void TfrmChat::pnlCardsResize() {
     const int width = pnlCards->width();
-    // The log takes the panel's lower part; the cards keep the rest.
+    // The band naming another seat's hand takes the top, the log the lower part; the places
+    // share the rest.
+    const int top = lblHandOwner->isHidden() ? 0 : kOwnerBand;
+    lblHandOwner->setGeometry(0, 0, width, kOwnerBand);
     const bool log = pnlLog && mnuGameLog && mnuGameLog->isChecked();
     const int logHeight =
         log ? qBound(qMin(150, pnlCards->height() / 2), pnlCards->height() * 3 / 10, 360) : 0;
-    const int height = pnlCards->height() - logHeight;
+    const int height = pnlCards->height() - logHeight - top;
     if (pnlLog) {
         pnlLog->setVisible(log);
-        pnlLog->setGeometry(0, height, width, logHeight);
+        pnlLog->setGeometry(0, top + height, width, logHeight);
     }
     if (!log) {
         const int half = width / 2;
@@ -569,8 +594,12 @@ void TfrmChat::pnlCardsResize() {
             w = roundHalfEven(h / 1.37);
             x2 = w + 8;
         }
-        const QPoint places[6] = {{5, 0},      {x2, 0},        {5, third},
-                                  {x2, third}, {5, 2 * third}, {x2, 2 * third}};
+        const QPoint places[6] = {{5, top},
+                                  {x2, top},
+                                  {5, top + third},
+                                  {x2, top + third},
+                                  {5, top + 2 * third},
+                                  {x2, top + 2 * third}};
         for (int i = 0; i < 6; ++i)
             imgCard[i]->setGeometry(QRect(places[i], QSize(w, h)));
         return;
@@ -596,7 +625,7 @@ void TfrmChat::pnlCardsResize() {
         const int column = i % bestColumns;
         const int row = i / bestColumns;
         imgCard[i]->setGeometry(
-            QRect(QPoint(5 + column * (bestW + 4), row * rowStep), QSize(bestW, bestH)));
+            QRect(QPoint(5 + column * (bestW + 4), top + row * rowStep), QSize(bestW, bestH)));
     }
 }
 

@@ -24,6 +24,7 @@ void TfrmChat::SkipToPlayer() {
 }
 
 void TfrmChat::showHand(int seat) {
+    showTurnMarks();
     if (seat == kHarvestSeat) {
         for (int place = 1; place <= 4; ++place)
             Loadcard(place, hands[harvestSlot(place)]);

@@ -26,6 +26,7 @@ void TfrmChat::spectatorToggled(bool marked) {
         state.iSeat = kSpectatorSeat;
         SayIt(QStringLiteral("You are now watching as a Spectator."));
         state.sIdent = QStringLiteral("Omens5");
+        showTurnMarks();
         return;
     }
     state.iSeat = state.iMySeat;

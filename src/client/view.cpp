@@ -73,6 +73,7 @@ void TfrmChat::View::cardsPlaced() {
         for (int place = 1; place <= 6; ++place)
             w.Loadcard(place, hands[size_t(handSlot(w.iWatchSeat, place))]);
     }
+    w.showTurnMarks();
 }
 
 void TfrmChat::View::skipPlaced(int) {
@@ -93,6 +94,7 @@ void TfrmChat::View::gameShown() {
             button->show();
         setLabelCaption(w.lblCaption, QStringLiteral("Omens && Graces Game"));
     }
+    w.showTurnMarks();
 }
 
 void TfrmChat::View::heroToPile(int seat) {
@@ -129,6 +131,7 @@ void TfrmChat::View::turnShown(int seat, const QString &announced) {
         w.lblDiscard->setText(announced);
         w.lblDiscard->adjustSize();
     }
+    w.showTurnMarks();
 }
 
 void TfrmChat::View::discardShown() {
@@ -232,6 +235,7 @@ std::optional<ShownPlace> TfrmChat::View::chosenPlace() const {
 void TfrmChat::View::harvestStarts() {
     w.imgCard[4]->hide();
     w.imgCard[5]->hide();
+    w.showTurnMarks();
 }
 
 void TfrmChat::View::harvestDealt(bool asked) {
@@ -254,6 +258,7 @@ void TfrmChat::View::seatTaken() {
     w.ShowMySeat();
     w.btnNewGame->setVisible(w.state.iSeat == 0);
     w.btnSetup->setVisible(w.state.iSeat == 0);
+    w.showTurnMarks();
 }
 
 } // namespace omens

@@ -240,6 +240,8 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             if (m_out) m_out->spoken << sentence;
             if (m_view) m_view->sayShown(sentence, trimControl(c.text));
             if (sentence.contains(QStringLiteral("starting"))) bHome.fill(false);
+            // A new deal: Yellow plays first.
+            if (sentence.contains(QStringLiteral("game is starting"))) iToAct = 0;
             break;
         }
         case CommandKind::Unknown:
@@ -330,6 +332,7 @@ void GameModel::showTurn() {
         iTurnShown = hands[Turn];
         const int t = hands[Turn] - 1;
         shown = t;
+        iToAct = t;
         if (state.bGameOn) {
             announced = QStringLiteral("Your turn ") + state.sNames[size_t(t)];
             say(announced);
@@ -601,6 +604,7 @@ ApplyOutcome GameModel::newGame() {
     iExchange = 0;
     state.bDealer = state.iSeat == 0;
     bDraw4 = state.bDealer && state.iPlayers == 3;
+    iToAct = 0; // Yellow plays first
     setupBoard();
     deck.bShuffle = true;
     shuffle();

@@ -108,6 +108,10 @@ public:
     int popUpPlace = 0; // the place the send routine takes its card from
     // A change of seat is on offer during a game (the window's "Change To" button).
     bool changingSeat = false;
+    // The colour whose turn it is, as far as this client knows: Yellow from the deal on, then
+    // each announced turn; -1 before that (a client that came in during a game learns it at the
+    // next turn).
+    int iToAct = -1;
 
     TurnState turnState() const;
     void setTurnState(const TurnState &turn);
@@ -120,6 +124,20 @@ public:
 
     // The card place p (1..6) shows: the shown seat's slot, the harvest's while handing out.
     int shownCard(int place) const;
+
+    // --- What the window marks beside the game's own words
+    // The colour to act while a game is on; -1 for none, or not known here.
+    int seatToAct() const;
+    // The seat the user plays, whatever hand the places show; -1 for a spectator.
+    int userSeat() const;
+    // The colour to act is played at this client.
+    bool ownTurn() const;
+    // The seat whose hand the places show when it is not the user's own (a rival's during
+    // "Hades' Underworld" or "Hermes' Exchange"); -1 otherwise.
+    int shownHandOwner() const;
+    // The hint before the card of place 1..6 is played: an Omen that no column the user moves
+    // can use, while a card would be played; empty otherwise.
+    QString wastedOmenHint(int place) const;
     // A double-click on hand place 1..6 (0: "Play This Card").
     ApplyOutcome playPlace(int place);
     // A click on seat t's button.
@@ -239,6 +257,10 @@ private:
     void refresh(int n);
 
     void applyMoves(const MoveOutcome &moves);
+    // A phrase heard even when it repeats the last one.
+    void warn(const QString &sentence);
+    // What to do next once a player's action left a choice pending.
+    void promptChoice();
     PileContext pileContext() const;
     ApplyOutcome pileAction(const Steps &steps);
 

@@ -8,6 +8,7 @@
 #include "game/commands.h"
 #include "game/outcomescope.h"
 #include "game/pilerules.h"
+#include "game/prompts.h"
 #include "game/seatrules.h"
 #include "game/text.h"
 #include "game/tokens.h"
@@ -69,6 +70,11 @@ ApplyOutcome GameModel::playPlace(int place) {
     context.place = place;
     const std::optional<int> shown = m_view ? m_view->cardShownAt(place) : std::nullopt;
     context.shownCard = shown ? *shown : shownCard(place);
+    // Read before the card leaves the hand; the card may still be played.
+    const QString wasted = wastedOmenHint(place);
+    const int played = state.iSeat >= 0 && state.iSeat <= 3 && place >= 1 && place <= kHandPlaces
+                           ? hands[size_t(handSlot(state.iSeat, place))]
+                           : kNoCard;
     const CardOutcome card = doubleClickHand(context);
     if (card.selects) {
         popUpPlace = place;
@@ -77,6 +83,12 @@ ApplyOutcome GameModel::playPlace(int place) {
     setTurnState(card.turn);
     applySteps(card.steps);
     outcome.refused = card.click == CardClick::Ignored || card.click == CardClick::Refused;
+    if (card.click == CardClick::Played) {
+        if (!wasted.isEmpty()) warn(wasted);
+        const QString columns = columnGracePrompt(played);
+        if (!columns.isEmpty()) say(columns);
+    }
+    if (!outcome.refused && card.click != CardClick::Refill) promptChoice();
     return outcome;
 }
 
@@ -98,6 +110,8 @@ ApplyOutcome GameModel::clickSeat(int t) {
     if (seat.watchSeat >= 0 && m_view) m_view->watchSeat(seat.watchSeat);
     applySteps(seat.steps);
     outcome.refused = seat.click == SeatClick::Ignored;
+    if (seat.click == SeatClick::ExchangeRival || seat.click == SeatClick::UnderworldView)
+        promptChoice();
     return outcome;
 }
 
@@ -257,6 +271,7 @@ ApplyOutcome GameModel::harvest() {
     const CardOutcome card = startHarvest(context);
     setTurnState(card.turn);
     applySteps(card.steps);
+    promptChoice();
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "game/catalogue.h"
 #include "game/moves.h"
 #include "game/pilerules.h"
+#include "game/prompts.h"
 
 #include <QFile>
 
@@ -45,7 +46,7 @@ QString rulePageHeading(int page) {
 }
 
 int rulePageOfRefusal(const QString &spoken) {
-    const std::array<Refusal, 8> refusals{{
+    const std::array<Refusal, 9> refusals{{
         // Own colours never pass or land on each other: "Moving".
         {kSameColourMessage, false, MovingPage},
         {kForgeMessage, false, ZeusHephaestusPage},
@@ -58,6 +59,8 @@ int rulePageOfRefusal(const QString &spoken) {
         {kColumnCannotMoveMessage, false, InteractionsPage},
         {kHeroNotAtEdgeMessage, false, CardsPage},
         {kNoSkipCardMessage, false, TurnsPage},
+        // An Omen no column can use: "Nothing to move?".
+        {kWastedOmenPrefix, true, TurnsPage},
     }};
     const QString said = spoken.trimmed();
     for (const Refusal &refusal : refusals) {

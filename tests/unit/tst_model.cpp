@@ -79,6 +79,8 @@ private slots:
     void heroBackEmptiesThePileHereOnly();
     void skipSetAndLifted();
     void turnIsShownOnceAndHistoryShifts();
+    void seatToActFollowsTheDealAndTheTurns_data();
+    void seatToActFollowsTheDealAndTheTurns();
     void dealerAnswers();
     void ownMoveOnItsWayOutlastsAWholeTable();
     void newGameDealsAndPublishes();
@@ -146,6 +148,45 @@ void ModelUnitTest::turnIsShownOnceAndHistoryShifts() {
     QCOMPARE(m.sHands[1], m.sHands[0]);
     QCOMPARE(m.sBalls[1], m.sBalls[0]);
     QCOMPARE(m.applyMessage(message("[cards=40=3,]"), 50).turnShown, 0);
+}
+
+// Who acts, as a client of each seat knows it: nobody before a deal, Yellow from the deal on
+// (announced nowhere), then each announced turn; the turn is the user's own where the colour's
+// seat is played, a shared one too.
+void ModelUnitTest::seatToActFollowsTheDealAndTheTurns_data() {
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("turn"); // the announced turn, seat + 1 (0: none yet)
+    QTest::addColumn<int>("toAct");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("Yellow after the deal") << 0 << 4 << 0 << 0 << true;
+    QTest::newRow("Blue after the deal") << 1 << 4 << 0 << 0 << false;
+    QTest::newRow("Blue's turn at Blue") << 1 << 4 << 2 << 1 << true;
+    QTest::newRow("Red's turn at Yellow, four players") << 0 << 4 << 3 << 2 << false;
+    QTest::newRow("Red's turn at Yellow, three players") << 0 << 3 << 3 << 2 << true;
+    QTest::newRow("Green's turn at Blue, two players") << 1 << 2 << 4 << 3 << true;
+    QTest::newRow("a spectator") << 5 << 4 << 2 << 1 << false;
+}
+
+void ModelUnitTest::seatToActFollowsTheDealAndTheTurns() {
+    QFETCH(int, seat);
+    QFETCH(int, players);
+    QFETCH(int, turn);
+    QFETCH(int, toAct);
+    QFETCH(bool, own);
+    GameModel m;
+    m.state.iSeat = seat;
+    m.state.iPlayers = players;
+    QCOMPARE(m.seatToAct(), -1);
+    m.applyMessage(message("[speak=The game is starting.]"), 50);
+    QCOMPARE(m.seatToAct(), -1); // not yet: no game is on
+    m.applyMessage(message(QStringLiteral("[cards=39=1,42=%1,43=1,]").arg(players)), 50);
+    if (turn > 0) m.applyMessage(message(QStringLiteral("[cards=33=%1,]").arg(turn)), 50);
+    QCOMPARE(m.seatToAct(), toAct);
+    QCOMPARE(m.ownTurn(), own);
+    m.applyMessage(message("[cards=39=0,]"), 50);
+    QCOMPARE(m.seatToAct(), -1);
+    QVERIFY(!m.ownTurn());
 }
 
 void ModelUnitTest::dealerAnswers() {
