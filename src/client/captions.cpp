@@ -74,6 +74,7 @@ void TfrmChat::createCaptions() {
     lstLog = new QListWidget(pnlLog);
     lstLog->setObjectName("lstLog");
     lstLog->setAccessibleName(QStringLiteral("Game log"));
+    lstLog->viewport()->setAccessibleName(QStringLiteral("Game log"));
     lstLog->setWordWrap(true);
     lstLog->setFocusPolicy(Qt::TabFocus);
     lstLog->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -239,7 +239,9 @@ void PlayCardsTest::harvestReachesSeatsNobodyPlays() {
     QCOMPARE(c.w->hands[18], red);
     QCOMPARE(c.w->hands[24], green);
     QCOMPARE(c.w->state.iSeat, 0);
-    QTRY_VERIFY(c.speech->entries().contains("Take another turn."));
+    // Said last; four clicks in a row outrun the voice's queue of five, so it is read where the
+    // game says it.
+    QCOMPARE(c.w->sLastSayIt, QStringLiteral("Take another turn."));
 }
 
 void PlayCardsTest::exchangeRivals() {

@@ -112,7 +112,8 @@ void TurnMarksTest::turnMarkedFromTheFirstDeal() {
     QCOMPARE(blue.w->pnlWeb->turnColour(), TfrmChat::seatColour(1));
     QCOMPARE(handFrame(*blue.w), TfrmChat::seatColour(1));
 
-    // End Game: no seat to act.
+    // End Game (pressed twice): no seat to act.
+    QTest::mouseClick(yellow.w->btnNewGame, Qt::LeftButton);
     QTest::mouseClick(yellow.w->btnNewGame, Qt::LeftButton);
     deliver(yellow, blue);
     for (TfrmChat *w : {yellow.w.get(), blue.w.get()}) {
