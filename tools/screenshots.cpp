@@ -127,6 +127,7 @@ int main(int argc, char **argv) {
     bool ok = save(screenArea(blue.frameGeometry()), out + "/screenshot.png");
 
     // The caption line and the game log on a small screen, after a word to the table.
+    blue.setTimeScale(1.0); // the caption stays as long as it does in play
     net.client(0).sayToTable(QStringLiteral("Well played, Hermes!"));
     QTest::qWait(1200);
     blue.resize(1366, 768);

@@ -79,6 +79,14 @@ void TfrmChat::createCaptions() {
     lstLog->setFocusPolicy(Qt::TabFocus);
     lstLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lstLog->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The newest entry stays in sight unless the player scrolled back to read older ones; the
+    // range grows only once the wrapped entries are laid out, so it is followed there.
+    QScrollBar *bar = lstLog->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_logFollows = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_logFollows) lstLog->scrollToBottom();
+    });
     edtSay = new QLineEdit(pnlLog);
     edtSay->setObjectName("edtSay");
     edtSay->setPlaceholderText(QStringLiteral("Say something to the table"));
@@ -137,8 +145,6 @@ QString TfrmChat::captionText() const {
 
 void TfrmChat::syncLog() {
     const QStringList &entries = model.log().entries();
-    QScrollBar *bar = lstLog->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
     // The log grows at its end, rewrites its last entry, drops its oldest or starts again.
     int shown = lstLog->count();
     if (shown > entries.size()) {
@@ -158,7 +164,7 @@ void TfrmChat::syncLog() {
         lstLog->addItem(entries[i]);
         news = entries[i];
     }
-    if (atEnd) lstLog->scrollToBottom();
+    if (m_logFollows) lstLog->scrollToBottom();
     if (!news.isEmpty()) {
         // Each new entry is told to a listening screen reader, as the list's latest news.
         lstLog->setAccessibleDescription(news);

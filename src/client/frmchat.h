@@ -452,6 +452,7 @@ private:
     QTimer *tmrCaption = nullptr;
     QList<QPair<QString, qint64>> m_captions; // shown phrases and when each goes
     QList<qint64> m_tableLines;               // when the last lines to the table went
+    bool m_logFollows = true;                 // the log shows its newest entry
     void layoutTopPanel();                    // places board, splitter and card panel inside pnlTop
     // Carries out a rule's steps in order; stops once the window is closing.
     void applySteps(const Steps &steps);

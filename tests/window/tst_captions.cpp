@@ -76,6 +76,14 @@ void CaptionsTest::logReadsTheRoomAndNewGameClearsIt() {
     QCOMPARE(c.w->lstLog->count(), 3);
     c.w->DoMessage(line("[speak=The game is starting.]", 0));
     QCOMPARE(c.w->logShown(), QStringList{"The game is starting."});
+
+    // A long log keeps its newest entry in sight.
+    for (int i = 0; i < 60; ++i)
+        c.w->DoMessage(
+            line(QStringLiteral("[speak=Blue: line %1 of a long talk about the game]").arg(i)));
+    QListWidget *list = c.w->lstLog;
+    QTRY_VERIFY(
+        list->viewport()->rect().contains(list->visualItemRect(list->item(list->count() - 1))));
 }
 
 void CaptionsTest::logKeyAndLayout_data() {
