@@ -93,6 +93,10 @@ public:
         int slowMs = 0;
         int phaseB = 101; // B's first tick; A's is at 3 ms
         quint32 seed = 1;
+        // Datagrams that arrive twice, each way; the copy takes its own time.
+        double doubled = 0;
+        // Each datagram takes up to this much longer, at random: datagrams overtake each other.
+        int jitterMs = 0;
     };
     struct Node {
         QString key;
@@ -127,7 +131,9 @@ public:
                                      true};
         };
         n->link->transmit = [this, raw](const QByteArray &d) {
-            if (!chance(opt.lossUp)) inFlight.insert({now + opt.delayMs, {raw->key, d, true}});
+            for (int copy = chance(opt.doubled) ? 2 : 1; copy > 0; --copy)
+                if (!chance(opt.lossUp))
+                    inFlight.insert({now + opt.delayMs + jitter(), {raw->key, d, true}});
         };
         n->link->dispatchMessage = [raw](const QString &line) {
             raw->received << GetS(line, u'M');
@@ -215,14 +221,21 @@ private:
             if (n->key == key) return n.get();
         return nullptr;
     }
+    int jitter() {
+        return opt.jitterMs > 0 ? std::uniform_int_distribution<>(0, opt.jitterMs)(random) : 0;
+    }
     void route(const std::vector<RelayDatagram> &out) {
         for (const RelayDatagram &d : out) {
-            if (chance(opt.lossDown)) continue;
-            const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0);
-            Node *n = node(d.peer);
-            const qint64 at = std::max(now + delay, n ? n->lastArrival : 0);
-            if (n) n->lastArrival = at;
-            inFlight.insert({at, {d.peer, d.data, false}});
+            for (int copy = chance(opt.doubled) ? 2 : 1; copy > 0; --copy) {
+                if (chance(opt.lossDown)) continue;
+                const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0) + jitter();
+                Node *n = node(d.peer);
+                // Without jitter, datagrams to one client arrive in the order they were sent.
+                const qint64 at =
+                    opt.jitterMs > 0 ? now + delay : std::max(now + delay, n ? n->lastArrival : 0);
+                if (n) n->lastArrival = at;
+                inFlight.insert({at, {d.peer, d.data, false}});
+            }
         }
     }
 
@@ -346,13 +359,19 @@ void RelayCoreTest::lostReplyIsResentOnce() {
     const QList<QByteArray> lost = b.send({}, 1, 250); // this reply never arrives
     QCOMPARE(commands(lost.value(0)), QStringList({"[speak=x]"}));
     a.send(message("[speak=y]"), 3, 300);
-    // The next poll still echoes the old marker: the reply may be late, so it is not answered;
-    // at the one after, it was lost.
+    // Polls that still echo the old marker while the reply may be on its way (the round trip
+    // measured at the join allows 750 ms) are not answered; the first one after that, it was
+    // lost.
+    const int wait = core.client(kB)->resendMs;
+    QCOMPARE(wait, 750);
     QCOMPARE(b.send({}, 1, 500).size(), 0);
-    const QList<QByteArray> again = b.send({}, 1, 750);
+    QCOMPARE(b.send({}, 1, 750).size(), 0);
+    const QList<QByteArray> again = b.send({}, 1, 1000);
     QCOMPARE(commands(again.value(0)), QStringList({"[speak=x]", "[speak=y]"}));
+    // The next resend would wait twice as long.
+    QCOMPARE(core.client(kB)->resendMs, 2 * wait);
     b.read(again.value(0));
-    QCOMPARE(b.send({}, 1, 1000).size(), 0); // held: nothing new
+    QCOMPARE(b.send({}, 1, 1250).size(), 0); // held: nothing new
     QCOMPARE(core.client(kB)->inFlightLines, 0);
     QCOMPARE(core.stats().linesResent, quint64(1));
 }
@@ -628,6 +647,21 @@ void RelayCoreTest::exactlyOnce_data() {
     o.delayMs = 3;
     o.lossUp = o.lossDown = 0.2;
     QTest::newRow("fast ticks, 20% loss") << o;
+    // Real paths: round trips longer than the tick, datagrams lost, doubled and overtaken.
+    for (const int tick : {50, 250}) {
+        for (const int roundTrip : {0, 300, 600, 1500}) {
+            o = SimNet::Options{};
+            o.tickMs = tick;
+            o.delayMs = std::max(1, roundTrip / 2);
+            o.lossUp = o.lossDown = 0.1;
+            o.doubled = 0.05;
+            o.jitterMs = 200;
+            o.seed = quint32(tick + roundTrip);
+            QTest::addRow("round trip %d ms, tick %d ms, loss, doubling, reordering", roundTrip,
+                          tick)
+                << o;
+        }
+    }
 }
 
 void RelayCoreTest::exactlyOnce() {
@@ -636,7 +670,8 @@ void RelayCoreTest::exactlyOnce() {
     SimNet::Node &a = net.add(kA, 50, 3);
     SimNet::Node &b = net.add(kB, 50, options.phaseB);
     SimNet::Node &c = net.add(kC, 51, 57);
-    net.run(10 * options.tickMs);
+    for (int waited = 0; waited < 30000 && net.core.clientCount() < 3; waited += 100)
+        net.run(100);
     QCOMPARE(net.core.clientCount(), 3);
 
     // Both send 300 numbered commands in bursts of 1 to 12, a burst every one to four ticks.
@@ -654,13 +689,24 @@ void RelayCoreTest::exactlyOnce() {
         }
         net.run(std::uniform_int_distribution<>(1, 4)(gen) * options.tickMs);
     }
-    net.run(40 * options.tickMs);
+    // Until everything has arrived (a long round trip takes a while), then long enough for any
+    // late copy to arrive too.
+    for (int waited = 0;
+         waited < 300000 && (b.received.size() < sentA.size() || a.received.size() < sentB.size());
+         waited += 500)
+        net.run(500);
+    net.run(std::max(40 * options.tickMs, 8 * options.delayMs + 4 * options.jitterMs));
 
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);
     QCOMPARE(c.received, QStringList());
     QCOMPARE(net.orderFault(a), QString());
     QCOMPARE(net.orderFault(b), QString());
+    // Nothing left behind, and no storm: fewer lines sent again than passed on.
+    QCOMPARE(net.core.client(kA)->pendingLines + net.core.client(kA)->inFlightLines, 0);
+    QCOMPARE(net.core.client(kB)->pendingLines + net.core.client(kB)->inFlightLines, 0);
+    const RelayStats &stats = net.core.stats();
+    QVERIFY2(stats.linesResent <= stats.linesForwarded, qPrintable(net.core.statusLine()));
 }
 
 QTEST_GUILESS_MAIN(RelayCoreTest)
