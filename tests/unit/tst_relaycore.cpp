@@ -97,6 +97,8 @@ public:
         double doubled = 0;
         // Each datagram takes up to this much longer, at random: datagrams overtake each other.
         int jitterMs = 0;
+        // Clients of the version before line numbers: they never see S, and never say A.
+        bool numbering = true;
     };
     struct Node {
         QString key;
@@ -224,8 +226,15 @@ private:
     int jitter() {
         return opt.jitterMs > 0 ? std::uniform_int_distribution<>(0, opt.jitterMs)(random) : 0;
     }
-    void route(const std::vector<RelayDatagram> &out) {
-        for (const RelayDatagram &d : out) {
+    static QByteArray withoutNumbers(QByteArray datagram) {
+        const qsizetype at = datagram.indexOf("<S>");
+        const qsizetype end = datagram.indexOf("</S>");
+        if (at >= 0 && end > at && end < datagram.indexOf('\n')) datagram.remove(at, end + 4 - at);
+        return datagram;
+    }
+    void route(std::vector<RelayDatagram> out) {
+        for (RelayDatagram &d : out) {
+            if (!opt.numbering) d.data = withoutNumbers(d.data);
             for (int copy = chance(opt.doubled) ? 2 : 1; copy > 0; --copy) {
                 if (chance(opt.lossDown)) continue;
                 const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0) + jitter();
@@ -264,6 +273,7 @@ private slots:
     void bounds();
     void exactlyOnce_data();
     void exactlyOnce();
+    void resendsAreBounded();
 };
 
 void RelayCoreTest::unknownClientIsAskedToAnnounce() {
@@ -647,6 +657,15 @@ void RelayCoreTest::exactlyOnce_data() {
     o.delayMs = 3;
     o.lossUp = o.lossDown = 0.2;
     QTest::newRow("fast ticks, 20% loss") << o;
+    // Clients of the version before: served by the marker, as well as before.
+    o = SimNet::Options{};
+    o.numbering = false;
+    o.lossUp = o.lossDown = 0.2;
+    QTest::newRow("20% loss, clients that do not number") << o;
+    o.slowShare = 0.15;
+    o.slowMs = 60;
+    o.phaseB = 40;
+    QTest::newRow("late and lost, clients that do not number") << o;
     // Real paths: round trips longer than the tick, datagrams lost, doubled and overtaken.
     for (const int tick : {50, 250}) {
         for (const int roundTrip : {0, 300, 600, 1500}) {
@@ -707,6 +726,37 @@ void RelayCoreTest::exactlyOnce() {
     QCOMPARE(net.core.client(kB)->pendingLines + net.core.client(kB)->inFlightLines, 0);
     const RelayStats &stats = net.core.stats();
     QVERIFY2(stats.linesResent <= stats.linesForwarded, qPrintable(net.core.statusLine()));
+}
+
+// A client that polls every 50 ms and never reads a reply (they are all lost on the way): its
+// lines go out again ever more rarely, never above the size cap, and the status line shows
+// them per minute.
+void RelayCoreTest::resendsAreBounded() {
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    b.send({}, 1, 250); // read: a round trip of 250 ms is measured
+    const QByteArray padding(150, '.');
+    for (int i = 0; i < 200; ++i)
+        a.send(message("[speak=" + QByteArray::number(i) + padding + "]"), i % 10, 300 + i * 25);
+    int datagrams = 0;
+    for (qint64 t = 5400; t < 65400; t += 50) {
+        b.out = core.handle(pollLine(1, b.marker), kB, t); // the old marker: nothing read
+        for (const QByteArray &d : b.mine()) {
+            ++datagrams;
+            QVERIFY(d.size() <= 8192);
+        }
+        core.service(t);
+    }
+    // At a resend timer that doubles up to 4 s: a handful in the first seconds, then one every
+    // four seconds.
+    QVERIFY2(datagrams >= 10 && datagrams <= 25, qPrintable(QString::number(datagrams)));
+    QCOMPARE(core.client(kB)->resendMs, core.limits().maxResendMs);
+    QVERIFY(core.resentLastMinute() > 0);
+    QVERIFY(core.statusLine().contains(
+        QStringLiteral("resent per minute %1").arg(core.resentLastMinute())));
+    QCOMPARE(core.client(kB)->pendingLines + core.client(kB)->inFlightLines, 200);
 }
 
 QTEST_GUILESS_MAIN(RelayCoreTest)

@@ -80,8 +80,12 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
         text += "Icon=" + QByteArray::number(options.seat) + '\n';
         text += "Room=" + QByteArray::number(options.room) + '\n';
         quint16 port = options.relayPort ? options.relayPort : m_relay.port;
-        if (options.loss > 0) {
+        if (options.loss > 0 || options.delayMs > 0 || options.jitterMs > 0 ||
+            options.doubled > 0) {
             entry->proxy = std::make_unique<LossyProxy>(m_relay.port, options.loss, options.seed);
+            entry->proxy->delayMs = options.delayMs;
+            entry->proxy->jitterMs = options.jitterMs;
+            entry->proxy->doubled = options.doubled;
             port = entry->proxy->port();
         }
         text += "Relay=127.0.0.1:" + QByteArray::number(port) + '\n';
