@@ -27,8 +27,13 @@ constexpr int kSeqTagMax = 18;   // "<S>12345678901</S>"
 constexpr quint32 kLineBaseSpace = 1u << 30;
 // How many batches before the last one taken are kept, to know them when they come again.
 constexpr size_t kEarlierBatches = 4;
-// Resends double the wait up to this many times.
-constexpr int kMaxBackoff = 6;
+// The first resends wait twice the round trip's allowance; after a few more the wait doubles
+// at each, up to the limit.
+constexpr int kFirstResends = 3;
+constexpr int kMaxBackoff = 8;
+// A client whose polls go unanswered while its lines are on their way is sent an empty line
+// this often: it must not take the relay for gone (the client does after five quiet seconds).
+constexpr qint64 kQuietMaxMs = 2000;
 
 std::optional<int> field(const QString &line, QChar tag) {
     const QString value = GetS(line, tag);
@@ -132,6 +137,7 @@ struct RelayCore::Client {
     qint64 lastPollAt = -1;
     int backoff = 0;         // resends since the last round trip measured
     qint64 lastSentAt = 0;   // when the last reply went out
+    qint64 lastToldAt = 0;   // when it was last sent anything at all
     bool lastResent = false; // it carried lines sent before: its round trip says nothing
 
     // A poll held back until lines arrive or its wait is over.
@@ -327,7 +333,13 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         removeClient(peer, QStringLiteral("left"));
         return out;
     }
-    if (!answer) return out;
+    if (!answer) {
+        if (nowMs - c->lastToldAt >= kQuietMaxMs) {
+            c->lastToldAt = nowMs;
+            send(out, {c->peer, kKeepAlive});
+        }
+        return out;
+    }
     // A poll that carries lines is answered at once: its acknowledgement must be read before the
     // client polls again, maybe with a grown queue under the next K.
     if (!poll.queue.isEmpty() || !c->pending.empty()) {
@@ -512,6 +524,7 @@ void RelayCore::answerEmpty(Client &c, std::vector<RelayDatagram> &out) {
     // takes the relay for gone.
     if (++c.quietPolls >= kKeepAliveEvery) {
         c.quietPolls = 0;
+        c.lastToldAt = m_nowMs;
         send(out, {c.peer, kKeepAlive});
     } else {
         // Lines that come after the wait go out at once all the same. Sent close to the client's
@@ -554,7 +567,7 @@ RelayDatagram RelayCore::reply(Client &c, qint64 nowMs) {
     head += ("<S>" + QString::number(first ? *first - 1 : c.lastSent) + "</S>").toLatin1();
     if (before < count) head += AddI(before, u'B').toLatin1();
     QByteArray d = head + '\n' + lines;
-    c.lastSentAt = nowMs;
+    c.lastSentAt = c.lastToldAt = nowMs;
     c.lastResent = resent;
     // Only a reply sent within the wait says something about the wait when it is read late.
     c.lastReplyWait = c.holding ? nowMs - c.heldSince : 0;
@@ -596,7 +609,7 @@ void RelayCore::resendInFlight(Client &c, qint64 nowMs) {
         c.pending.push_front(std::move(*line));
     }
     c.inFlight.clear();
-    // Every resend waits twice as long as the one before, until a round trip is measured again.
+    // Resends wait longer and longer (resendAfter), until a round trip is measured again.
     c.backoff = std::min(c.backoff + 1, kMaxBackoff);
 }
 
@@ -622,7 +635,9 @@ qint64 RelayCore::resendAfter(const Client &c) const {
         c.roundTrip < 0 ? 1000.0 : c.roundTrip + std::max(gap, 4 * c.roundTripDeviation);
     const qint64 bounded =
         std::clamp<qint64>(qint64(wait), m_limits.minResendMs, m_limits.maxResendMs);
-    return std::min<qint64>(qint64(m_limits.maxResendMs), bounded << c.backoff);
+    const int shift =
+        c.backoff <= kFirstResends ? std::min(c.backoff, 1) : c.backoff - kFirstResends + 1;
+    return std::min<qint64>(qint64(m_limits.maxResendMs), bounded << shift);
 }
 
 void RelayCore::send(std::vector<RelayDatagram> &out, RelayDatagram &&d) {

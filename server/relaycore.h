@@ -81,7 +81,8 @@ struct RelayDatagram {
 //   reads it at its next tick instead of falling a datagram behind. Only once the reply has been
 //   away longer than the client's round trip allows (a retransmission timer kept per client from
 //   the time its replies take to be echoed, as TCP keeps one) is it taken for lost, and its lines
-//   go first into the answer to the next poll; every resend doubles the wait, up to a bound.
+//   go first into the answer to the next poll; resends wait longer and longer while nothing
+//   comes back, up to a bound, and a client left waiting is sent an empty line now and then.
 // - Lines are numbered per client in the order they are first sent, and the reply says in S how
 //   many came before its first line. A client that reads S says in its polls (A) up to which
 //   line it has read, and skips lines it has read already: a reply that comes twice, or late

@@ -740,18 +740,23 @@ void RelayCoreTest::resendsAreBounded() {
     const QByteArray padding(150, '.');
     for (int i = 0; i < 200; ++i)
         a.send(message("[speak=" + QByteArray::number(i) + padding + "]"), i % 10, 300 + i * 25);
-    int datagrams = 0;
+    int datagrams = 0, emptyLines = 0;
+    qint64 lastHeard = 5400;
     for (qint64 t = 5400; t < 65400; t += 50) {
         b.out = core.handle(pollLine(1, b.marker), kB, t); // the old marker: nothing read
         for (const QByteArray &d : b.mine()) {
-            ++datagrams;
+            ++(d == RelayCore::kKeepAlive ? emptyLines : datagrams);
             QVERIFY(d.size() <= 8192);
+            QVERIFY2(t - lastHeard <= 2000, qPrintable(QString::number(t - lastHeard)));
+            lastHeard = t;
         }
         core.service(t);
     }
-    // At a resend timer that doubles up to 4 s: a handful in the first seconds, then one every
-    // four seconds.
+    // At a resend timer that waits longer and longer, up to 4 s: a few in the first seconds,
+    // then one every four seconds; an empty line between, so that the client never hears
+    // nothing for long.
     QVERIFY2(datagrams >= 10 && datagrams <= 25, qPrintable(QString::number(datagrams)));
+    QVERIFY2(emptyLines >= 10 && emptyLines <= 20, qPrintable(QString::number(emptyLines)));
     QCOMPARE(core.client(kB)->resendMs, core.limits().maxResendMs);
     QVERIFY(core.resentLastMinute() > 0);
     QVERIFY(core.statusLine().contains(

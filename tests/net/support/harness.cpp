@@ -174,11 +174,16 @@ QString Harness::tablesDiff() const {
 }
 
 bool startFourPlayerGame(Harness &net, double loss) {
+    ClientOptions line;
+    line.loss = loss;
+    return startFourPlayerGame(net, line);
+}
+
+bool startFourPlayerGame(Harness &net, const ClientOptions &line) {
     if (!net.startRelay()) return false;
     for (int seat = 0; seat < 4; ++seat) {
-        ClientOptions options;
+        ClientOptions options = line;
         options.seat = seat;
-        options.loss = loss;
         options.seed = quint32(11 + seat);
         net.addClient(options);
     }

@@ -118,5 +118,7 @@ inline QStringList withoutCatchUp(QStringList commands) {
 // A relay, four clients in room 50 (one a seat, each behind a line losing that share of the
 // datagrams) and a game started at Yellow, the dealer; true once every table agrees.
 bool startFourPlayerGame(Harness &net, double loss = 0);
+// The same with every client's line to the relay as line says (loss, delays, doubling).
+bool startFourPlayerGame(Harness &net, const ClientOptions &line);
 
 } // namespace omens::test
