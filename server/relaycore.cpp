@@ -4,6 +4,7 @@
 #include "game/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace omens {
 
@@ -16,9 +17,23 @@ constexpr char kTokenDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // An empty poll that finds nothing for its client is left unanswered, except every this many
 // in a row: the client forgets the relay after 61 ticks without a line.
 constexpr int kKeepAliveEvery = 6;
-// The longest reply line: "<R>0</R><K>9</K><Q>0</Q><L>abcd</L><B>8191</B>" and its line feed.
-constexpr int kReplyLineMax = 46;
+// The longest reply line: "<R>0</R><K>9</K><Q>0</Q><L>abcd</L><S>12345678901</S><B>8191</B>"
+// and its line feed.
+constexpr int kReplyLineMax = 64;
 constexpr int kCountTagMax = 11; // "<B>8191</B>"
+constexpr int kSeqTagMax = 18;   // "<S>12345678901</S>"
+// Line numbers start anywhere below this, so that a client can tell a relay that has forgotten
+// it (and numbers afresh) from the one it knew.
+constexpr quint32 kLineBaseSpace = 1u << 30;
+// How many batches before the last one taken are kept, to know them when they come again.
+constexpr size_t kEarlierBatches = 4;
+// The first resends wait twice the round trip's allowance; after a few more the wait doubles
+// at each, up to the limit.
+constexpr int kFirstResends = 3;
+constexpr int kMaxBackoff = 8;
+// A client whose polls go unanswered while its lines are on their way is sent an empty line
+// this often: it must not take the relay for gone (the client does after five quiet seconds).
+constexpr qint64 kQuietMaxMs = 2000;
 
 std::optional<int> field(const QString &line, QChar tag) {
     const QString value = GetS(line, tag);
@@ -45,6 +60,12 @@ std::optional<RelayCore::Poll> RelayCore::parsePoll(const QByteArray &datagram) 
     Poll poll;
     poll.k = *k;
     poll.echo = cutChars(GetS(line, u'L'), 4);
+    if (const QString read = GetS(line, u'A'); !read.isEmpty()) {
+        bool ok = false;
+        const quint64 n = read.toULongLong(&ok);
+        if (!ok) return std::nullopt;
+        poll.read = n;
+    }
     poll.queue = datagram.left(start);
     return poll;
 }
@@ -88,6 +109,7 @@ struct RelayCore::Client {
     struct Line {
         QByteArray text;
         quint64 number = 0; // in the order they were queued for this client, from 1
+        quint64 sent = 0;   // the number it was sent under (S), 0 until it is first sent
     };
     std::deque<Line> pending;
     qsizetype pendingBytes = 0;
@@ -99,6 +121,24 @@ struct RelayCore::Client {
     quint64 confirmedSeq = 0; // the last reply a poll has echoed
     qint64 lastReplyWait = 0; // how long that reply's poll was held
     bool awaitingLate = false;
+
+    // Lines sent are numbered from lastSent + 1; a client that reports what it read has read up
+    // to readUpTo.
+    quint64 lastSent = 0;
+    quint64 readUpTo = 0;
+    bool reportsRead = false;
+    // Batches taken before the last one (K and text), newest last.
+    std::deque<std::pair<int, QByteArray>> earlierBatches;
+    // The round trip, from a reply sent to the poll that shows it read: smoothed, its mean
+    // deviation, and the gap between polls (a reply is read at the client's tick only).
+    double roundTrip = -1;
+    double roundTripDeviation = 0;
+    double pollGap = -1;
+    qint64 lastPollAt = -1;
+    int backoff = 0;         // resends since the last round trip measured
+    qint64 lastSentAt = 0;   // when the last reply went out
+    qint64 lastToldAt = 0;   // when it was last sent anything at all
+    bool lastResent = false; // it carried lines sent before: its round trip says nothing
 
     // A poll held back until lines arrive or its wait is over.
     bool holding = false;
@@ -131,7 +171,8 @@ QString RelayCore::statusLine() const {
     return QStringLiteral("status: %1 clients (room 50: %2, room 51: %3); datagrams in %4, out %5; "
                           "lines forwarded %6, resent %7, dropped %8; dropped malformed %9 "
                           "(bad lines %10), oversize %11, flood %12, unknown %13 (unanswered %14), "
-                          "refused %15; expired %16; late replies %17")
+                          "refused %15; expired %16; late replies %17; stale batches %18; "
+                          "resent per minute %19")
         .arg(clientCount())
         .arg(roomCount(50))
         .arg(roomCount(51))
@@ -148,15 +189,31 @@ QString RelayCore::statusLine() const {
         .arg(s.unknownDropped)
         .arg(s.refused)
         .arg(s.expired)
-        .arg(s.lateReplies);
+        .arg(s.lateReplies)
+        .arg(s.stalePolls)
+        .arg(resentLastMinute());
+}
+
+quint64 RelayCore::resentLastMinute() const {
+    quint64 n = 0;
+    for (const auto &[at, lines] : m_resends)
+        if (m_nowMs - at < 60000) n += lines;
+    return n;
 }
 
 std::optional<RelayCore::ClientInfo> RelayCore::client(const QString &peer) const {
     const auto it = m_clients.constFind(peer);
     if (it == m_clients.cend()) return std::nullopt;
     const Client &c = **it;
-    return ClientInfo{c.room,    c.ident, c.name, int(c.pending.size()), int(c.inFlight.size()),
-                      c.holding, c.holdMs};
+    return ClientInfo{c.room,
+                      c.ident,
+                      c.name,
+                      int(c.pending.size()),
+                      int(c.inFlight.size()),
+                      c.holding,
+                      c.holdMs,
+                      int(resendAfter(c)),
+                      c.reportsRead};
 }
 
 std::optional<qint64> RelayCore::nextDeadline() const {
@@ -204,6 +261,11 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         c = registerClient(peer, nowMs);
     }
     c->lastHeard = nowMs;
+    if (c->lastPollAt >= 0) {
+        const double gap = double(nowMs - c->lastPollAt);
+        c->pollGap = c->pollGap < 0 ? gap : c->pollGap * 0.875 + gap * 0.125;
+    }
+    c->lastPollAt = nowMs;
 
     c->lingering = false;
     if (c->holding) {
@@ -217,27 +279,36 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
     // The marker echoed names the last reply the client has read.
     const std::optional<quint64> echo = echoedSeq(*c, poll.echo);
     bool answer = true;
-    if (c->lastSeq != 0 && echo != c->lastSeq) {
-        if (!c->awaitingLate) {
-            // The reply is late or lost. Late, it is read at the client's next tick if this poll
-            // goes unanswered; answered, the client would fall a datagram behind for good.
+    if (poll.read) {
+        // It says which lines it has read, and skips those it reads again: lines not yet read
+        // are sent again once they have been away longer than its round trip allows. Until then
+        // polls go unanswered, so that lines reach it in the relay's order.
+        c->reportsRead = true;
+        c->awaitingLate = false;
+        confirmRead(*c, *poll.read, nowMs);
+        if (!c->inFlight.empty()) {
+            if (nowMs - c->lastSentAt >= resendAfter(*c))
+                resendInFlight(*c, nowMs);
+            else
+                answer = false;
+        }
+    } else if (c->lastSeq != 0 && echo != c->lastSeq) {
+        if (nowMs - c->lastSentAt < resendAfter(*c)) {
+            // The reply is late or lost. Late, it is read at one of the client's next ticks if
+            // this poll goes unanswered; answered, the client would fall a datagram behind.
             c->awaitingLate = true;
             answer = false;
         } else {
-            // Two polls in a row without it: the reply was lost, and its lines go out again,
-            // first.
-            m_stats.linesResent += c->inFlight.size();
-            for (auto line = c->inFlight.rbegin(); line != c->inFlight.rend(); ++line) {
-                c->pendingBytes += line->text.size();
-                c->pending.push_front(std::move(*line));
-            }
-            c->inFlight.clear();
+            // Away longer than the round trip allows: the reply was lost, and its lines go out
+            // again, first.
+            resendInFlight(*c, nowMs);
             c->awaitingLate = false;
         }
     } else {
         if (c->lastSeq != c->confirmedSeq) {
             c->confirmedSeq = c->lastSeq;
             c->inFlight.clear();
+            sampleRoundTrip(*c, nowMs);
             const int step = std::max(1, m_limits.holdMs / 8);
             if (c->awaitingLate) {
                 // Read a tick late: if it was held, hold the next ones less.
@@ -262,7 +333,13 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         removeClient(peer, QStringLiteral("left"));
         return out;
     }
-    if (!answer) return out;
+    if (!answer) {
+        if (nowMs - c->lastToldAt >= kQuietMaxMs) {
+            c->lastToldAt = nowMs;
+            send(out, {c->peer, kKeepAlive});
+        }
+        return out;
+    }
     // A poll that carries lines is answered at once: its acknowledgement must be read before the
     // client polls again, maybe with a grown queue under the next K.
     if (!poll.queue.isEmpty() || !c->pending.empty()) {
@@ -301,6 +378,7 @@ RelayCore::Client *RelayCore::registerClient(const QString &peer, qint64 nowMs) 
     c->peer = peer;
     c->lastHeard = nowMs;
     c->base = m_random.bounded(kTokenSpace);
+    c->lastSent = c->readUpTo = m_random.bounded(kLineBaseSpace);
     c->holdMs = m_limits.holdMs;
     c->pollTokens = m_limits.pollBurst - 1;
     c->pollTokensAt = nowMs;
@@ -351,6 +429,20 @@ QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<
     // The same K again: the client has not read an acknowledgement yet. Acknowledged again by
     // the reply, passed on never.
     if (poll.k == c.lastK) return {};
+    // A new batch is never empty; an empty poll under another K is an old one, doubled or
+    // delayed on its way.
+    if (poll.queue.isEmpty()) return {};
+    // A batch taken before the last one, come again late: not a new one.
+    for (const auto &[k, text] : c.earlierBatches) {
+        if (k == poll.k && text == poll.queue) {
+            ++m_stats.stalePolls;
+            return {};
+        }
+    }
+    if (c.lastK >= 0) {
+        c.earlierBatches.emplace_back(c.lastK, c.lastBatch);
+        if (c.earlierBatches.size() > kEarlierBatches) c.earlierBatches.pop_front();
+    }
     QByteArray fresh = poll.queue;
     // A client that has not read a reply sent after the last batch was taken still holds that
     // batch, and its new batch begins with it.
@@ -432,6 +524,7 @@ void RelayCore::answerEmpty(Client &c, std::vector<RelayDatagram> &out) {
     // takes the relay for gone.
     if (++c.quietPolls >= kKeepAliveEvery) {
         c.quietPolls = 0;
+        c.lastToldAt = m_nowMs;
         send(out, {c.peer, kKeepAlive});
     } else {
         // Lines that come after the wait go out at once all the same. Sent close to the client's
@@ -446,13 +539,20 @@ RelayDatagram RelayCore::reply(Client &c, qint64 nowMs) {
     QByteArray head = (AddS(QStringLiteral("0"), u'R') + AddI(std::max(c.lastK, 0), u'K') +
                        AddI(0, u'Q') + AddS(token(c, seq), u'L'))
                           .toLatin1();
-    // The lines, leaving room for the count of those before the batch (below).
-    const qsizetype room = m_limits.maxDatagram - kCountTagMax - head.size() - 1;
+    // The lines, leaving room for their number and the count of those before the batch (below).
+    const qsizetype room = m_limits.maxDatagram - kCountTagMax - kSeqTagMax - head.size() - 1;
     QByteArray lines;
     int before = 0;
     int count = 0;
+    bool resent = false;
+    std::optional<quint64> first;
     while (!c.pending.empty() && lines.size() + c.pending.front().text.size() <= room) {
         Client::Line &line = c.pending.front();
+        if (line.sent == 0)
+            line.sent = ++c.lastSent;
+        else
+            resent = true;
+        if (!first) first = line.sent;
         lines += line.text;
         c.pendingBytes -= line.text.size();
         before += line.number <= c.beforeBatch ? 1 : 0;
@@ -464,8 +564,11 @@ RelayDatagram RelayCore::reply(Client &c, qint64 nowMs) {
     // (the first B of them) and which after. A reply sent at once has only earlier ones and
     // says nothing; one sent again after a loss, or held, may have later ones, which the client
     // must not take for earlier than its own.
+    head += ("<S>" + QString::number(first ? *first - 1 : c.lastSent) + "</S>").toLatin1();
     if (before < count) head += AddI(before, u'B').toLatin1();
     QByteArray d = head + '\n' + lines;
+    c.lastSentAt = c.lastToldAt = nowMs;
+    c.lastResent = resent;
     // Only a reply sent within the wait says something about the wait when it is read late.
     c.lastReplyWait = c.holding ? nowMs - c.heldSince : 0;
     c.quietPolls = 0;
@@ -473,6 +576,68 @@ RelayDatagram RelayCore::reply(Client &c, qint64 nowMs) {
     c.lingering = false;
     c.releaseDue = false;
     return {c.peer, d};
+}
+
+void RelayCore::confirmRead(Client &c, quint64 read, qint64 nowMs) {
+    // Older than what it said before (a poll overtaken by a later one), or not ours at all (a
+    // number of the relay it knew before this one).
+    if (read <= c.readUpTo || read > c.lastSent) return;
+    c.readUpTo = read;
+    const bool waiting = !c.inFlight.empty();
+    std::erase_if(c.inFlight, [read](const Client::Line &l) { return l.sent <= read; });
+    // Lines put back for a resend that the client had read after all.
+    while (!c.pending.empty() && c.pending.front().sent != 0 && c.pending.front().sent <= read) {
+        c.pendingBytes -= c.pending.front().text.size();
+        c.pending.pop_front();
+    }
+    if (waiting && c.inFlight.empty()) {
+        sampleRoundTrip(c, nowMs);
+        if (c.holdMs < m_limits.holdMs)
+            c.holdMs = std::min(m_limits.holdMs, c.holdMs + std::max(1, m_limits.holdMs / 100));
+    }
+}
+
+void RelayCore::resendInFlight(Client &c, qint64 nowMs) {
+    if (!c.inFlight.empty()) {
+        m_stats.linesResent += c.inFlight.size();
+        m_resends.emplace_back(nowMs, c.inFlight.size());
+        while (!m_resends.empty() && nowMs - m_resends.front().first >= 60000)
+            m_resends.pop_front();
+    }
+    for (auto line = c.inFlight.rbegin(); line != c.inFlight.rend(); ++line) {
+        c.pendingBytes += line->text.size();
+        c.pending.push_front(std::move(*line));
+    }
+    c.inFlight.clear();
+    // Resends wait longer and longer (resendAfter), until a round trip is measured again.
+    c.backoff = std::min(c.backoff + 1, kMaxBackoff);
+}
+
+// As TCP measures it: a smoothed round trip and its mean deviation, from replies sent once only.
+void RelayCore::sampleRoundTrip(Client &c, qint64 nowMs) {
+    if (c.lastResent) return;
+    const double sample = double(std::max<qint64>(0, nowMs - c.lastSentAt));
+    if (c.roundTrip < 0) {
+        c.roundTrip = sample;
+        c.roundTripDeviation = sample / 2;
+    } else {
+        c.roundTripDeviation = c.roundTripDeviation * 0.75 + std::abs(c.roundTrip - sample) * 0.25;
+        c.roundTrip = c.roundTrip * 0.875 + sample * 0.125;
+    }
+    c.backoff = 0;
+}
+
+qint64 RelayCore::resendAfter(const Client &c) const {
+    // Before anything is measured, a second. The client reads a reply at its tick only, so the
+    // wait is never below the gap between its polls.
+    const double gap = c.pollGap < 0 ? 250.0 : c.pollGap;
+    const double wait =
+        c.roundTrip < 0 ? 1000.0 : c.roundTrip + std::max(gap, 4 * c.roundTripDeviation);
+    const qint64 bounded =
+        std::clamp<qint64>(qint64(wait), m_limits.minResendMs, m_limits.maxResendMs);
+    const int shift =
+        c.backoff <= kFirstResends ? std::min(c.backoff, 1) : c.backoff - kFirstResends + 1;
+    return std::min<qint64>(qint64(m_limits.maxResendMs), bounded << shift);
 }
 
 void RelayCore::send(std::vector<RelayDatagram> &out, RelayDatagram &&d) {

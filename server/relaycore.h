@@ -39,6 +39,10 @@ struct RelayLimits {
     // reach the others that had not yet come back. Clients come back within a second or two,
     // but a busy machine can take several.
     qint64 rejoinWindowMs = 10000;
+    // Bounds of the time after which a reply that has not been read is taken for lost. Between
+    // them it follows the client's round trip, as measured (see Client).
+    int minResendMs = 50;
+    int maxResendMs = 4000;
 };
 
 struct RelayStats {
@@ -57,6 +61,7 @@ struct RelayStats {
     quint64 linesDropped = 0; // the oldest lines of a full client queue
     quint64 linesResent = 0;  // lines of a lost reply, sent again
     quint64 lateReplies = 0;  // replies read a tick late (the client caught up)
+    quint64 stalePolls = 0;   // batches that came again after a later one was taken
     quint64 expired = 0;
 };
 
@@ -66,22 +71,32 @@ struct RelayDatagram {
 };
 
 // How each line is passed on exactly once, both ways, to clients that resend their whole
-// unacknowledged queue under the same K at every poll:
+// unacknowledged queue under the same K at every poll, on paths that lose, double, delay and
+// reorder datagrams:
 // - A reply that carries lines has a fresh marker in L (four characters of 0-9 and a-z, never
 //   "10"; Q is always 0). The client keeps it and echoes it in every poll, so the echo names the
 //   last such reply it has read.
 // - To the client: a reply's lines stay in flight until a poll echoes its marker. A poll that
 //   echoes an older one is left unanswered: the reply may still be on its way, and the client
-//   reads it at its next tick instead of falling a datagram behind. If the next poll still echoes
-//   an older marker, the reply was lost and its lines go first into the next one.
+//   reads it at its next tick instead of falling a datagram behind. Only once the reply has been
+//   away longer than the client's round trip allows (a retransmission timer kept per client from
+//   the time its replies take to be echoed, as TCP keeps one) is it taken for lost, and its lines
+//   go first into the answer to the next poll; resends wait longer and longer while nothing
+//   comes back, up to a bound, and a client left waiting is sent an empty line now and then.
+// - Lines are numbered per client in the order they are first sent, and the reply says in S how
+//   many came before its first line. A client that reads S says in its polls (A) up to which
+//   line it has read, and skips lines it has read already: a reply that comes twice, or late
+//   after the resend of its lines, changes nothing. For such a client A, not the marker, tells
+//   what was read. Clients that do not send A are served by the marker alone, as before.
 // - From the client: a poll whose K differs from the last batch taken brings a new batch. A
 //   client that has not read any reply sent after the last batch was taken still holds that
 //   batch, and the new one begins with it: only what follows is passed on. A repeated K is
-//   acknowledged again and passed on never. A reply that acknowledges a batch and carries lines
-//   passed on after that batch was taken (sent again after a loss, or after a wait) says in B how
-//   many of its lines came before the batch; the client applies the rest as later than its own.
-//   Polls that carry lines are answered at once, so an acknowledgement does not arrive after the
-//   client has moved on to its next K.
+//   acknowledged again and passed on never; a batch taken earlier that comes again (a doubled or
+//   delayed poll) after a later one is passed on never either. A reply that acknowledges a batch
+//   and carries lines passed on after that batch was taken (sent again after a loss, or after a
+//   wait) says in B how many of its lines came before the batch; the client applies the rest as
+//   later than its own. Polls that carry lines are answered at once, so an acknowledgement does not
+//   arrive after the client has moved on to its next K.
 // - Speed: an empty poll is held until lines for its client come or holdMs has passed. It is then
 //   left unanswered (the client would take a reply line for an acknowledgement and hold back a
 //   freshly queued line for a tick), but lines that come before the next poll still answer it at
@@ -110,7 +125,10 @@ public:
     const RelayLimits &limits() const { return m_limits; }
     int clientCount() const { return int(m_clients.size()); }
     int roomCount(int room) const;
+    // The status line; resends per minute are counted up to the last datagram or service call.
     QString statusLine() const;
+    // Lines resent in the minute up to the last datagram or service call.
+    quint64 resentLastMinute() const;
 
     // What tests and the status line may know about one client.
     struct ClientInfo {
@@ -121,6 +139,8 @@ public:
         int inFlightLines = 0;
         bool holding = false;
         int holdMs = 0;
+        int resendMs = 0;         // the wait after which a reply not read is taken for lost
+        bool reportsRead = false; // its polls say up to which line it has read
     };
     std::optional<ClientInfo> client(const QString &peer) const;
 
@@ -136,8 +156,9 @@ private:
     struct Client;
     struct Poll {
         int k = 0;
-        QString echo;     // the marker the client returns, at most 4 characters
-        QByteArray queue; // the lines before the poll line, each with its line feed
+        QString echo;                // the marker the client returns, at most 4 characters
+        QByteArray queue;            // the lines before the poll line, each with its line feed
+        std::optional<quint64> read; // A: the last line read, from a client that numbers them
     };
     static std::optional<Poll> parsePoll(const QByteArray &datagram);
 
@@ -152,6 +173,10 @@ private:
                  std::vector<Client *> &released);
     void enqueue(Client &c, const QByteArray &line);
     RelayDatagram reply(Client &c, qint64 nowMs);
+    void confirmRead(Client &c, quint64 read, qint64 nowMs);
+    void resendInFlight(Client &c, qint64 nowMs);
+    void sampleRoundTrip(Client &c, qint64 nowMs);
+    qint64 resendAfter(const Client &c) const;
     void answerEmpty(Client &c, std::vector<RelayDatagram> &out);
     void send(std::vector<RelayDatagram> &out, RelayDatagram &&d);
     QString token(const Client &c, quint64 seq) const;
@@ -172,6 +197,7 @@ private:
     std::vector<EarlyLine> m_earlyLines;
     qint64 m_firstMs = -1;
     qint64 m_nowMs = 0;
+    std::deque<std::pair<qint64, quint64>> m_resends; // (time, lines) over the last minute
     qint64 m_unknownWindowStart = 0;
     int m_unknownInWindow = 0;
 };

@@ -25,10 +25,10 @@ QHostAddress peerAddress(QStringView key) {
     return QHostAddress(host.toString());
 }
 
-// The status without what idle clients change by polling.
+// The status without what idle clients change by polling, and what changes with time alone.
 QString withoutTraffic(QString status) {
     static const QRegularExpression traffic(
-        QStringLiteral("datagrams in \\d+, out \\d+|late replies \\d+"));
+        QStringLiteral("datagrams in \\d+, out \\d+|late replies \\d+|resent per minute \\d+"));
     return status.remove(traffic);
 }
 } // namespace

@@ -3,14 +3,54 @@
 #include "game/tagged.h"
 #include "game/text.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <exception>
 
 namespace omens {
 
+namespace {
+
+// Line numbers this far from the last one read belong to another relay (or to one that has
+// forgotten us and numbers afresh): we start counting from there.
+constexpr quint64 kOtherNumbering = quint64(1) << 24;
+
+} // namespace
+
 RelayLink::RelayLink(int room) : iChatRoom(room) {
     sRoomTag = cutChars(AddI(iChatRoom, u'#'), 10);
     roomEntry = iChatRoom - 50;
+    m_sender = QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
+}
+
+QString RelayLink::stampTag() {
+    return AddS(m_sender + u'.' + QString::number(++m_stamped), u'G');
+}
+
+// Whether a message line is read for the first time: lines without a stamp (from clients that
+// do not stamp them) always are.
+bool RelayLink::firstTime(const QString &line) {
+    const QString stamp = GetS(line, u'G');
+    const qsizetype dot = stamp.lastIndexOf(u'.');
+    if (dot <= 0) return true;
+    bool ok = false;
+    const quint64 n = stamp.mid(dot + 1).toULongLong(&ok);
+    if (!ok) return true;
+    const QString who = stamp.left(dot);
+    const auto it = m_heard.find(who);
+    if (it != m_heard.end()) {
+        if (n <= *it) return false;
+        *it = n;
+        return true;
+    }
+    m_heard.insert(who, n);
+    m_heardOrder.push_back(who);
+    if (m_heardOrder.size() > kSendersKept) {
+        m_heard.remove(m_heardOrder.front());
+        m_heardOrder.pop_front();
+    }
+    return true;
 }
 
 void RelayLink::restart() {
@@ -20,6 +60,7 @@ void RelayLink::restart() {
     iSent = 0;
     iReTry = 0;
     iPing = 0;
+    m_lineRead.reset();
 }
 
 void RelayLink::setRoom(int room) {
@@ -62,14 +103,26 @@ void RelayLink::queue(int code, const QString &text) {
 qsizetype RelayLink::nextBatchLength() const {
     const qsizetype sent = std::min<qsizetype>(iSent, sOUT.size());
     if (sent > 0) return sent;
-    if (sOUT.size() <= kMaxQueue) return sOUT.size();
-    const qsizetype lastLf = sOUT.lastIndexOf('\n', kMaxQueue - 1);
+    const qsizetype cap = batchCap();
+    if (sOUT.size() <= cap) return sOUT.size();
+    const qsizetype lastLf = sOUT.lastIndexOf('\n', cap - 1);
     return lastLf < 0 ? 0 : lastLf + 1;
+}
+
+// The poll line grows by what it says about the lines read; the datagram stays within 8192.
+qsizetype RelayLink::batchCap() const {
+    return kMaxQueue - readTag().size();
+}
+
+QString RelayLink::readTag() const {
+    return m_lineRead
+               ? QStringLiteral("<A>") + QString::number(*m_lineRead) + QStringLiteral("</A>")
+               : QString();
 }
 
 void RelayLink::poll() {
     iPing = 1;
-    if (!sOUT.isEmpty() && sOUT.indexOf('\n') >= kMaxQueue) {
+    if (!sOUT.isEmpty() && sOUT.indexOf('\n') >= batchCap()) {
         // A line longer than any datagram can never be sent; it would hold up all behind it.
         const qsizetype lf = sOUT.indexOf('\n');
         if (logException)
@@ -90,7 +143,7 @@ void RelayLink::poll() {
     }
     iSent = int(n);
     const QString pollLine = AddS(QStringLiteral("0"), u'R') + AddI(iKCount, u'K') +
-                             AddS(sServer, u'L') + QStringLiteral("\r\n");
+                             AddS(sServer, u'L') + readTag() + QStringLiteral("\r\n");
     if (transmit) transmit(sOUT.left(n) + pollLine.toUtf8());
 }
 
@@ -115,12 +168,16 @@ void RelayLink::userLine(int code) {
 
 // A user line and a room line, unless the queue already holds them unsent to anybody who
 // acknowledged them: a relay that keeps asking must not fill the queue with copies.
-void RelayLink::announce() {
+// Returns whether the batch on its way already carries them: a relay that does not know us
+// takes that batch as it is, so it goes on under its K.
+bool RelayLink::announce() {
     const QByteArray user = "<R>5</R>" + buildUserLine(5) + '\n';
     const QByteArray room = "<R>25</R>" + AddI(iChatRoom, u'#').toUtf8() + '\n';
-    if (sOUT.contains(user + room)) return;
+    if (const qsizetype at = sOUT.indexOf(user + room); at >= 0)
+        return at + user.size() + room.size() <= iSent;
     Send(5);
     Send(25, AddI(iChatRoom, u'#'));
+    return false;
 }
 
 void RelayLink::tick(const std::optional<QByteArray> &datagram, const QString &receiveError) {
@@ -151,6 +208,7 @@ void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const 
     m_ackedInDatagram.clear();
     m_linesBeforeAck = -1;
     m_lineInDatagram = 0;
+    m_nextLine.reset();
     const qsizetype lf = datagram->indexOf('\n');
     if (lf >= 0) {
         sINn += datagram->mid(lf + 1);
@@ -162,7 +220,20 @@ void RelayLink::udpChatReceive(const std::optional<QByteArray> &datagram, const 
     for (qsizetype at = sINn.indexOf('\n'); at >= 0; at = sINn.indexOf('\n')) {
         const QByteArray line = sINn.left(at);
         sINn.remove(0, at + 1);
-        parseGuarded(line);
+        bool readBefore = false;
+        if (m_nextLine) {
+            // Numbered by the relay: a line read before (a datagram that came twice, or late
+            // after its lines were sent again) is skipped.
+            const quint64 n = (*m_nextLine)++;
+            readBefore = m_lineRead && n <= *m_lineRead;
+            if (!readBefore) m_lineRead = n;
+        }
+        if (readBefore) {
+            iReTry = 0;
+            ++m_repeatsSkipped;
+        } else {
+            parseGuarded(line);
+        }
         ++m_lineInDatagram;
     }
 }
@@ -189,7 +260,10 @@ void RelayLink::Parse(const QString &line) {
     } else if (code == 5 || code == 15) {
         DoUser(line);
     } else if (dispatchMessage) {
-        dispatchMessage(line);
+        if (firstTime(line))
+            dispatchMessage(line);
+        else
+            ++m_repeatsSkipped;
     }
 }
 
@@ -200,6 +274,13 @@ void RelayLink::countMismatch() {
 
 void RelayLink::replyLine(const QString &line) {
     const int k = GetI(line, u'K');
+    if (k == 10 && m_lineRead && ++m_forgetSigns < 2) {
+        // A relay that numbers its lines has taken us. One "who are you?" may be an answer to a
+        // poll from before, come late or twice; a relay that has really forgotten us answers
+        // every poll so, and we announce ourselves at the second.
+        return;
+    }
+    if (k != 10) m_forgetSigns = 0;
     if (k == iKCount) {
         if (iSent > 0) {
             m_ackedInDatagram = sOUT.left(iSent);
@@ -218,14 +299,28 @@ void RelayLink::replyLine(const QString &line) {
         // new to it, and goes out with our announcement as the next batch. What the room said
         // meanwhile is caught up.
         countMismatch();
-        iSent = 0;
-        announce();
+        // It numbers what it sends us afresh.
+        m_lineRead.reset();
+        // Every poll that reaches it before our announcement is answered so; the batch that
+        // carries the announcement is not started again for each of them (were it, a poll
+        // overtaken on its way would look like a new batch).
+        if (!announce()) iSent = 0;
         // Once for each time it forgot us, not for each reply until it has taken the
         // announcement.
         if (!m_unknownToRelay && rejoined) rejoined();
         m_unknownToRelay = true;
     } else {
         m_unknownToRelay = false;
+    }
+    if (const QString s = GetS(line, u'S'); !s.isEmpty()) {
+        bool ok = false;
+        const quint64 before = s.toULongLong(&ok);
+        if (ok) {
+            const bool otherNumbering = !m_lineRead || before > *m_lineRead + kOtherNumbering ||
+                                        before + kOtherNumbering < *m_lineRead;
+            if (otherNumbering) m_lineRead = before;
+            m_nextLine = before + 1;
+        }
     }
     const int q = GetI(line, u'Q');
     const QString marker = GetS(line, u'L');

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -72,6 +74,19 @@ public:
     // A fresh start: nothing queued, no batch sent, K 0 and the marker of a client that has
     // read nothing yet.
     void restart();
+
+    // The tag that makes a message line of ours one of a kind: who sent it (a name drawn at
+    // random for this client) and its number among the lines it sent, as "<G>name.n</G>". Old
+    // readers skip the tag. A reader applies a sender's lines in the order they were sent and
+    // each once: one that comes again, or after a later one of the same sender, is left alone.
+    QString stampTag();
+    // The sender name of our lines (tests name it; by default it is drawn at random).
+    void setSender(const QString &name) { m_sender = name; }
+    const QString &sender() const { return m_sender; }
+    // The relay's number of the last line read from it in order, once it numbers its lines.
+    std::optional<quint64> linesRead() const { return m_lineRead; }
+    // Message lines left alone because they had been read already.
+    int repeatsSkipped() const { return m_repeatsSkipped; }
     // The room to join (50 or 51), before the first tick.
     void setRoom(int room);
 
@@ -113,8 +128,12 @@ private:
     bool roomSelectorArmed = false;
     int roomEntry = 0; // the selector's current entry
 
+    qsizetype batchCap() const;
+    QString readTag() const;
+    bool firstTime(const QString &line);
+
     void queue(int code, const QString &text);
-    void announce();
+    bool announce();
     qsizetype nextBatchLength() const;
     void poll();
     void userLine(int code);
@@ -128,6 +147,21 @@ private:
     QByteArray m_ackedInDatagram;  // the batch acknowledged by the datagram being read
     int m_linesBeforeAck = -1;     // how many of its lines came before that batch; -1 all
     int m_lineInDatagram = 0;      // the line being read, counted after the reply line
+
+    // A relay that numbers the lines it sends says in its reply line (S) how many came before
+    // the first one of the datagram; we skip those read already and say in every poll (A) up
+    // to which one we have read.
+    std::optional<quint64> m_lineRead;
+    std::optional<quint64> m_nextLine; // the number of the next line of the datagram being read
+    int m_repeatsSkipped = 0;
+    int m_forgetSigns = 0; // replies in a row that asked us to announce ourselves
+
+    QString m_sender;
+    quint64 m_stamped = 0;
+    // The last line number read from each sender, for the most recent senders.
+    QHash<QString, quint64> m_heard;
+    std::deque<QString> m_heardOrder;
+    static constexpr int kSendersKept = 256;
 };
 
 } // namespace omens

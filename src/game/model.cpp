@@ -21,6 +21,14 @@ namespace {
 // The highest card number that enters a slot: the last hero card. 29..35 are pictures only.
 constexpr int kLastCardInPlay = kFirstHero + 3;
 
+// The end of a game is its game slot set to 0 alone or with a few other slots; a whole table
+// that shows no game running is the start of one, or a table read again.
+bool endsTheGame(const QList<ListEntry> &entries) {
+    if (entries.size() >= kLastSlot - kFirstSlot + 1) return false;
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const ListEntry &e) { return e.key == GameOn && e.value == 0; });
+}
+
 } // namespace
 
 bool slotHolds(int slot, int value) {
@@ -184,9 +192,12 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
         case CommandKind::Balls:
             applyReceivedList(true, encodeList(c.entries));
             break;
-        case CommandKind::Cards:
+        case CommandKind::Cards: {
+            const bool wasOn = hands[GameOn] == 1;
             applyReceivedList(false, encodeList(c.entries));
+            if (wasOn && hands[GameOn] == 0 && endsTheGame(c.entries)) outcome.gameEnded = true;
             break;
+        }
         case CommandKind::Harvest:
             if (state.bDealer) {
                 throwIfMalformed(c); // the harvesting seat; the cards go to the harvest slots
@@ -630,6 +641,7 @@ ApplyOutcome GameModel::endGame() {
     bBlockSpeak = false;
     iMode = 0;
     iExchange = 0;
+    outcome.gameEnded = hands[GameOn] == 1;
     state.bGameOn = false;
     hands[GameOn] = 0;
     sendACard(GameOn);
@@ -638,10 +650,10 @@ ApplyOutcome GameModel::endGame() {
 
 // --- Through the relay link
 
-QString GameModel::messageLine(const RelayLink &link, const QString &command) {
+QString GameModel::messageLine(RelayLink &link, const QString &command) {
     const QString trimmed = trimControl(command);
     if (trimmed.isEmpty()) return {};
-    return cutChars(link.identTag() + link.roomTag(), 26) + AddI(0, u'F') +
+    return cutChars(link.identTag() + link.roomTag(), 26) + AddI(0, u'F') + link.stampTag() +
            AddS(GroomMessage(trimmed), u'M');
 }
 

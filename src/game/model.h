@@ -62,6 +62,9 @@ struct ApplyOutcome {
     // A harvest is being dealt by another client: its cards show once slots 25..28 arrive.
     bool harvestAsked = false;
     bool seatTaken = false; // the shown seat became the user's (the identity follows it)
+    // The running game was ended: its end came (End Game's game slot of 0), not a whole table
+    // that shows no game (a new game's first table, or an old table read again).
+    bool gameEnded = false;
 
     QStringList commands() const;
 };
@@ -182,9 +185,9 @@ public:
     ApplyOutcome applyMessage(const QString &line, int chatRoom,
                               const QByteArray &pendingLines = {});
 
-    // The line the relay link carries for a command, as the window's Submit builds it; empty
-    // for a command that is empty after trimming.
-    static QString messageLine(const RelayLink &link, const QString &command);
+    // The line the relay link carries for a command, as the window's Submit builds it, stamped
+    // by the link (RelayLink::stampTag); empty for a command that is empty after trimming.
+    static QString messageLine(RelayLink &link, const QString &command);
     // Queues the outcome's commands on the link and remembers the whole tables among them.
     void submitThrough(RelayLink &link, const ApplyOutcome &outcome);
     // applyMessage with the link's room and lines on their way, then submitThrough; on a

@@ -183,12 +183,10 @@ private:
         m_player.observe(outcome);
         say(outcome);
         if (outcome.victory) m_won = true;
-        // The dealer ended the game (its slot went from 1 to 0; a new game's whole table
-        // carries a 0 too, but only before any game ran here): this player's work is done.
-        const bool gameOn = m_client.model.hands[omens::GameOn] == 1;
-        const bool ended = m_gameSeen && !gameOn;
-        m_gameSeen = gameOn;
-        if (ended && !m_leaving) leaveWhenQuiet();
+        // The dealer ended the game: this player's work is done. Only the end itself counts; a
+        // whole table without a game running (a new game's first, or an old one read again)
+        // does not.
+        if (outcome.gameEnded && !m_leaving) leaveWhenQuiet();
     }
 
     // Leaves once what this player sent has been taken and the room has been quiet for a
@@ -246,8 +244,7 @@ private:
     omens::AutoPlayer m_player;
     int m_tickMs;
     QTimer m_pace;
-    bool m_gameSeen = false; // the game slot showed a running game at the last line
-    bool m_leaving = false;  // the game ended: this player is on its way out
+    bool m_leaving = false; // the game ended: this player is on its way out
     bool m_won = false;
     bool m_left = false;
     int m_afterVictory = 0;

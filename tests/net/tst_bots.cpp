@@ -15,14 +15,23 @@ using namespace omens::test;
 
 namespace {
 
+// What the line between each computer player and the relay does to datagrams.
+struct Line {
+    double loss = 0;
+    double doubled = 0;
+    int jitterMs = 0;
+};
+
 // One omens-bot process, behind its own lossy line to the relay.
 struct Bot {
     std::unique_ptr<LossyProxy> proxy;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QByteArray out;
 
-    void start(quint16 relayPort, double loss, int seat, const QStringList &more) {
-        proxy = std::make_unique<LossyProxy>(relayPort, loss, quint32(100 + seat));
+    void start(quint16 relayPort, const Line &line, int seat, const QStringList &more) {
+        proxy = std::make_unique<LossyProxy>(relayPort, line.loss, quint32(100 + seat));
+        proxy->doubled = line.doubled;
+        proxy->jitterMs = line.jitterMs;
         QObject::connect(process.get(), &QProcess::readyReadStandardOutput,
                          [this] { out += process->readAllStandardOutput(); });
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -53,11 +62,14 @@ QByteArray withoutTurnAndGame(const QByteArray &cards) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Line)
+
 class BotsTest : public QObject {
     Q_OBJECT
 private slots:
     void badCommandLines_data();
     void badCommandLines();
+    void fourBotsPlayAWholeGameThroughALossyRelay_data();
     void fourBotsPlayAWholeGameThroughALossyRelay();
 };
 
@@ -90,11 +102,24 @@ void BotsTest::badCommandLines() {
     QVERIFY2(stderrText.startsWith(QStringLiteral("omens-bot: ") + error), qPrintable(stderrText));
 }
 
-// Four computer players, each its own process behind a line that loses a tenth of the
-// datagrams each way, play a four-player rivalry game to its victory; the relay is restarted
-// once on the way. A client watching from the spectator's seat sees the victory, and every
-// player ends with the watcher's tables; the dealer ends the game and every player leaves.
+void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay_data() {
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<int>("cutOffMs"); // Green's line goes down this long on the way, or 0
+    QTest::newRow("10% loss, relay restarted") << Line{0.1, 0, 0} << 0;
+    // Datagrams doubled and overtaking each other (up to 400 ms late, at the computer players'
+    // 50 ms tick), and Green away long enough for the relay to forget it.
+    QTest::newRow("15% loss, 5% doubled, 0-400 ms reordering, relay restarted, 40 s away")
+        << Line{0.15, 0.05, 400} << 40000;
+}
+
+// Four computer players, each its own process behind a line that loses datagrams each way
+// (and doubles and reorders them), play a four-player rivalry game to its victory; the relay
+// is restarted once on the way. A client watching from the spectator's seat sees the victory,
+// and every player ends with the watcher's tables; the dealer ends the game and every player
+// leaves.
 void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
+    QFETCH(Line, line);
+    QFETCH(int, cutOffMs);
     Harness net;
     QVERIFY(net.startRelay());
     HeadlessOptions watching;
@@ -113,11 +138,11 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
     std::vector<std::unique_ptr<Bot>> bots;
     for (int seat = 1; seat <= 3; ++seat) {
         bots.push_back(std::make_unique<Bot>());
-        bots.back()->start(net.relay().port, 0.1, seat, {});
+        bots.back()->start(net.relay().port, line, seat, {});
     }
     QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens3"); }, 30000));
     bots.insert(bots.begin(), std::make_unique<Bot>());
-    bots.front()->start(net.relay().port, 0.1, 0,
+    bots.front()->start(net.relay().port, line, 0,
                         {QStringLiteral("--new-game"), QStringLiteral("rivalry4"),
                          QStringLiteral("--seed"), QStringLiteral("4")});
     for (const auto &bot : bots)
@@ -130,6 +155,17 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
     const int before = turns;
     QVERIFY2(net.waitUntil([&] { return victory || turns >= before + 12; }, 120000),
              qPrintable(QStringLiteral("turns seen after the restart: %1").arg(turns - before)));
+    if (cutOffMs > 0 && !victory) {
+        // Green's line goes down; the game waits for Green at its turn and goes on when it is
+        // back (it asks for the board and cards if the relay forgot it meanwhile).
+        bots[3]->proxy->cut = true;
+        QTest::qWait(cutOffMs);
+        bots[3]->proxy->cut = false;
+        const int back = turns;
+        QVERIFY2(
+            net.waitUntil([&] { return victory || turns >= back + 8; }, 120000),
+            qPrintable(QStringLiteral("turns seen after Green came back: %1").arg(turns - back)));
+    }
 
     QVERIFY2(net.waitUntil([&] { return victory; }, 600000),
              qPrintable(QStringLiteral("no victory after %1 turns").arg(turns)));

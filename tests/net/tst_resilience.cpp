@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace omens;
 using namespace omens::test;
 
@@ -179,6 +181,7 @@ private slots:
     void relayRestartedUnderARunningGame();
     void linkDownWhileMovesAreMade_data();
     void linkDownWhileMovesAreMade();
+    void longRoundTripDoublingAndReordering();
 };
 
 void ResilienceTest::lateJoinersCatchUpByThemselves() {
@@ -363,6 +366,35 @@ void ResilienceTest::linkDownWhileMovesAreMade() {
     playTurn(net, 3, 4);
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
     expectExactlyOnce(net, 2, QStringLiteral("[speak=Sent after the outage.]"));
+}
+
+// Windows at their own 250 ms tick, each behind a line with a 300 ms round trip, datagrams
+// lost, doubled and held up to 200 ms more (they overtake each other): turns are played, every
+// table agrees after each, and a sentence reaches every other player exactly once.
+void ResilienceTest::longRoundTripDoublingAndReordering() {
+    Harness net;
+    ClientOptions line;
+    line.loss = 0.1;
+    line.delayMs = 150;
+    line.jitterMs = 200;
+    line.doubled = 0.05;
+    QVERIFY2(startFourPlayerGame(net, line), qPrintable(net.tablesDiff()));
+    for (int seat = 0; seat < 4; ++seat) {
+        playTurn(net, seat, 2 + seat);
+        QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
+    }
+    QVERIFY(net.waitUntil([&] { return net.said(0).contains("Your turn Player 1"); }));
+    // The new game was taken once everywhere, however often its datagram came.
+    for (int i = 0; i < net.count(); ++i) {
+        const QStringList said = net.said(i);
+        QCOMPARE(std::count_if(said.cbegin(), said.cend(),
+                               [](const QString &s) {
+                                   return s.compare(QStringLiteral("the game is starting."),
+                                                    Qt::CaseInsensitive) == 0;
+                               }),
+                 1);
+    }
+    expectExactlyOnce(net, 2, QStringLiteral("[speak=Sent over a long line.]"));
 }
 
 QTEST_MAIN(ResilienceTest)

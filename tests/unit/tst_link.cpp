@@ -66,6 +66,8 @@ private slots:
     void failingLineIsLoggedAndTheRestApplied();
     void leaveDropsQueueAndAnnounces();
     void offlineSendsNothing();
+    void numberedLinesAreReadOnce();
+    void stampedLinesOncePerSender();
 };
 
 void LinkTest::userLineIsExact() {
@@ -126,25 +128,26 @@ void LinkTest::relayAsksUsToAnnounceAgain() {
     QCOMPARE(f.rejoins, 1);
     f.tick();
     QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>1</K>"));
-    // Asked again before it has taken the announcement: no second copy, no second catch-up.
-    // It holds nothing of ours, so the same lines go out as a new batch.
+    // Asked again before it has taken the announcement (the polls before it were answered so):
+    // no second copy, no second catch-up, and the batch that carries the announcement goes on
+    // under its K: a relay that does not know us takes it as it is.
     f.tick(Fixture::reply(10));
     QCOMPARE(f.link.queued(), kUserLine + "<R>25</R><#>50</#>\n");
     QCOMPARE(f.rejoins, 1);
-    QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>2</K>"));
-    f.tick(Fixture::reply(2));
+    QVERIFY(f.lastSent().startsWith(kUserLine + "<R>25</R><#>50</#>\n<R>0</R><K>1</K>"));
+    f.tick(Fixture::reply(1));
     QVERIFY(f.link.queued().isEmpty());
     // Forgotten again later (a restarted relay) with a batch on its way: what waited goes first,
     // then the announcement, under a new K, and the client catches up once more.
     f.link.Send(1, QStringLiteral("<M>x</M>"));
     f.tick();
-    QVERIFY(f.lastSent().contains("<K>3</K>"));
+    QVERIFY(f.lastSent().contains("<K>2</K>"));
     f.link.Send(1, QStringLiteral("<M>y</M>"));
     f.tick(Fixture::reply(10));
     QCOMPARE(f.rejoins, 2);
     f.tick();
     QVERIFY(f.lastSent().startsWith("<R>1</R><M>x</M>\n<R>1</R><M>y</M>\n" + kUserLine));
-    QVERIFY(f.lastSent().contains("<K>4</K>"));
+    QVERIFY(f.lastSent().contains("<K>3</K>"));
 }
 
 void LinkTest::mismatchesKeepTheQueue() {
@@ -314,6 +317,76 @@ void LinkTest::offlineSendsNothing() {
     f.tick();
     QVERIFY(f.sent.isEmpty());
     QVERIFY(f.link.queued().isEmpty());
+}
+
+// A relay that numbers its lines: a reply read twice, or read late after its lines came again,
+// applies nothing the second time, and every poll says how far we have read.
+void LinkTest::numberedLinesAreReadOnce() {
+    Fixture f;
+    f.tick();
+    QVERIFY(!f.lastSent().contains("<A>"));
+    auto numbered = [](const QByteArray &marker, int before, const QList<QByteArray> &lines,
+                       int k = 0) {
+        QByteArray d = "<R>0</R><K>" + QByteArray::number(k) + "</K><Q>0</Q><L>" + marker +
+                       "</L><S>" + QByteArray::number(before) + "</S>\n";
+        for (const QByteArray &line : lines)
+            d += "<R>1</R><M>" + line + "</M>\n";
+        return d;
+    };
+    const QByteArray first = numbered("m1", 100, {"a", "b"});
+    f.tick(first);
+    f.tick(first); // the same datagram again
+    QCOMPARE(f.applied, QStringList({"<R>1</R><M>a</M>", "<R>1</R><M>b</M>"}));
+    QCOMPARE(f.link.linesRead(), quint64(102));
+    QVERIFY(f.lastSent().endsWith("<L>m1</L><A>102</A>\r\n"));
+    // Its lines sent again with one more, and then the first copy late: only c is new.
+    f.tick(numbered("m2", 100, {"a", "b", "c"}));
+    f.tick(numbered("m1", 100, {"a", "b"}));
+    QCOMPARE(f.applied.size(), 3);
+    QCOMPARE(f.applied.last(), QStringLiteral("<R>1</R><M>c</M>"));
+    QCOMPARE(f.link.repeatsSkipped(), 6);
+    // Once taken by a relay that numbers its lines, one "announce yourself" alone may be late
+    // (an answer to a poll from before we were taken) and changes nothing; the second in a row
+    // means it: that relay forgot us, and numbers afresh, anywhere.
+    f.tick(Fixture::reply(10));
+    QCOMPARE(f.rejoins, 0);
+    QVERIFY(f.link.queued().isEmpty());
+    f.tick(Fixture::reply(10));
+    QCOMPARE(f.rejoins, 1);
+    f.tick();
+    QVERIFY(!f.lastSent().contains("<A>"));
+    f.tick(numbered("m3", 7000000, {"d"}));
+    QCOMPARE(f.applied.last(), QStringLiteral("<R>1</R><M>d</M>"));
+    f.tick();
+    QVERIFY(f.lastSent().endsWith("<A>7000001</A>\r\n"));
+    // The batch leaves room for the longer poll line.
+    const QString text(100, u'x');
+    for (int i = 0; i < 100; ++i)
+        f.link.Send(1, text);
+    f.tick(numbered("m4", 7000001, {}, f.link.kCount())); // takes the announcement
+    f.tick();
+    QVERIFY(f.lastSent().endsWith("<A>7000001</A>\r\n"));
+    QVERIFY2(f.lastSent().size() <= 8192 && f.lastSent().size() > 8000,
+             qPrintable(QString::number(f.lastSent().size())));
+}
+
+// Our message lines carry who sent them and their number; a reader applies each sender's lines
+// once and in order, whatever the relay did, and lines without the stamp as they come.
+void LinkTest::stampedLinesOncePerSender() {
+    Fixture f;
+    f.link.setSender(QStringLiteral("me"));
+    f.link.Send(1, f.link.stampTag() + "<M>x</M>");
+    f.link.Send(1, f.link.stampTag() + "<M>y</M>");
+    QCOMPARE(f.link.queued(),
+             QByteArray("<R>1</R><G>me.1</G><M>x</M>\n<R>1</R><G>me.2</G><M>y</M>\n"));
+    f.tick("<R>1</R><G>p.1</G><M>1</M>\n<R>1</R><G>p.2</G><M>2</M>\n<R>1</R><G>q.1</G><M>3</M>\n"
+           "<R>1</R><G>p.1</G><M>1</M>\n<R>1</R><M>old</M>\n<R>1</R><M>old</M>\n");
+    f.tick("<R>1</R><G>p.2</G><M>2</M>\n<R>1</R><G>p.3</G><M>4</M>\n<R>1</R><G>q.1</G><M>3</M>\n");
+    QStringList texts;
+    for (const QString &line : f.applied)
+        texts << line.mid(line.indexOf(QStringLiteral("<M>")));
+    QCOMPARE(texts, QStringList({"<M>1</M>", "<M>2</M>", "<M>3</M>", "<M>old</M>", "<M>old</M>",
+                                 "<M>4</M>"}));
 }
 
 QTEST_APPLESS_MAIN(LinkTest)

@@ -87,6 +87,8 @@ private slots:
     void menuAndSetupActionsSend_data();
     void menuAndSetupActionsSend();
     void pieceDroppedOffEveryCellStaysHere();
+    void gameEndsOnlyWithItsEnd_data();
+    void gameEndsOnlyWithItsEnd();
     void viewSeesEachChangeWhenItHappens_data();
     void viewSeesEachChangeWhenItHappens();
     void viewHearsWhatTheOutcomeHolds();
@@ -436,6 +438,36 @@ void ModelUnitTest::lineAppliedDuringAGlide() {
     m.applyMessage(message("[cards=38=3,]"), 50);
     QCOMPARE(view.events, QStringList({"skip to 2, pile 0", "say Cy must skip a turn."}));
     QCOMPARE(m.sPrior1, QStringLiteral("[cards=38=3,]"));
+}
+
+// A player takes the game for ended only from its end (the game slot set to 0 on its own or
+// with a few slots), never from a whole table that shows no game running: a new game's first
+// table, or an older table read again.
+void ModelUnitTest::gameEndsOnlyWithItsEnd_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("ended");
+    QString whole;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
+        whole += QStringLiteral("%1=%2,").arg(slot).arg(slot == DiscardSeat ? -1 : 0);
+    QTest::newRow("end of the game") << "[cards=39=0,]" << true;
+    QTest::newRow("end with other slots") << "[cards=33=2,39=0,]" << true;
+    QTest::newRow("whole table without a game") << "[cards=" + whole + "]" << false;
+    QTest::newRow("game slot still 1") << "[cards=39=1,]" << false;
+    QTest::newRow("other slots only") << "[cards=1=5,]" << false;
+}
+
+void ModelUnitTest::gameEndsOnlyWithItsEnd() {
+    QFETCH(QString, command);
+    QFETCH(bool, ended);
+    GameModel m = playing(1);
+    QCOMPARE(m.applyMessage(message(command), 50).gameEnded, ended);
+    // A game that is not running does not end again.
+    QVERIFY(!m.applyMessage(message("[cards=2=5,39=0,]"), 50).gameEnded || !ended);
+    // The dealer's End Game ends a running game only.
+    GameModel dealer = playing(0);
+    dealer.state.bDealer = true;
+    QVERIFY(dealer.endGame().gameEnded);
+    QVERIFY(!dealer.endGame().gameEnded);
 }
 
 QTEST_GUILESS_MAIN(ModelUnitTest)

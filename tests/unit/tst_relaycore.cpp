@@ -93,6 +93,12 @@ public:
         int slowMs = 0;
         int phaseB = 101; // B's first tick; A's is at 3 ms
         quint32 seed = 1;
+        // Datagrams that arrive twice, each way; the copy takes its own time.
+        double doubled = 0;
+        // Each datagram takes up to this much longer, at random: datagrams overtake each other.
+        int jitterMs = 0;
+        // Clients of the version before line numbers: they never see S, and never say A.
+        bool numbering = true;
     };
     struct Node {
         QString key;
@@ -127,7 +133,9 @@ public:
                                      true};
         };
         n->link->transmit = [this, raw](const QByteArray &d) {
-            if (!chance(opt.lossUp)) inFlight.insert({now + opt.delayMs, {raw->key, d, true}});
+            for (int copy = chance(opt.doubled) ? 2 : 1; copy > 0; --copy)
+                if (!chance(opt.lossUp))
+                    inFlight.insert({now + opt.delayMs + jitter(), {raw->key, d, true}});
         };
         n->link->dispatchMessage = [raw](const QString &line) {
             raw->received << GetS(line, u'M');
@@ -215,14 +223,28 @@ private:
             if (n->key == key) return n.get();
         return nullptr;
     }
-    void route(const std::vector<RelayDatagram> &out) {
-        for (const RelayDatagram &d : out) {
-            if (chance(opt.lossDown)) continue;
-            const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0);
-            Node *n = node(d.peer);
-            const qint64 at = std::max(now + delay, n ? n->lastArrival : 0);
-            if (n) n->lastArrival = at;
-            inFlight.insert({at, {d.peer, d.data, false}});
+    int jitter() {
+        return opt.jitterMs > 0 ? std::uniform_int_distribution<>(0, opt.jitterMs)(random) : 0;
+    }
+    static QByteArray withoutNumbers(QByteArray datagram) {
+        const qsizetype at = datagram.indexOf("<S>");
+        const qsizetype end = datagram.indexOf("</S>");
+        if (at >= 0 && end > at && end < datagram.indexOf('\n')) datagram.remove(at, end + 4 - at);
+        return datagram;
+    }
+    void route(std::vector<RelayDatagram> out) {
+        for (RelayDatagram &d : out) {
+            if (!opt.numbering) d.data = withoutNumbers(d.data);
+            for (int copy = chance(opt.doubled) ? 2 : 1; copy > 0; --copy) {
+                if (chance(opt.lossDown)) continue;
+                const int delay = opt.delayMs + (chance(opt.slowShare) ? opt.slowMs : 0) + jitter();
+                Node *n = node(d.peer);
+                // Without jitter, datagrams to one client arrive in the order they were sent.
+                const qint64 at =
+                    opt.jitterMs > 0 ? now + delay : std::max(now + delay, n ? n->lastArrival : 0);
+                if (n) n->lastArrival = at;
+                inFlight.insert({at, {d.peer, d.data, false}});
+            }
         }
     }
 
@@ -251,6 +273,7 @@ private slots:
     void bounds();
     void exactlyOnce_data();
     void exactlyOnce();
+    void resendsAreBounded();
 };
 
 void RelayCoreTest::unknownClientIsAskedToAnnounce() {
@@ -346,13 +369,19 @@ void RelayCoreTest::lostReplyIsResentOnce() {
     const QList<QByteArray> lost = b.send({}, 1, 250); // this reply never arrives
     QCOMPARE(commands(lost.value(0)), QStringList({"[speak=x]"}));
     a.send(message("[speak=y]"), 3, 300);
-    // The next poll still echoes the old marker: the reply may be late, so it is not answered;
-    // at the one after, it was lost.
+    // Polls that still echo the old marker while the reply may be on its way (the round trip
+    // measured at the join allows 750 ms) are not answered; the first one after that, it was
+    // lost.
+    const int wait = core.client(kB)->resendMs;
+    QCOMPARE(wait, 750);
     QCOMPARE(b.send({}, 1, 500).size(), 0);
-    const QList<QByteArray> again = b.send({}, 1, 750);
+    QCOMPARE(b.send({}, 1, 750).size(), 0);
+    const QList<QByteArray> again = b.send({}, 1, 1000);
     QCOMPARE(commands(again.value(0)), QStringList({"[speak=x]", "[speak=y]"}));
+    // The next resend would wait twice as long.
+    QCOMPARE(core.client(kB)->resendMs, 2 * wait);
     b.read(again.value(0));
-    QCOMPARE(b.send({}, 1, 1000).size(), 0); // held: nothing new
+    QCOMPARE(b.send({}, 1, 1250).size(), 0); // held: nothing new
     QCOMPARE(core.client(kB)->inFlightLines, 0);
     QCOMPARE(core.stats().linesResent, quint64(1));
 }
@@ -628,6 +657,30 @@ void RelayCoreTest::exactlyOnce_data() {
     o.delayMs = 3;
     o.lossUp = o.lossDown = 0.2;
     QTest::newRow("fast ticks, 20% loss") << o;
+    // Clients of the version before: served by the marker, as well as before.
+    o = SimNet::Options{};
+    o.numbering = false;
+    o.lossUp = o.lossDown = 0.2;
+    QTest::newRow("20% loss, clients that do not number") << o;
+    o.slowShare = 0.15;
+    o.slowMs = 60;
+    o.phaseB = 40;
+    QTest::newRow("late and lost, clients that do not number") << o;
+    // Real paths: round trips longer than the tick, datagrams lost, doubled and overtaken.
+    for (const int tick : {50, 250}) {
+        for (const int roundTrip : {0, 300, 600, 1500}) {
+            o = SimNet::Options{};
+            o.tickMs = tick;
+            o.delayMs = std::max(1, roundTrip / 2);
+            o.lossUp = o.lossDown = 0.1;
+            o.doubled = 0.05;
+            o.jitterMs = 200;
+            o.seed = quint32(tick + roundTrip);
+            QTest::addRow("round trip %d ms, tick %d ms, loss, doubling, reordering", roundTrip,
+                          tick)
+                << o;
+        }
+    }
 }
 
 void RelayCoreTest::exactlyOnce() {
@@ -636,7 +689,8 @@ void RelayCoreTest::exactlyOnce() {
     SimNet::Node &a = net.add(kA, 50, 3);
     SimNet::Node &b = net.add(kB, 50, options.phaseB);
     SimNet::Node &c = net.add(kC, 51, 57);
-    net.run(10 * options.tickMs);
+    for (int waited = 0; waited < 30000 && net.core.clientCount() < 3; waited += 100)
+        net.run(100);
     QCOMPARE(net.core.clientCount(), 3);
 
     // Both send 300 numbered commands in bursts of 1 to 12, a burst every one to four ticks.
@@ -654,13 +708,60 @@ void RelayCoreTest::exactlyOnce() {
         }
         net.run(std::uniform_int_distribution<>(1, 4)(gen) * options.tickMs);
     }
-    net.run(40 * options.tickMs);
+    // Until everything has arrived (a long round trip takes a while), then long enough for any
+    // late copy to arrive too.
+    for (int waited = 0;
+         waited < 300000 && (b.received.size() < sentA.size() || a.received.size() < sentB.size());
+         waited += 500)
+        net.run(500);
+    net.run(std::max(40 * options.tickMs, 8 * options.delayMs + 4 * options.jitterMs));
 
     QCOMPARE(b.received, sentA);
     QCOMPARE(a.received, sentB);
     QCOMPARE(c.received, QStringList());
     QCOMPARE(net.orderFault(a), QString());
     QCOMPARE(net.orderFault(b), QString());
+    // Nothing left behind, and no storm: fewer lines sent again than passed on.
+    QCOMPARE(net.core.client(kA)->pendingLines + net.core.client(kA)->inFlightLines, 0);
+    QCOMPARE(net.core.client(kB)->pendingLines + net.core.client(kB)->inFlightLines, 0);
+    const RelayStats &stats = net.core.stats();
+    QVERIFY2(stats.linesResent <= stats.linesForwarded, qPrintable(net.core.statusLine()));
+}
+
+// A client that polls every 50 ms and never reads a reply (they are all lost on the way): its
+// lines go out again ever more rarely, never above the size cap, and the status line shows
+// them per minute.
+void RelayCoreTest::resendsAreBounded() {
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    b.send({}, 1, 250); // read: a round trip of 250 ms is measured
+    const QByteArray padding(150, '.');
+    for (int i = 0; i < 200; ++i)
+        a.send(message("[speak=" + QByteArray::number(i) + padding + "]"), i % 10, 300 + i * 25);
+    int datagrams = 0, emptyLines = 0;
+    qint64 lastHeard = 5400;
+    for (qint64 t = 5400; t < 65400; t += 50) {
+        b.out = core.handle(pollLine(1, b.marker), kB, t); // the old marker: nothing read
+        for (const QByteArray &d : b.mine()) {
+            ++(d == RelayCore::kKeepAlive ? emptyLines : datagrams);
+            QVERIFY(d.size() <= 8192);
+            QVERIFY2(t - lastHeard <= 2000, qPrintable(QString::number(t - lastHeard)));
+            lastHeard = t;
+        }
+        core.service(t);
+    }
+    // At a resend timer that waits longer and longer, up to 4 s: a few in the first seconds,
+    // then one every four seconds; an empty line between, so that the client never hears
+    // nothing for long.
+    QVERIFY2(datagrams >= 10 && datagrams <= 25, qPrintable(QString::number(datagrams)));
+    QVERIFY2(emptyLines >= 10 && emptyLines <= 20, qPrintable(QString::number(emptyLines)));
+    QCOMPARE(core.client(kB)->resendMs, core.limits().maxResendMs);
+    QVERIFY(core.resentLastMinute() > 0);
+    QVERIFY(core.statusLine().contains(
+        QStringLiteral("resent per minute %1").arg(core.resentLastMinute())));
+    QCOMPARE(core.client(kB)->pendingLines + core.client(kB)->inFlightLines, 200);
 }
 
 QTEST_GUILESS_MAIN(RelayCoreTest)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -185,8 +186,10 @@ void CommandsTest::submitBuildsTheMessageLine() {
     c.w.link.dropQueued();
     c.w.Submit(QStringLiteral("  [speak=Hi]\r\n"));
     c.w.Submit(QStringLiteral(" \t "));
+    // Stamped with the client's sender name and the line's number among its lines.
+    const QByteArray stamp = "<G>" + c.w.link.sender().toUtf8() + ".1</G>";
     QCOMPARE(c.w.link.queued(),
-             QByteArray("<R>1</R><E>Omens0</E><#>50</#><F>0</F><M>[speak=Hi]</M>\n"));
+             "<R>1</R><E>Omens0</E><#>50</#><F>0</F>" + stamp + "<M>[speak=Hi]</M>\n");
 }
 
 void CommandsTest::refreshAsksTheDealerFromOtherSeats() {
@@ -260,9 +263,10 @@ void CommandsTest::dealersWholeTablesDoNotUndoWhatTheyCrossed() {
     c.w.link.udpChatReceive(QStringLiteral("<R>0</R><K>%1</K><Q>0</Q><L>cd</L>\n").arg(k).toUtf8() +
                             message("[balls=10=60,]").toUtf8() + '\n');
     QCOMPARE(c.w.balls[10], 60);
-    QVERIFY(
-        c.w.link.queued().endsWith("<M>[balls=10=52,]</M>\n<R>1</R><E>Omens0</E><#>50</#><F>0</F>"
-                                   "<M>[balls=10=60,]</M>\n"));
+    QVERIFY(QString::fromUtf8(c.w.link.queued())
+                .remove(QRegularExpression(QStringLiteral("<G>[^<]*</G>")))
+                .endsWith("<M>[balls=10=52,]</M>\n<R>1</R><E>Omens0</E><#>50</#><F>0</F>"
+                          "<M>[balls=10=60,]</M>\n"));
     // Read with the acknowledgement of both, a move still went before them; read after it, it
     // is applied and sent nowhere.
     auto reply = [&](const QString &command) {

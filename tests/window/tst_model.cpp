@@ -66,6 +66,8 @@ struct Pair {
         m.balls = w->balls;
         m.iLastSkip = w->iLastSkip;
         link.setRoom(w->link.room());
+        // Both stamp their lines as one sender, so that their queues read alike.
+        link.setSender(w->link.sender());
         link.client = [this] {
             const AppState &s = m.state;
             return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};

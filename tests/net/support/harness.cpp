@@ -80,8 +80,12 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
         text += "Icon=" + QByteArray::number(options.seat) + '\n';
         text += "Room=" + QByteArray::number(options.room) + '\n';
         quint16 port = options.relayPort ? options.relayPort : m_relay.port;
-        if (options.loss > 0) {
+        if (options.loss > 0 || options.delayMs > 0 || options.jitterMs > 0 ||
+            options.doubled > 0) {
             entry->proxy = std::make_unique<LossyProxy>(m_relay.port, options.loss, options.seed);
+            entry->proxy->delayMs = options.delayMs;
+            entry->proxy->jitterMs = options.jitterMs;
+            entry->proxy->doubled = options.doubled;
             port = entry->proxy->port();
         }
         text += "Relay=127.0.0.1:" + QByteArray::number(port) + '\n';
@@ -170,11 +174,16 @@ QString Harness::tablesDiff() const {
 }
 
 bool startFourPlayerGame(Harness &net, double loss) {
+    ClientOptions line;
+    line.loss = loss;
+    return startFourPlayerGame(net, line);
+}
+
+bool startFourPlayerGame(Harness &net, const ClientOptions &line) {
     if (!net.startRelay()) return false;
     for (int seat = 0; seat < 4; ++seat) {
-        ClientOptions options;
+        ClientOptions options = line;
         options.seat = seat;
-        options.loss = loss;
         options.seed = quint32(11 + seat);
         net.addClient(options);
     }

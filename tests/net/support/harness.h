@@ -37,8 +37,14 @@ struct ClientOptions {
     std::array<QString, 4> names{QStringLiteral("Player 1"), QStringLiteral("Player 2"),
                                  QStringLiteral("Player 3"), QStringLiteral("Player 4")};
     int room = 50;
-    // Share of datagrams lost each way between this client and the relay (0: direct).
+    // Share of datagrams lost each way between this client and the relay (0 and nothing below:
+    // direct).
     double loss = 0;
+    // Each way: every datagram held this long, and up to jitterMs longer at random; a share of
+    // them passed on twice.
+    int delayMs = 0;
+    int jitterMs = 0;
+    double doubled = 0;
     quint32 seed = 1;
     // The client's relay tick; the product's is 250 ms, long games run faster.
     int tickMs = 250;
@@ -112,5 +118,7 @@ inline QStringList withoutCatchUp(QStringList commands) {
 // A relay, four clients in room 50 (one a seat, each behind a line losing that share of the
 // datagrams) and a game started at Yellow, the dealer; true once every table agrees.
 bool startFourPlayerGame(Harness &net, double loss = 0);
+// The same with every client's line to the relay as line says (loss, delays, doubling).
+bool startFourPlayerGame(Harness &net, const ClientOptions &line);
 
 } // namespace omens::test

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <random>
@@ -9,7 +10,9 @@
 namespace omens::test {
 
 // Stands between one client and the relay and loses a share of the datagrams each way, chosen
-// by a seeded generator so a run can be repeated.
+// by a seeded generator so a run can be repeated. It can also double datagrams, hold every one
+// for a fixed time (a long round trip) and for a random time on top (datagrams overtake each
+// other).
 class LossyProxy : public QObject {
 public:
     LossyProxy(quint16 relayPort, double loss, quint32 seed)
@@ -24,6 +27,10 @@ public:
     int lost = 0;   // datagrams dropped, both ways
     // While set, nothing passes either way: the link is down (Wi-Fi gone, cable out).
     bool cut = false;
+    double doubled = 0; // share of the datagrams passed on twice, each way
+    int delayMs = 0;    // every datagram waits this long, each way
+    int jitterMs = 0;   // and up to this much longer, at random
+    int copies = 0;     // datagrams passed on twice
 
 private:
     bool lose() { return std::uniform_real_distribution<>(0, 1)(random) < loss; }
@@ -50,11 +57,26 @@ private:
                 continue;
             }
             ++passed;
-            if (up)
-                back.writeDatagram(data.left(n), QHostAddress(QHostAddress::LocalHost), relayPort);
-            else if (clientPort != 0)
-                front.writeDatagram(data.left(n), clientAddress, clientPort);
+            const bool twice = doubled > 0 && chance(doubled);
+            copies += twice ? 1 : 0;
+            for (int copy = twice ? 2 : 1; copy > 0; --copy)
+                pass(data.left(n), up);
         }
+    }
+    bool chance(double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; }
+    void pass(const QByteArray &datagram, bool up) {
+        const int wait =
+            delayMs + (jitterMs > 0 ? std::uniform_int_distribution<>(0, jitterMs)(random) : 0);
+        auto write = [this, datagram, up] {
+            if (up)
+                back.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), relayPort);
+            else if (clientPort != 0)
+                front.writeDatagram(datagram, clientAddress, clientPort);
+        };
+        if (wait <= 0)
+            write();
+        else
+            QTimer::singleShot(wait, Qt::PreciseTimer, this, write);
     }
 
 public:
