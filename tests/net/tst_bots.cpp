@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,21 @@ QByteArray withoutTurnAndGame(const QByteArray &cards) {
         kept += entry + ',';
     }
     return kept;
+}
+
+// What each player said last, for a game that stalled.
+QString lastWords(const std::vector<std::unique_ptr<Bot>> &bots) {
+    QString text;
+    for (size_t seat = 0; seat < bots.size(); ++seat) {
+        QList<QByteArray> said;
+        for (const QByteArray &line : bots[seat]->out.split('\n'))
+            if (line.startsWith("said: ")) said << line;
+        text += QStringLiteral("\nseat %1 (%2 lines):").arg(seat).arg(bots[seat]->out.count('\n'));
+        for (qsizetype i = std::max<qsizetype>(0, said.size() - 5); i < said.size(); ++i)
+            text += QStringLiteral("\n  ") + QString::fromUtf8(said[i]);
+        text += QStringLiteral("\n  ") + QString::fromUtf8(bots[seat]->table("cards: "));
+    }
+    return text;
 }
 
 } // namespace
@@ -154,7 +170,8 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
     QVERIFY(net.restartRelay());
     const int before = turns;
     QVERIFY2(net.waitUntil([&] { return victory || turns >= before + 12; }, 120000),
-             qPrintable(QStringLiteral("turns seen after the restart: %1").arg(turns - before)));
+             qPrintable(QStringLiteral("turns seen after the restart: %1").arg(turns - before) +
+                        lastWords(bots)));
     if (cutOffMs > 0 && !victory) {
         // Green's line goes down; the game waits for Green at its turn and goes on when it is
         // back (it asks for the board and cards if the relay forgot it meanwhile).
@@ -164,11 +181,12 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
         const int back = turns;
         QVERIFY2(
             net.waitUntil([&] { return victory || turns >= back + 8; }, 120000),
-            qPrintable(QStringLiteral("turns seen after Green came back: %1").arg(turns - back)));
+            qPrintable(QStringLiteral("turns seen after Green came back: %1").arg(turns - back) +
+                       lastWords(bots)));
     }
 
     QVERIFY2(net.waitUntil([&] { return victory; }, 600000),
-             qPrintable(QStringLiteral("no victory after %1 turns").arg(turns)));
+             qPrintable(QStringLiteral("no victory after %1 turns").arg(turns) + lastWords(bots)));
     // The dealer ends the game a few seconds after the victory; every player then leaves.
     for (const auto &bot : bots) {
         QVERIFY(
