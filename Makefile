@@ -4,6 +4,8 @@
 .PHONY: play test build build-play build-test format-check deps relay fuzz clean deb
 
 JOBS ?= $(shell nproc)
+# Tests mostly wait on the game's pace: one more at a time than there are processors.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) + 1 )))
 
 deps:
 	@scripts/install-deps.sh
@@ -35,7 +37,7 @@ format-check: deps
 	  xargs -0 clang-format --dry-run -Werror
 
 test: format-check build-test
-	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # A Debian package of a Release build for /usr, beside this Makefile, then checked as the package
 # test checks it (installed into a scratch root, its relay and client run, lintian if present).
