@@ -25,9 +25,10 @@ struct Line {
 
 // One omens-bot process, behind its own lossy line to the relay.
 struct Bot {
+    // Declared first, so it outlives the process that writes into it while it is destroyed.
+    QByteArray out;
     std::unique_ptr<LossyProxy> proxy;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    QByteArray out;
 
     void start(quint16 relayPort, const Line &line, int seat, const QStringList &more) {
         proxy = std::make_unique<LossyProxy>(relayPort, line.loss, quint32(100 + seat));
