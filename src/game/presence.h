@@ -74,6 +74,8 @@ public:
     bool present(int seat, qint64 now) const;
     // The seat is played by a client of an earlier version, which is never stood in for.
     bool legacy(int seat, qint64 now) const;
+    // A presence line from the client whose identity names this seat was ever heard.
+    bool pulsed(int seat) const { return seat >= 0 && seat < 4 && m_senders[size_t(seat)].pulse; }
     // The dealer was heard within the time (or an earlier-version Yellow, who may be dealing).
     bool dealerPresent(qint64 now) const;
     // The Omen decks and Grace sets of the dealer's deck as it last said them; 0 decks when it

@@ -74,8 +74,6 @@ void SeatKeeper::heard(const QString &line) {
         reset();
         m_watch.restart(now);
     }
-    // Clients say they are there only while a game runs: what they send before tells nothing.
-    if (!mask && !gameOn()) return;
     const bool news = m_watch.heard(senderSeat(line), mask, now);
     if (news && gameOn() && mySeat() >= 0 &&
         (m_lastNewsAnswer < 0 || now - m_lastNewsAnswer >= kNewsAnswerMs)) {
@@ -139,21 +137,26 @@ void SeatKeeper::tick() {
         // A game began, or this client came into one: everybody is given the whole time.
         m_wasOn = true;
         m_watch.restart(now);
-        sendPresence();
+        m_lastPulse = -1;
     }
     const bool heard = !m_hooks.relayHeard || m_hooks.relayHeard();
     if (!heard) {
+        // Nothing is said into the void (it would only pile up for the relay), and nobody is
+        // judged by a silence that may be ours.
         if (!m_deaf) qCDebug(lcNet) << "the relay is silent: nobody is judged until it is back";
         m_deaf = true;
-    } else if (m_deaf) {
+        return;
+    }
+    if (m_deaf) {
         // Back from an outage: the others' silence meanwhile was ours.
         qCDebug(lcNet) << "the relay is heard again";
         m_deaf = false;
         m_watch.restart(now);
+        m_lastPulse = -1;
     }
     if (m_lastPulse < 0 || now - m_lastPulse >= m_watch.pulseMs()) sendPresence();
     const int seat = mySeat();
-    if (m_standInMode || m_deaf || seat < 0) return;
+    if (m_standInMode || seat < 0) return;
 
     SeatWatch::Self self;
     self.seat = seat;

@@ -70,6 +70,7 @@ private slots:
     void aSeatThatIsLeftIsPlayed_data();
     void aSeatThatIsLeftIsPlayed();
     void aWindowPlaysTheSeatOfAWindowCutOffAndGivesItBack();
+    void anEarlierVersionIsNeverTakenOver();
 };
 
 void TakeoverTest::aSeatThatIsLeftIsPlayed_data() {
@@ -230,6 +231,9 @@ void TakeoverTest::aWindowPlaysTheSeatOfAWindowCutOffAndGivesItBack() {
     const QString green = net.client(3).state.sNames[3];
     QCOMPARE(red, QStringLiteral("Player 3"));
 
+    // Red's window has said that it is there (a client that vanishes before it ever did looks
+    // like one of an earlier version, whose seat is never taken).
+    QVERIFY(net.waitUntil([&] { return yellow.seatKeeper->watch().pulsed(2); }));
     net.proxy(2)->cut = true;
     yellow.btnPlayer1Click(2);
     const QString left = red + QStringLiteral(" left; the computer plays ") + red + u'.';
@@ -263,6 +267,53 @@ void TakeoverTest::aWindowPlaysTheSeatOfAWindowCutOffAndGivesItBack() {
                      !net.client(i).seatKeeper->standingIn()[1] &&
                      !net.client(i).seatKeeper->standingIn()[3],
                  qPrintable(QString::number(i)));
+}
+
+// A computer player of the previous version (its program named by OMENS_EARLIER_BOT, e.g. one
+// built from the last release) plays Red among three of this version, slowly: it is silent for
+// longer than the gone time before each action. Its seat is never taken, and the game goes on.
+void TakeoverTest::anEarlierVersionIsNeverTakenOver() {
+    const QString earlier = qEnvironmentVariable("OMENS_EARLIER_BOT");
+    if (earlier.isEmpty()) QSKIP("OMENS_EARLIER_BOT names no omens-bot of an earlier version");
+    Harness net;
+    QVERIFY(net.startRelay());
+    HeadlessOptions watching;
+    watching.relay = RelayAddress{QStringLiteral("127.0.0.1"), net.relay().port};
+    watching.seat = kSpectatorSeat;
+    watching.tickMs = 50;
+    HeadlessClient watcher(watching);
+    int redTurns = 0;
+    QStringList said;
+    connect(&watcher, &HeadlessClient::applied, this, [&](const ApplyOutcome &outcome) {
+        if (outcome.turnShown == 3) ++redTurns;
+        said += outcome.spoken;
+    });
+    watcher.start();
+    std::vector<std::unique_ptr<Bot>> bots;
+    for (int seat = 0; seat < 4; ++seat)
+        bots.push_back(std::make_unique<Bot>());
+    bots[1]->start(net.relay().port, 1);
+    bots[3]->start(net.relay().port, 3);
+    QProcess &red = *bots[2]->process;
+    red.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    red.start(earlier, {QStringLiteral("--seat"), QStringLiteral("2"), QStringLiteral("--relay"),
+                        QStringLiteral("127.0.0.1:%1").arg(net.relay().port),
+                        QStringLiteral("--pace"), QString::number(kGoneSeconds * 1000 + 1500)});
+    QVERIFY(red.waitForStarted(20000));
+    QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens3"); }, 30000));
+    QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens2"); }, 30000));
+    bots[0]->start(net.relay().port, 0,
+                   {QStringLiteral("--new-game"), QStringLiteral("rivalry4"),
+                    QStringLiteral("--seed"), QStringLiteral("5")});
+    QVERIFY2(net.waitUntil([&] { return redTurns >= 4; }, 240000),
+             qPrintable(said.join(u'\n').right(2000)));
+    QVERIFY2(said.filter(QStringLiteral("the computer plays")).isEmpty(),
+             qPrintable(said.join(u'\n').right(2000)));
+    for (const auto &bot : bots)
+        bot->process->terminate();
+    for (const auto &bot : bots)
+        QVERIFY(bot->process->waitForFinished(20000));
+    watcher.leave();
 }
 
 QTEST_MAIN(TakeoverTest)
