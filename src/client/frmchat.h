@@ -13,6 +13,7 @@
 #include "game/slots.h"
 #include "game/steps.h"
 #include "net/relayconnection.h"
+#include "net/seatkeeper.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -61,6 +62,8 @@ struct ClientServices {
     // nothing answering there, it starts a relay of its own, ended when the window closes. The
     // client program asks for it; a window made without it (tests) never starts one.
     bool ownRelay = false;
+    // How long a seat may be silent before the computer plays it for its person (SeatKeeper).
+    qint64 goneMs = 60000;
 };
 
 // Sets a label from a caption written with accelerator marks: "&&" shows one ampersand.
@@ -129,6 +132,8 @@ public:
     RelayLink link;
     // The relay's socket, its lookups and whether it answers.
     RelayConnection *relayConnection = nullptr;
+    // Keeps the seats of people who left played, and takes the deal over from a dealer who left.
+    SeatKeeper *seatKeeper = nullptr;
     // False from the moment the relay counts as away (its name cannot be looked up, no socket
     // can be opened, or it has sent nothing for about 5 s) until it is heard again.
     bool relayReachable() const;

@@ -133,6 +133,7 @@ void TfrmChat::FormShow() {
     if (m_services.ownRelay)
         computerPlayers->ensureRelay(RelayAddress{state.sRelayHost, state.iRelayPort});
     tmrChat->start();
+    seatKeeper->start();
     FormResize();
     pnlTopResize();
 }
@@ -167,6 +168,7 @@ void TfrmChat::FormClose() {
     link.transmit = [](const QByteArray &) {};
     // No computer player, and no relay started for them, outlives the window.
     computerPlayers->shutdown();
+    seatKeeper->stop();
     tmrChat->stop();
     udpChat->disconnectFromHost();
     // A harvest being handed out borrows a seat of its own; the player's seat is kept.

@@ -27,7 +27,10 @@ void TfrmChat::connectRelay() {
     link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
     link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
     link.logException = [this](const QString &message) { LogException(message); };
-    link.rejoined = [this] { catchUp(); };
+    link.rejoined = [this] {
+        if (seatKeeper) seatKeeper->rejoined();
+        catchUp();
+    };
     link.queueFull = [this](const QString &line) { queueRefused(line); };
 
     relayConnection = new RelayConnection(m_services.resolveHost, this);
@@ -36,6 +39,17 @@ void TfrmChat::connectRelay() {
     relayConnection->setAddress(RelayAddress{state.sRelayHost, state.iRelayPort});
     // An address connects now and a name's lookup starts now, not at the first tick.
     relayConnection->service();
+
+    SeatKeeper::Hooks hooks;
+    // The window's model submits through its view: nothing more to send.
+    hooks.relayHeard = [this] {
+        return relayConnection->reach() == RelayConnection::Reach::Reachable &&
+               relayConnection->silentMs() < SeatKeeper::kDeafMs;
+    };
+    hooks.relay = [this] { return relayConnection->address(); };
+    seatKeeper = new SeatKeeper(model, link, std::move(hooks), false, this);
+    seatKeeper->setGoneMs(m_services.goneMs);
+    if (computerPlayers) seatKeeper->setPaceMs(computerPlayers->pace);
 }
 
 bool TfrmChat::relayReachable() const {

@@ -88,6 +88,13 @@ GameCommand GameCommand::speak(const QString &sentence) {
     return c;
 }
 
+GameCommand GameCommand::present(int mask) {
+    GameCommand c;
+    c.kind = CommandKind::Present;
+    c.number = mask;
+    return c;
+}
+
 QString encode(const GameCommand &command) {
     const GameCommand &c = command;
     switch (c.kind) {
@@ -108,6 +115,11 @@ QString encode(const GameCommand &command) {
         return bracketed(u"request", strictText(c.seat, c.malformed));
     case CommandKind::Speak:
         return bracketed(u"speak", c.text);
+    case CommandKind::Present:
+        // The comma and the "=0" after the bracket make every item of the whole text a key and
+        // a number, so that an earlier version, which reads an unknown command as a ball list,
+        // finds no ball in it (key 0 is none) and no number it cannot read.
+        return bracketed(u"present", QString::number(c.number) + u',') + QStringLiteral("=0");
     case CommandKind::Unknown:
         break;
     }
@@ -164,6 +176,10 @@ std::optional<GameCommand> decode(const QString &messageText) {
     case u's':
         c.kind = CommandKind::Speak;
         c.text = payload;
+        break;
+    case u'p':
+        c.kind = CommandKind::Present;
+        c.number = CutInt(lowered);
         break;
     default:
         c.kind = CommandKind::Unknown;

@@ -35,6 +35,7 @@ enum class CommandKind {
     Name,    // seat is called text
     Request, // the dealer deals a card to seat
     Speak,   // text is spoken
+    Present, // number is a presence mask: its sender is still at the table (see presence.h)
     Unknown, // any other first letter: text is the whole message text, read as a ball list
 };
 
@@ -58,6 +59,7 @@ struct GameCommand {
     static GameCommand name(int seat, const QString &name);
     static GameCommand request(int seat);
     static GameCommand speak(const QString &sentence);
+    static GameCommand present(int mask);
 };
 
 // The command as it travels: "[word=payload]". An Unknown command is its text unchanged.

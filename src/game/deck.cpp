@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace omens {
@@ -47,6 +48,43 @@ void Deck::shuffle(const HandTable &hands, const Random &random) {
         }
     }
     iDeal = 0;
+}
+
+Deck::CardCounts Deck::composition(int omens, int graces) {
+    Deck full;
+    full.SetupDeck(omens, graces);
+    return full.undealt();
+}
+
+Deck::CardCounts Deck::undealt() const {
+    CardCounts counts{};
+    for (int i = std::max(iDeal, 0) + 1; i <= iMaxCards; ++i)
+        if (cards[size_t(i)] > 0 && cards[size_t(i)] <= kLastGrace)
+            ++counts[size_t(cards[size_t(i)])];
+    return counts;
+}
+
+void Deck::rebuild(int omens, int graces, bool reshuffles, const HandTable &table,
+                   const Random &random) {
+    SetupDeck(omens, graces);
+    // Held cards are taken out before the shuffle, so which copies stay is the shuffle's
+    // business; the top of the pile counts as held.
+    auto takeOut = [this](int card) {
+        for (int l = 1; l <= iMaxCards; ++l) {
+            if (cards[size_t(l)] == card) {
+                cards[size_t(l)] = cards[size_t(iMaxCards)];
+                --iMaxCards;
+                return;
+            }
+        }
+    };
+    for (int slot = kFirstSlot; slot <= HarvestLast; ++slot)
+        if (table[size_t(slot)] > 0) takeOut(table[size_t(slot)]);
+    if (table[Discard] != 0) takeOut(std::abs(table[Discard]));
+    shuffle({}, random);
+    iMaxCards = std::clamp(table[Remaining], 0, iMaxCards);
+    iDeal = 0;
+    bShuffle = reshuffles;
 }
 
 Deck::Random clockSeededRandom() {

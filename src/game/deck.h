@@ -28,6 +28,20 @@ public:
     // again.
     void shuffle(const HandTable &hands, const Random &random);
     int remaining() const { return iMaxCards - iDeal; }
+
+    // How many of each card 0..kLastGrace the Omen decks and Grace sets hold (entry 0 is 0).
+    using CardCounts = std::array<int, 25>;
+    static CardCounts composition(int omens, int graces);
+
+    // The deck of a game under way, for a dealer that lost its own: the mode's cards that no
+    // hand (slots 1..24), harvest place (25..28) or the top of the discard pile (31) holds,
+    // shuffled, of which the deck keeps as many as the cards remaining (slot 40) say; the rest
+    // lie in the discard pile, as they would have. Whether it is rebuilt again when it runs out
+    // (rivalry with two or more players) is reshuffles.
+    void rebuild(int omens, int graces, bool reshuffles, const HandTable &table,
+                 const Random &random);
+    // The cards not yet dealt, counted as composition() counts them.
+    CardCounts undealt() const;
 };
 
 // The random source the game uses: uniform, seeded from the clock at each call site's request.

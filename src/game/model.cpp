@@ -165,6 +165,10 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
     const int room = GetI(line, u'#');
     QString text = GetS(line, u'M');
     if (room != chatRoom) return;
+    const std::optional<GameCommand> command = decode(text);
+    // A client saying that it is still there changes no table, nor the repeat filter: its host
+    // reads it (see SeatWatch).
+    if (command && command->kind == CommandKind::Present) return;
     if (m_view) m_view->commandArrived(text);
     if (text == sPrior1) return;
 
@@ -175,7 +179,6 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
         const QByteArray &before;
         ~Restore() { pending = before; }
     } restore{m_pending, pendingBefore};
-    const std::optional<GameCommand> command = decode(text);
     if (command) {
         const GameCommand &c = *command;
         switch (c.kind) {
@@ -255,6 +258,8 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             if (sentence.contains(QStringLiteral("game is starting"))) iToAct = 0;
             break;
         }
+        case CommandKind::Present:
+            break;
         case CommandKind::Unknown:
             placeBalls(c.text);
             break;
@@ -633,6 +638,26 @@ ApplyOutcome GameModel::newGame() {
     hands[GameOn] = 1;
     sendACard(GameOn);
     return outcome;
+}
+
+ApplyOutcome GameModel::announce(const QString &sentence) {
+    ApplyOutcome outcome;
+    const OutcomeScope scope(m_out, outcome);
+    logged([&](GameLog &log) { log.spoken(sentence); });
+    say(sentence);
+    submit(encode(GameCommand::speak(sentence)));
+    return outcome;
+}
+
+void GameModel::takeOverDeal(int omens, int graces) {
+    state.iOmens = omens;
+    state.iGraces = graces;
+    state.bDealer = true;
+    bDraw4 = false;
+    // A rivalry game of two or more rebuilds the deck whenever it runs out; the others run
+    // through it once.
+    deck.rebuild(omens, graces, state.bRivalry && state.iPlayers > 1, hands,
+                 m_random ? m_random : clockSeededRandom());
 }
 
 ApplyOutcome GameModel::endGame() {

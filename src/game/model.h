@@ -202,6 +202,11 @@ public:
     ApplyOutcome newGame();
     // Ends the game from this client, as End Game does.
     ApplyOutcome endGame();
+    // A sentence for the whole room: said and logged here, and sent to be said everywhere.
+    ApplyOutcome announce(const QString &sentence);
+    // This client deals from now on, for a dealer that left: the deck is made again from the
+    // mode's cards (Omen decks and Grace sets) that no hand, harvest place or pile holds.
+    void takeOverDeal(int omens, int graces);
 
     // Places a seat keeps filled: 5, or 6 right after playing an Omen 6; one less with bDraw4.
     int handSize() const;

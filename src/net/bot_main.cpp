@@ -28,6 +28,8 @@ const char *const kUsage =
     "  --pace MS            the pause before each action (default 1200)\n"
     "  --level LEVEL        easy, normal or hard (default hard)\n"
     "  --seed N             the seed of its choices and of the deck it deals (default: the clock)\n"
+    "  --gone-after S       a seat silent this long has left: the computer plays it when it is\n"
+    "                       to act, until its person is back (default 60)\n"
     "  --new-game MODE      at seat 0: deal and start a game of MODE, one of rivalry4,\n"
     "                       rivalry3, rivalry2, coop2, solitaire\n"
     "  --verbose            print what is spoken\n"
@@ -162,6 +164,8 @@ private:
         client.dealer = options.newGame >= 0;
         // The relay link ticks as the window's does, faster for a fast pace.
         client.tickMs = std::clamp(options.pace, 50, 250);
+        // A seat it stands in for is played at its own pace.
+        client.standInPaceMs = options.pace;
         if (client.dealer) {
             auto generator = std::make_shared<std::mt19937_64>(seed ^ 0x9e3779b97f4a7c15ULL);
             client.random = [generator](int n) {
@@ -210,7 +214,9 @@ private:
     // One action per beat, after the pause; the client's ticks read the game's lines between.
     void beat() {
         if (m_leaving || !m_client.running()) return;
-        if (m_won && m_options.newGame >= 0) {
+        // The dealer, or the client that took the deal over, ends the game after its victory.
+        const bool dealer = m_client.model.state.bDealer;
+        if (m_won && dealer) {
             // The dealer ends the game a little after the victory.
             if (++m_afterVictory * m_tickMs >= 3000) endGame();
             return;
@@ -218,7 +224,7 @@ private:
         // A room where nothing has happened for a long while during a game has lost a line
         // (a relay that went away can take some with it): the dealer sends the board and cards
         // again, and with them whose turn it is.
-        if (m_options.newGame >= 0 && m_client.model.state.bGameOn && m_lastLine.isValid() &&
+        if (dealer && m_client.model.state.bGameOn && m_lastLine.isValid() &&
             m_lastLine.elapsed() > std::max(10000, 10 * m_tickMs) && !m_player.busy()) {
             m_client.submit(m_client.model.answerCatchUp());
             m_lastLine.start();

@@ -86,6 +86,16 @@ bool takeClientOption(const QString &option, const ArgumentWalk::Take &take,
         }
         return true;
     }
+    if (option == QStringLiteral("--gone-after")) {
+        if (!take(value)) return true;
+        bool ok = false;
+        const double seconds = value.toDouble(&ok);
+        if (!ok || seconds < 1 || seconds > 3600)
+            error = QStringLiteral("--gone-after must be 1 to 3600 seconds, not %1").arg(value);
+        else
+            client.goneMs = qint64(seconds * 1000);
+        return true;
+    }
     if (option == QStringLiteral("--name")) {
         if (take(value)) client.name = value;
         return true;

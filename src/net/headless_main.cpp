@@ -19,6 +19,8 @@ const char *const kUsage =
     "  --room 50|51         the room to join (default 50)\n"
     "  --seat N             0 Yellow, 1 Blue, 2 Red, 3 Green, 5 spectator (default 5)\n"
     "  --name NAME          the name shown for the seat\n"
+    "  --gone-after S       a seat silent this long has left: the computer plays it when it is\n"
+    "                       to act, and the deal passes on (default 60)\n"
     "  --dealer             deal: answer requests for cards, harvests and the board\n"
     "  --new-game           at seat 0 as the dealer: start a game once joined\n"
     "  --verbose            print what is spoken and whose turn it is\n"

@@ -36,7 +36,10 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
         m_problems << message;
         emit problem(message);
     };
-    link.rejoined = [this] { catchUp(); };
+    link.rejoined = [this] {
+        m_keeper->rejoined();
+        catchUp();
+    };
     link.queueFull = [this](const QString &line) {
         const QString message =
             QStringLiteral("the queue for the relay is full; not sent: ") + line;
@@ -46,17 +49,33 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
 
     m_connection = new RelayConnection(m_options.resolveHost, this);
     m_connection->setAddress(m_options.relay);
+    SeatKeeper::Hooks hooks;
+    hooks.publish = [this](const ApplyOutcome &outcome) {
+        submit(outcome);
+        report(outcome);
+    };
+    hooks.relayHeard = [this] {
+        return m_connection->reach() == RelayConnection::Reach::Reachable &&
+               m_connection->silentMs() < SeatKeeper::kDeafMs;
+    };
+    hooks.relay = [this] { return m_connection->address(); };
+    m_keeper = new SeatKeeper(model, link, std::move(hooks), m_options.standIn, this);
+    m_keeper->setGoneMs(m_options.goneMs);
+    m_keeper->setPaceMs(m_options.standInPaceMs);
     m_timer.setInterval(m_options.tickMs);
     connect(&m_timer, &QTimer::timeout, this, &HeadlessClient::tick);
 }
 
 HeadlessClient::~HeadlessClient() {
     if (!m_leaving && m_timer.isActive()) leave();
+    delete m_keeper; // before the model and the link it reads
+    m_keeper = nullptr;
 }
 
 void HeadlessClient::start() {
     m_connection->service();
     m_timer.start();
+    m_keeper->start();
 }
 
 void HeadlessClient::tick() {
@@ -73,6 +92,7 @@ void HeadlessClient::tick() {
 void HeadlessClient::leave() {
     m_leaving = true;
     m_timer.stop();
+    m_keeper->stop();
     try {
         link.leave();
     } catch (...) {
@@ -81,6 +101,11 @@ void HeadlessClient::leave() {
 }
 
 void HeadlessClient::dispatch(const QString &line) {
+    m_keeper->heard(line);
+    // A client saying it is there is no news of the game.
+    if (const std::optional<GameCommand> c = decode(GetS(line, u'M'));
+        c && c->kind == CommandKind::Present)
+        return;
     const ApplyOutcome outcome = model.receive(link, line);
     report(outcome);
 }

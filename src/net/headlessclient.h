@@ -4,6 +4,7 @@
 #include "game/model.h"
 #include "net/relayaddress.h"
 #include "net/relayconnection.h"
+#include "net/seatkeeper.h"
 
 #include <QObject>
 #include <QTimer>
@@ -27,6 +28,12 @@ struct HeadlessOptions {
     Deck::Random random;
     // Looks up the relay's name; empty: the system's resolver.
     HostResolver resolveHost;
+    // How long a seat may be silent before a computer player takes it over (see SeatKeeper),
+    // and the pause before each action of that player.
+    qint64 goneMs = 60000;
+    int standInPaceMs = 1200;
+    // This client is itself a computer player standing in for a person who left.
+    bool standIn = false;
 };
 
 class HeadlessClient : public QObject {
@@ -38,6 +45,7 @@ public:
     GameModel model;
     RelayLink link;
     RelayConnection *connection() const { return m_connection; }
+    SeatKeeper *keeper() const { return m_keeper; }
 
     // Starts ticking: the first tick joins the room and announces this client.
     void start();
@@ -72,6 +80,7 @@ private:
 
     HeadlessOptions m_options;
     RelayConnection *m_connection = nullptr;
+    SeatKeeper *m_keeper = nullptr;
     QTimer m_timer;
     QStringList m_problems;
     int m_asksBefore = 0;

@@ -29,6 +29,8 @@ private slots:
     void shuffleIsUniform_data();
     void shuffleIsUniform();
     void clockSeededSourceCoversItsRange();
+    void rebuildLeavesOutWhatIsHeld_data();
+    void rebuildLeavesOutWhatIsHeld();
 };
 
 void DeckTest::composition_data() {
@@ -137,6 +139,62 @@ void DeckTest::clockSeededSourceCoversItsRange() {
     }
     for (int count : seen)
         QVERIFY(count > 800 && count < 1200);
+}
+
+void DeckTest::rebuildLeavesOutWhatIsHeld_data() {
+    QTest::addColumn<int>("omens");
+    QTest::addColumn<int>("graces");
+    QTest::addColumn<bool>("reshuffles");
+    QTest::addColumn<int>("remaining"); // slot 40
+    QTest::addColumn<int>("expected");  // cards the rebuilt deck holds
+    // 118 cards; the table below holds 8 of them (hands, harvest, the pile's top).
+    QTest::newRow("rivalry, some left") << 2 << 1 << true << 40 << 40;
+    QTest::newRow("rivalry, run out") << 2 << 1 << true << 0 << 0;
+    QTest::newRow("rivalry, more than can be left") << 2 << 1 << true << 200 << 110;
+    // 52 cards, dealt through once.
+    QTest::newRow("cooperation") << 1 << 0 << false << 17 << 17;
+    QTest::newRow("cooperation, all but the held") << 1 << 0 << false << 44 << 44;
+}
+
+// A dealer that lost its deck rebuilds it from the table: no card is in two places (a hand, the
+// harvest, the pile's top and the deck together hold at most the mode's copies of each), the
+// deck holds what slot 40 says, and the deal starts from its top.
+void DeckTest::rebuildLeavesOutWhatIsHeld() {
+    QFETCH(int, omens);
+    QFETCH(int, graces);
+    QFETCH(bool, reshuffles);
+    QFETCH(int, remaining);
+    QFETCH(int, expected);
+    HandTable table{};
+    table[1] = 10;
+    table[2] = 10;
+    table[3] = 5;
+    table[7] = 25; // a hero card taken into a hand: never in the deck
+    table[13] = 1;
+    table[19] = 9;
+    table[25] = 5; // the harvest
+    table[26] = 7;
+    table[31] = graces > 0 ? -23 : 3; // the pile's top, face down for a Strike
+    table[Remaining] = remaining;
+    Deck deck;
+    deck.iDeal = 12;
+    deck.rebuild(omens, graces, reshuffles, table, clockSeededRandom());
+    QCOMPARE(deck.iMaxCards, expected);
+    QCOMPARE(deck.iDeal, 0);
+    QCOMPARE(deck.remaining(), expected);
+    QCOMPARE(deck.bShuffle, reshuffles);
+    Deck::CardCounts held = deck.undealt();
+    for (int slot = 1; slot <= 28; ++slot)
+        if (table[size_t(slot)] > 0 && table[size_t(slot)] <= 24)
+            ++held[size_t(table[size_t(slot)])];
+    ++held[size_t(std::abs(table[31]))];
+    const Deck::CardCounts mode = Deck::composition(omens, graces);
+    for (int card = 1; card <= 24; ++card)
+        QVERIFY2(held[size_t(card)] <= mode[size_t(card)], qPrintable(QString::number(card)));
+    if (expected == 118 - 8 || expected == 52 - 8) {
+        // Everything not held is back: the counts are the mode's exactly.
+        QCOMPARE(held, mode);
+    }
 }
 
 QTEST_APPLESS_MAIN(DeckTest)

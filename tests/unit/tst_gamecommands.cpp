@@ -1,4 +1,5 @@
 #include "game/commands.h"
+#include "game/presence.h"
 
 #include <QTest>
 
@@ -65,6 +66,8 @@ private slots:
     void listsReadTwiceReadAlike_data();
     void listsReadTwiceReadAlike();
     void malformedNumbersThrowWhenUsed();
+    void presenceIsNoBallToAnEarlierVersion_data();
+    void presenceIsNoBallToAnEarlierVersion();
 };
 
 void GameCommandsTest::decodeCommand_data() {
@@ -270,6 +273,34 @@ void GameCommandsTest::malformedNumbersThrowWhenUsed() {
     const QList<ListEntry> entries = decodeList(QStringLiteral("40=3,1=99999999999,"));
     QCOMPARE(valueOrThrow(entries.at(0)), 3);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, valueOrThrow(entries.at(1)));
+}
+
+void GameCommandsTest::presenceIsNoBallToAnEarlierVersion_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("a seat") << 1;
+    QTest::newRow("Green, standing in for Yellow and Red, dealing") << (8 | 16 | 64 | 256 | 512);
+    QTest::newRow("every bit") << 0x7ff;
+    QTest::newRow("Yellow dealing four Omen decks and four Grace sets")
+        << (1 | presence::kDeals | presence::deckBits(4, 4));
+    QTest::newRow("nothing") << 0;
+}
+
+// A presence line reads back as itself; a client of the earlier version knows a command by its
+// first letter only and hands one it does not know, whole, to the ball list reader: there every
+// item must be a number it can read (one it cannot is an error that skips the line) and none
+// may name a ball and a cell.
+void GameCommandsTest::presenceIsNoBallToAnEarlierVersion() {
+    QFETCH(int, mask);
+    const QString text = encode(GameCommand::present(mask));
+    QCOMPARE(decode(text), GameCommand::present(mask));
+    const QList<ListEntry> read = decodeList(text);
+    QVERIFY(!read.isEmpty());
+    for (const ListEntry &e : read) {
+        QVERIFY2(!e.malformed, qPrintable(text));
+        QVERIFY2(e.key < 1 || e.key > 16 || e.value < 1 || e.value > 108, qPrintable(text));
+    }
+    // The letter is no command of the earlier version (a b c h m n r s).
+    QVERIFY(!QStringLiteral("abchmnrs").contains(text.at(1)));
 }
 
 QTEST_GUILESS_MAIN(GameCommandsTest)

@@ -81,7 +81,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
         text += "Room=" + QByteArray::number(options.room) + '\n';
         quint16 port = options.relayPort ? options.relayPort : m_relay.port;
         if (options.loss > 0 || options.delayMs > 0 || options.jitterMs > 0 ||
-            options.doubled > 0) {
+            options.doubled > 0 || options.cuttable) {
             entry->proxy = std::make_unique<LossyProxy>(m_relay.port, options.loss, options.seed);
             entry->proxy->delayMs = options.delayMs;
             entry->proxy->jitterMs = options.jitterMs;
@@ -97,6 +97,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
             QFile::link(options.assetDir + u'/' + QLatin1String(folder),
                         entry->dir.filePath(QLatin1String(folder)));
     ClientServices services;
+    services.goneMs = options.goneMs;
     services.speech = std::make_unique<RecordingSpeech>(entry->speech);
     services.sound = std::make_unique<RecordingSoundPlayer>(std::make_shared<RecordLog>());
     if (options.deckSeed != 0) {

@@ -57,6 +57,10 @@ struct ClientOptions {
     // The relay's port on 127.0.0.1 (0: the harness's relay), for a client that is to find no
     // relay there.
     quint16 relayPort = 0;
+    // Behind a line (without loss unless said) that a test can cut.
+    bool cuttable = false;
+    // How long a seat may be silent before the computer plays it.
+    qint64 goneMs = 60000;
 };
 
 class Harness {
