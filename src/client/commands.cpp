@@ -29,6 +29,7 @@ void TfrmChat::Submit(const QString &text) {
 
 void TfrmChat::DoMessage(const QString &line) {
     model.applyMessage(line, link.room(), link.linesAfterThoseRead());
+    if (keeper) keeper->lineApplied(line);
 }
 
 void TfrmChat::RefreshBoard(int n) {

@@ -27,7 +27,9 @@ void TfrmChat::connectRelay() {
     link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
     link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
     link.logException = [this](const QString &message) { LogException(message); };
-    link.rejoined = [this] { catchUp(); };
+    link.rejoined = [this] {
+        if (!keeper || !keeper->rejoined()) catchUp();
+    };
     link.queueFull = [this](const QString &line) { queueRefused(line); };
 
     relayConnection = new RelayConnection(m_services.resolveHost, this);

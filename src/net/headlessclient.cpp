@@ -1,8 +1,11 @@
 #include "net/headlessclient.h"
 
 #include "game/commands.h"
+#include "game/platform.h"
 #include "game/tagged.h"
 #include "game/text.h"
+
+#include <QDir>
 
 namespace omens {
 
@@ -12,8 +15,29 @@ namespace {
 constexpr int kDealerCatchUpMs = 3000;
 } // namespace
 
+QString defaultStateDir() {
+    const QString beside = executableFolder();
+    return chooseUserFolders(
+               beside, folderWritable(beside),
+               xdgUserFolders(QProcessEnvironment::systemEnvironment(), QDir::homePath()))
+        .state;
+}
+
 HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
-    : QObject(parent), model(options.random), link(options.room), m_options(std::move(options)) {
+    : QObject(parent), model(options.random), link(options.room),
+      keeper(model, options.stateDir,
+             GameKeeper::Hooks{[this](const ApplyOutcome &outcome) {
+                                   model.submitThrough(link, outcome);
+                                   report(outcome);
+                               },
+                               [this] { return link.room(); },
+                               [this](const QString &message) {
+                                   m_problems << message;
+                                   emit problem(message);
+                               },
+                               {},
+                               [this](bool kept) { emit dealTaken(kept); }}),
+      m_options(std::move(options)) {
     AppState &state = model.state;
     state.iSeat = m_options.seat;
     state.iMySeat = m_options.seat >= 0 && m_options.seat <= 3 ? m_options.seat : 0;
@@ -36,7 +60,9 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
         m_problems << message;
         emit problem(message);
     };
-    link.rejoined = [this] { catchUp(); };
+    link.rejoined = [this] {
+        if (!keeper.rejoined()) catchUp();
+    };
     link.queueFull = [this](const QString &line) {
         const QString message =
             QStringLiteral("the queue for the relay is full; not sent: ") + line;
@@ -55,6 +81,7 @@ HeadlessClient::~HeadlessClient() {
 }
 
 void HeadlessClient::start() {
+    keeper.resumeSaved();
     m_connection->service();
     m_timer.start();
 }
@@ -81,7 +108,13 @@ void HeadlessClient::leave() {
 }
 
 void HeadlessClient::dispatch(const QString &line) {
+    // A line that does not read still leaves what it applied before the error.
+    struct Kept {
+        GameKeeper &keeper;
+        ~Kept() { keeper.changed(); }
+    } kept{keeper};
     const ApplyOutcome outcome = model.receive(link, line);
+    keeper.lineApplied(line);
     report(outcome);
 }
 
@@ -97,6 +130,7 @@ void HeadlessClient::catchUp() {
             if (m_leaving || model.iAsksAnswered != asked) return;
             const ApplyOutcome outcome = model.answerCatchUp();
             model.submitThrough(link, outcome);
+            keeper.changed();
             report(outcome);
         });
     } else {
@@ -112,6 +146,7 @@ bool HeadlessClient::newGame() {
     link.Send(25, AddI(link.room(), u'#'));
     const ApplyOutcome outcome = model.newGame();
     model.submitThrough(link, outcome);
+    keeper.changed();
     report(outcome);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/gamekeeper.h"
 #include "game/link.h"
 #include "game/model.h"
 #include "net/relayaddress.h"
@@ -27,7 +28,13 @@ struct HeadlessOptions {
     Deck::Random random;
     // Looks up the relay's name; empty: the system's resolver.
     HostResolver resolveHost;
+    // Where the running game is kept on disk (empty: it is not kept).
+    QString stateDir;
 };
+
+// The state folder of a program without a window: beside the executable in a build (a folder
+// it may write), otherwise the user's ($XDG_STATE_HOME/omens-and-graces/). Ends with a separator.
+QString defaultStateDir();
 
 class HeadlessClient : public QObject {
     Q_OBJECT
@@ -37,6 +44,7 @@ public:
 
     GameModel model;
     RelayLink link;
+    GameKeeper keeper;
     RelayConnection *connection() const { return m_connection; }
 
     // Starts ticking: the first tick joins the room and announces this client.
@@ -52,7 +60,10 @@ public:
     bool newGame();
 
     // Sends what a player's action on the model (a card played, a piece moved, ...) submits.
-    void submit(const ApplyOutcome &outcome) { model.submitThrough(link, outcome); }
+    void submit(const ApplyOutcome &outcome) {
+        model.submitThrough(link, outcome);
+        keeper.changed();
+    }
     // Ends the game from this client, as End Game does.
     void endGame() { submit(model.endGame()); }
 
@@ -64,6 +75,8 @@ signals:
     void applied(const omens::ApplyOutcome &outcome);
     // Something went wrong that the window would log.
     void problem(const QString &message);
+    // This client took up the deal of the game under way (kept: with the deck it kept on disk).
+    void dealTaken(bool kept);
 
 private:
     void dispatch(const QString &line);
