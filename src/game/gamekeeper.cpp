@@ -102,6 +102,8 @@ bool GameKeeper::rejoined() {
 }
 
 void GameKeeper::lineApplied(const QString &line) {
+    // Only this room's lines are the room's answer.
+    if (!m_hooks.room || GetS(line, u'#').isEmpty() || GetI(line, u'#') != m_hooks.room()) return;
     const std::optional<GameCommand> command = decode(GetS(line, u'M'));
     if (!command) return;
     const QString sender = GetS(line, u'E');
