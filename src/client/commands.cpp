@@ -30,6 +30,7 @@ void TfrmChat::Submit(const QString &text) {
 void TfrmChat::DoMessage(const QString &line) {
     if (seatKeeper) seatKeeper->heard(line);
     model.applyMessage(line, link.room(), link.linesAfterThoseRead());
+    if (keeper) keeper->lineApplied(line);
 }
 
 void TfrmChat::RefreshBoard(int n) {

@@ -25,7 +25,7 @@ void TfrmChat::updateComputerPlayers() {
         if (computerPlayers->marks[size_t(seat)] && seatPlayed(seat, state.iPlayers))
             wanted[size_t(seat)] = ComputerPlayers::Player{
                 state.sNames[size_t(seat)], RelayAddress{state.sRelayHost, state.iRelayPort},
-                link.room(), computerPlayers->pace};
+                link.room(), computerPlayers->pace, state.sStateDir};
     const bool heard = relayConnection && relayConnection->heard() &&
                        relayConnection->silentMs() < kRecentlyHeardMs;
     computerPlayers->update(wanted, heard);

@@ -199,6 +199,7 @@ void ComputerPlayers::startPlayer(int seat, const Player &player) {
                           QString::number(player.pace)};
     // In the "=" form a name may begin with a dash; an empty one leaves the seat's own.
     if (!player.name.isEmpty()) arguments << QStringLiteral("--name=") + player.name;
+    if (!player.stateDir.isEmpty()) arguments << QStringLiteral("--state-dir=") + player.stateDir;
     process->setArguments(arguments);
     connect(process, &QProcess::finished, this,
             [this, process, seat](int code, QProcess::ExitStatus status) {

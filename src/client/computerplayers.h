@@ -27,6 +27,7 @@ public:
         RelayAddress relay;
         int room = 50;
         int pace = 1200;
+        QString stateDir; // where it keeps its running game (the window's own state folder)
         friend bool operator==(const Player &, const Player &) = default;
     };
     // One entry per seat; none for a seat the computer does not play.

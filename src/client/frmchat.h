@@ -4,6 +4,7 @@
 #include "game/appstate.h"
 #include "game/awards.h"
 #include "game/deck.h"
+#include "game/gamekeeper.h"
 #include "game/geometry.h"
 #include "game/link.h"
 #include "game/model.h"
@@ -506,6 +507,14 @@ private:
     int m_awardPos = -1; // the winning pair of a victory not yet counted, or -1
     int m_awardBonus = 0;
     bool m_shown = false;
+
+public:
+    // The running game on disk, and the deal taken up again at the Yellow seat (from the first
+    // show on).
+    std::unique_ptr<GameKeeper> keeper;
+
+private:
+    void startKeeper();
 };
 
 } // namespace omens

@@ -132,10 +132,43 @@ void TfrmChat::FormShow() {
     // would count it as away.
     if (m_services.ownRelay)
         computerPlayers->ensureRelay(RelayAddress{state.sRelayHost, state.iRelayPort});
+    startKeeper();
     tmrChat->start();
     seatKeeper->start();
     FormResize();
     pnlTopResize();
+}
+
+void TfrmChat::startKeeper() {
+    GameKeeper::Hooks hooks;
+    // The model's commands went out through the view as they were made.
+    hooks.submit = [](const ApplyOutcome &) {};
+    hooks.room = [this] { return link.room(); };
+    hooks.log = [this](const QString &message) {
+        LogException(QStringLiteral("TfrmChat.keeper Exception: ") + message);
+    };
+    hooks.awardPending = [this] { return bAwardPending; };
+    hooks.dealt = [this](bool) {
+        // The game this client deals is its own to end, and its victory its own to count
+        // unless it was counted already.
+        iNewGameState = 1;
+        btnNewGame->setText(QStringLiteral("End Game"));
+        if (!bBlockSpeak) bAwardPending = true;
+        lblSelect->hide();
+    };
+    hooks.dealtElsewhere = [this] { return seatKeeper && seatKeeper->dealsElsewhere(); };
+    keeper = std::make_unique<GameKeeper>(model, state.sStateDir, hooks);
+    const std::optional<SavedGame> saved = keeper->resumeSaved();
+    if (!saved) return;
+    bAwardPending = saved->awardPending;
+    if (saved->victoryDecided && saved->awardPending) {
+        // Closed between the victory and its count: it is counted now, once.
+        const Victory victory =
+            decideVictory(countTemples(balls), state.bRivalry, state.iPlayers, hands[Remaining]);
+        m_awardPos = victory.pos;
+        m_awardBonus = std::min(victory.bonus, 5);
+        WriteAward();
+    }
 }
 
 void TfrmChat::closeEvent(QCloseEvent *event) {
@@ -158,6 +191,7 @@ void TfrmChat::FormClose() {
     if (medPlay) medPlay->stop();
     // A victory announced but not yet counted is counted now.
     if (m_awardPos >= 0) WriteAward();
+    if (keeper) keeper->flush();
     try {
         link.leave();
     } catch (...) {

@@ -29,7 +29,7 @@ void TfrmChat::connectRelay() {
     link.logException = [this](const QString &message) { LogException(message); };
     link.rejoined = [this] {
         if (seatKeeper) seatKeeper->rejoined();
-        catchUp();
+        if (!keeper || !keeper->rejoined()) catchUp();
     };
     link.queueFull = [this](const QString &line) { queueRefused(line); };
 

@@ -88,6 +88,7 @@ AwardCounts TfrmChat::WriteAward() {
     // Only the client that started the game counts it, and only under names of the players.
     if (pos < 0 || !bAwardPending || state.sNames[0] == QStringLiteral("Yellow")) return awards;
     bAwardPending = false;
+    if (keeper) keeper->changed();
     for (int index : {pos, pos + 2, pos + 4}) {
         awards.victory[index] += 1;
         awards.bonus[index] += m_awardBonus;

@@ -50,6 +50,7 @@ void TfrmChat::View::commandArrived(const QString &command) {
 
 void TfrmChat::View::namesChanged() {
     w.SetNames();
+    if (w.keeper) w.keeper->changed();
 }
 
 void TfrmChat::View::logChanged() {
@@ -61,6 +62,7 @@ void TfrmChat::View::modeEntered(int mode) {
 }
 
 void TfrmChat::View::cardsPlaced() {
+    if (w.keeper) w.keeper->changed();
     const AppState &state = w.state;
     const HandTable &hands = w.hands;
     if (state.iSeat >= 0 && state.iSeat <= 3) {
@@ -165,6 +167,7 @@ void TfrmChat::View::pieceMoving(const BallChange &change) {
 
 void TfrmChat::View::ballsPlaced() {
     w.LocateBalls();
+    if (w.keeper) w.keeper->changed();
 }
 
 bool TfrmChat::View::victoryShown() const {

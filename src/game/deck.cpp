@@ -36,7 +36,9 @@ void Deck::shuffle(const HandTable &hands, const Random &random) {
             std::swap(cards[i], cards[j]);
         }
     }
-    for (int slot = kFirstSlot; slot <= kLastHandSlot; ++slot) {
+    // The harvest's places count as held too: a deck that runs out while a harvest is dealt
+    // would otherwise deal its first cards a second time.
+    for (int slot = kFirstSlot; slot <= HarvestLast; ++slot) {
         const int held = hands[slot];
         if (held <= 0) continue;
         for (int l = 1; l <= iMaxCards; ++l) {

@@ -24,8 +24,8 @@ public:
     // cards 11..24 once. Both counts are limited to 0..4.
     void SetupDeck(int omens, int graces);
     // Two passes of swaps with uniformly drawn partners over the deck, then one copy of each card
-    // held in hands (slots 1..24 of the slot table, entry 0 unused) is taken out; the deal starts
-    // again.
+    // held in hands or harvest places (slots 1..28 of the slot table, entry 0 unused) is taken
+    // out; the deal starts again.
     void shuffle(const HandTable &hands, const Random &random);
     int remaining() const { return iMaxCards - iDeal; }
 

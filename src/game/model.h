@@ -8,6 +8,7 @@
 #include "game/modes.h"
 #include "game/moves.h"
 #include "game/pilerules.h"
+#include "game/savedgame.h"
 #include "game/slots.h"
 #include "game/steps.h"
 
@@ -198,6 +199,27 @@ public:
     ApplyOutcome refreshBoard(int n);
     // The dealer that came back sends the current board and cards by itself.
     ApplyOutcome answerCatchUp();
+    // --- A game taken up again (see SavedGame and GameKeeper)
+    // The running game as this client would keep it on disk.
+    SavedGame savedGame(int room) const;
+    // Takes up a saved game: the tables, names, setup values and turn; the deck at the dealer
+    // (who deals only once it takes up the deal). The view is told as if the tables arrived.
+    void resume(const SavedGame &game);
+    // The Yellow seat that came back asks for the board and cards: another seat sends them, as
+    // the dealer would.
+    ApplyOutcome answerDealerBack();
+    // Asks the dealer (or whoever answers) for the current board and cards.
+    ApplyOutcome askForBoard();
+    // This client becomes the dealer of the game under way: the deck is the given one when it
+    // fits the tables (no card both held and still to deal), otherwise rebuilt from the cards
+    // nobody holds; then the board and cards go out whole, with whose turn it is. False, and
+    // nothing done, while no game runs. kept says which deck it took.
+    bool takeUpDeal(const std::optional<Deck> &saved, bool *kept = nullptr);
+    // The Omen decks and Grace sets the running game must have been dealt from, as far as the
+    // tables tell: the own setup values when they fit what is held, otherwise the preset of the
+    // same players and rivalry, with more decks where the hands hold more copies.
+    void inferDecks();
+
     // Sets up and deals a new game from this (Yellow, dealing) client, as New Game does.
     ApplyOutcome newGame();
     // Ends the game from this client, as End Game does.

@@ -78,6 +78,8 @@ public:
     bool pulsed(int seat) const { return seat >= 0 && seat < 4 && m_senders[size_t(seat)].pulse; }
     // The dealer was heard within the time (or an earlier-version Yellow, who may be dealing).
     bool dealerPresent(qint64 now) const;
+    // Another client said within the time that it deals.
+    bool dealerHeard(qint64 now) const { return recent(m_dealer, now); }
     // The Omen decks and Grace sets of the dealer's deck as it last said them; 0 decks when it
     // never did.
     std::pair<int, int> dealersDeck() const { return m_deck; }

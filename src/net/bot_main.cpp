@@ -25,6 +25,9 @@ const char *const kUsage =
     "  --relay HOST[:PORT]  the relay to play through (default 127.0.0.1:5500)\n"
     "  --room 50|51         the room to join (default 50)\n"
     "  --name NAME          the name shown for the seat\n"
+    "  --state-dir DIR      where the running game is kept, to be taken up after a restart\n"
+    "                       (default: beside the program in a build, else\n"
+    "                       $XDG_STATE_HOME/omens-and-graces)\n"
     "  --pace MS            the pause before each action (default 1200)\n"
     "  --level LEVEL        easy, normal or hard (default hard)\n"
     "  --seed N             the seed of its choices and of the deck it deals (default: the clock)\n"
@@ -32,6 +35,8 @@ const char *const kUsage =
     "                       to act, until its person is back (default 60)\n"
     "  --new-game MODE      at seat 0: deal and start a game of MODE, one of rivalry4,\n"
     "                       rivalry3, rivalry2, coop2, solitaire\n"
+    "  --graces N           with --new-game: the Grace sets in the deck, 0 to 4\n"
+    "                       (default: the mode's)\n"
     "  --verbose            print what is spoken\n"
     "  --help               print this and exit\n"
     "  --version            print the version and exit\n";
@@ -47,6 +52,7 @@ struct Options {
     quint64 seed = 0;
     bool seeded = false;
     int newGame = -1; // the preset, -1 for none
+    int graces = -1;  // the Grace sets of a new game, -1 for the preset's
     bool seatGiven = false;
     bool verbose = false;
     bool help = false;
@@ -90,6 +96,12 @@ Options parse(const QStringList &arguments) {
                 o.seed = value.toULongLong(&ok);
                 o.seeded = ok;
                 if (!ok) o.error = QStringLiteral("--seed must be a number, not %1").arg(value);
+            } else if (arg == QStringLiteral("--graces")) {
+                if (!take(value)) return true;
+                bool ok = false;
+                o.graces = value.toInt(&ok);
+                if (!ok || o.graces < 0 || o.graces > 4)
+                    o.error = QStringLiteral("--graces must be 0 to 4, not %1").arg(value);
             } else if (arg == QStringLiteral("--new-game")) {
                 if (!take(value)) return true;
                 o.newGame = int(kModeNames.indexOf(value));
@@ -108,6 +120,8 @@ Options parse(const QStringList &arguments) {
         o.error = QStringLiteral("--seat is required");
     else if (o.newGame >= 0 && o.client.seat != 0)
         o.error = QStringLiteral("--new-game needs --seat 0");
+    else if (o.graces >= 0 && o.newGame < 0)
+        o.error = QStringLiteral("--graces needs --new-game");
     return o;
 }
 
@@ -125,6 +139,11 @@ public:
             std::fprintf(stderr, "omens-bot: %s\n", qPrintable(message));
         });
         connect(&m_client, &omens::HeadlessClient::applied, this, &Bot::applied);
+        connect(&m_client, &omens::HeadlessClient::dealTaken, this, [this](bool kept) {
+            if (!m_options.verbose) return;
+            std::printf("dealing again: the deck %s\n", kept ? "kept" : "rebuilt");
+            std::fflush(stdout);
+        });
         if (options.newGame >= 0) {
             const omens::GameMode &mode = omens::kPresets[size_t(options.newGame)];
             omens::AppState &state = m_client.model.state;
@@ -133,6 +152,7 @@ public:
             state.iGraces = mode.graces;
             state.bHeroes = mode.heroes;
             state.bRivalry = mode.rivalry;
+            if (options.graces >= 0) state.iGraces = options.graces;
             // Observed through the applied signal: Yellow begins.
             omens::whenAnnounced(m_client, [this] { m_client.newGame(); });
         }
@@ -162,11 +182,12 @@ private:
     static omens::HeadlessOptions clientOptions(const Options &options, quint64 seed) {
         omens::HeadlessOptions client = options.client;
         client.dealer = options.newGame >= 0;
+        if (client.stateDir.isEmpty()) client.stateDir = omens::defaultStateDir();
         // The relay link ticks as the window's does, faster for a fast pace.
         client.tickMs = std::clamp(options.pace, 50, 250);
         // A seat it stands in for is played at its own pace.
         client.standInPaceMs = options.pace;
-        if (client.dealer) {
+        if (client.dealer || client.seat == 0) {
             auto generator = std::make_shared<std::mt19937_64>(seed ^ 0x9e3779b97f4a7c15ULL);
             client.random = [generator](int n) {
                 return int(std::uniform_int_distribution<int>(0, n - 1)(*generator));

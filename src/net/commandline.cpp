@@ -1,5 +1,7 @@
 #include "net/commandline.h"
 
+#include "game/platform.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -98,6 +100,15 @@ bool takeClientOption(const QString &option, const ArgumentWalk::Take &take,
     }
     if (option == QStringLiteral("--name")) {
         if (take(value)) client.name = value;
+        return true;
+    }
+    if (option == QStringLiteral("--state-dir")) {
+        if (take(value)) {
+            if (value.isEmpty())
+                error = QStringLiteral("--state-dir needs a folder");
+            else
+                client.stateDir = withSeparator(value);
+        }
         return true;
     }
     return false;

@@ -22,9 +22,9 @@ public:
     static QString walk(const QStringList &arguments, const Handler &handler, QString &error);
 };
 
-// The options every relay client takes: --relay, --room, --name and --gone-after (how long a
-// seat may be silent before a computer player takes it over); --seat is checked against
-// the seats given. True when the option was one of them (error set when its value is bad).
+// The options every relay client takes: --relay, --room, --name, --state-dir and --gone-after
+// (how long a seat may be silent before a computer player takes it over); --seat is checked
+// against the seats given. True when the option was one of them (error set when its value is bad).
 bool takeClientOption(const QString &option, const ArgumentWalk::Take &take,
                       HeadlessOptions &client, QString &error, const QList<int> &seats);
 

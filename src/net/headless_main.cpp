@@ -21,6 +21,9 @@ const char *const kUsage =
     "  --name NAME          the name shown for the seat\n"
     "  --gone-after S       a seat silent this long has left: the computer plays it when it is\n"
     "                       to act, and the deal passes on (default 60)\n"
+    "  --state-dir DIR      where the running game is kept, to be taken up after a restart\n"
+    "                       (default: beside the program in a build, else\n"
+    "                       $XDG_STATE_HOME/omens-and-graces)\n"
     "  --dealer             deal: answer requests for cards, harvests and the board\n"
     "  --new-game           at seat 0 as the dealer: start a game once joined\n"
     "  --verbose            print what is spoken and whose turn it is\n"
@@ -84,7 +87,9 @@ int main(int argc, char *argv[]) {
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("omens-headless"));
-    omens::HeadlessClient client(options.client);
+    omens::HeadlessOptions clientOptions = options.client;
+    if (clientOptions.stateDir.isEmpty()) clientOptions.stateDir = omens::defaultStateDir();
+    omens::HeadlessClient client(clientOptions);
 
     // SIGINT and SIGTERM: leave the room, so the relay and the others hear it, then end.
     omens::leaveOnSignals(app, [&client] { client.leave(); });

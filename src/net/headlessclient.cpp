@@ -1,8 +1,11 @@
 #include "net/headlessclient.h"
 
 #include "game/commands.h"
+#include "game/platform.h"
 #include "game/tagged.h"
 #include "game/text.h"
+
+#include <QDir>
 
 namespace omens {
 
@@ -12,8 +15,30 @@ namespace {
 constexpr int kDealerCatchUpMs = 3000;
 } // namespace
 
+QString defaultStateDir() {
+    const QString beside = executableFolder();
+    return chooseUserFolders(
+               beside, folderWritable(beside),
+               xdgUserFolders(QProcessEnvironment::systemEnvironment(), QDir::homePath()))
+        .state;
+}
+
 HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
-    : QObject(parent), model(options.random), link(options.room), m_options(std::move(options)) {
+    : QObject(parent), model(options.random), link(options.room),
+      keeper(model, options.stateDir,
+             GameKeeper::Hooks{[this](const ApplyOutcome &outcome) {
+                                   model.submitThrough(link, outcome);
+                                   report(outcome);
+                               },
+                               [this] { return link.room(); },
+                               [this](const QString &message) {
+                                   m_problems << message;
+                                   emit problem(message);
+                               },
+                               {},
+                               [this](bool kept) { emit dealTaken(kept); },
+                               [this] { return m_seatKeeper && m_seatKeeper->dealsElsewhere(); }}),
+      m_options(std::move(options)) {
     AppState &state = model.state;
     state.iSeat = m_options.seat;
     state.iMySeat = m_options.seat >= 0 && m_options.seat <= 3 ? m_options.seat : 0;
@@ -37,8 +62,8 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
         emit problem(message);
     };
     link.rejoined = [this] {
-        m_keeper->rejoined();
-        catchUp();
+        m_seatKeeper->rejoined();
+        if (!keeper.rejoined()) catchUp();
     };
     link.queueFull = [this](const QString &line) {
         const QString message =
@@ -59,23 +84,24 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
                m_connection->silentMs() < SeatKeeper::kDeafMs;
     };
     hooks.relay = [this] { return m_connection->address(); };
-    m_keeper = new SeatKeeper(model, link, std::move(hooks), m_options.standIn, this);
-    m_keeper->setGoneMs(m_options.goneMs);
-    m_keeper->setPaceMs(m_options.standInPaceMs);
+    m_seatKeeper = new SeatKeeper(model, link, std::move(hooks), m_options.standIn, this);
+    m_seatKeeper->setGoneMs(m_options.goneMs);
+    m_seatKeeper->setPaceMs(m_options.standInPaceMs);
     m_timer.setInterval(m_options.tickMs);
     connect(&m_timer, &QTimer::timeout, this, &HeadlessClient::tick);
 }
 
 HeadlessClient::~HeadlessClient() {
     if (!m_leaving && m_timer.isActive()) leave();
-    delete m_keeper; // before the model and the link it reads
-    m_keeper = nullptr;
+    delete m_seatKeeper; // before the model and the link it reads
+    m_seatKeeper = nullptr;
 }
 
 void HeadlessClient::start() {
+    keeper.resumeSaved();
     m_connection->service();
     m_timer.start();
-    m_keeper->start();
+    m_seatKeeper->start();
 }
 
 void HeadlessClient::tick() {
@@ -92,7 +118,7 @@ void HeadlessClient::tick() {
 void HeadlessClient::leave() {
     m_leaving = true;
     m_timer.stop();
-    m_keeper->stop();
+    m_seatKeeper->stop();
     try {
         link.leave();
     } catch (...) {
@@ -101,12 +127,18 @@ void HeadlessClient::leave() {
 }
 
 void HeadlessClient::dispatch(const QString &line) {
-    m_keeper->heard(line);
+    m_seatKeeper->heard(line);
     // A client saying it is there is no news of the game.
     if (const std::optional<GameCommand> c = decode(GetS(line, u'M'));
         c && c->kind == CommandKind::Present)
         return;
+    // A line that does not read still leaves what it applied before the error.
+    struct Kept {
+        GameKeeper &keeper;
+        ~Kept() { keeper.changed(); }
+    } kept{keeper};
     const ApplyOutcome outcome = model.receive(link, line);
+    keeper.lineApplied(line);
     report(outcome);
 }
 
@@ -122,6 +154,7 @@ void HeadlessClient::catchUp() {
             if (m_leaving || model.iAsksAnswered != asked) return;
             const ApplyOutcome outcome = model.answerCatchUp();
             model.submitThrough(link, outcome);
+            keeper.changed();
             report(outcome);
         });
     } else {
@@ -137,6 +170,7 @@ bool HeadlessClient::newGame() {
     link.Send(25, AddI(link.room(), u'#'));
     const ApplyOutcome outcome = model.newGame();
     model.submitThrough(link, outcome);
+    keeper.changed();
     report(outcome);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/gamekeeper.h"
 #include "game/link.h"
 #include "game/model.h"
 #include "net/relayaddress.h"
@@ -34,7 +35,13 @@ struct HeadlessOptions {
     int standInPaceMs = 1200;
     // This client is itself a computer player standing in for a person who left.
     bool standIn = false;
+    // Where the running game is kept on disk (empty: it is not kept).
+    QString stateDir;
 };
+
+// The state folder of a program without a window: beside the executable in a build (a folder
+// it may write), otherwise the user's ($XDG_STATE_HOME/omens-and-graces/). Ends with a separator.
+QString defaultStateDir();
 
 class HeadlessClient : public QObject {
     Q_OBJECT
@@ -44,8 +51,9 @@ public:
 
     GameModel model;
     RelayLink link;
+    GameKeeper keeper;
     RelayConnection *connection() const { return m_connection; }
-    SeatKeeper *keeper() const { return m_keeper; }
+    SeatKeeper *seatKeeper() const { return m_seatKeeper; }
 
     // Starts ticking: the first tick joins the room and announces this client.
     void start();
@@ -60,7 +68,10 @@ public:
     bool newGame();
 
     // Sends what a player's action on the model (a card played, a piece moved, ...) submits.
-    void submit(const ApplyOutcome &outcome) { model.submitThrough(link, outcome); }
+    void submit(const ApplyOutcome &outcome) {
+        model.submitThrough(link, outcome);
+        keeper.changed();
+    }
     // Ends the game from this client, as End Game does.
     void endGame() { submit(model.endGame()); }
 
@@ -72,6 +83,8 @@ signals:
     void applied(const omens::ApplyOutcome &outcome);
     // Something went wrong that the window would log.
     void problem(const QString &message);
+    // This client took up the deal of the game under way (kept: with the deck it kept on disk).
+    void dealTaken(bool kept);
 
 private:
     void dispatch(const QString &line);
@@ -80,7 +93,7 @@ private:
 
     HeadlessOptions m_options;
     RelayConnection *m_connection = nullptr;
-    SeatKeeper *m_keeper = nullptr;
+    SeatKeeper *m_seatKeeper = nullptr;
     QTimer m_timer;
     QStringList m_problems;
     int m_asksBefore = 0;

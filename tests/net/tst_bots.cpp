@@ -1,10 +1,12 @@
 // Computer players as separate programs, playing through the real relay.
+#include "conservation.h"
 #include "harness.h"
 
 #include "game/cells.h"
 #include "net/headlessclient.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ struct Bot {
     QByteArray out;
     std::unique_ptr<LossyProxy> proxy;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QTemporaryDir stateDir; // its running game is kept here, not beside the program
 
     void start(quint16 relayPort, const Line &line, int seat, const QStringList &more) {
         proxy = std::make_unique<LossyProxy>(relayPort, line.loss, quint32(100 + seat));
@@ -41,7 +44,8 @@ struct Bot {
             QStringLiteral(OMENS_BOT_EXE),
             QStringList{QStringLiteral("--seat"), QString::number(seat), QStringLiteral("--relay"),
                         QStringLiteral("127.0.0.1:%1").arg(proxy->port()), QStringLiteral("--pace"),
-                        QStringLiteral("0"), QStringLiteral("--verbose")} +
+                        QStringLiteral("0"), QStringLiteral("--verbose"),
+                        QStringLiteral("--state-dir"), stateDir.path()} +
                 more);
     }
     // The last table line it printed ("cards: " or "balls: ").
@@ -146,9 +150,19 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
     HeadlessClient watcher(watching);
     int turns = 0;
     bool victory = false;
+    QString cardsWrong; // the first turn at which a card was in two places
+    int lastTurn = 0;
     connect(&watcher, &HeadlessClient::applied, this, [&](const ApplyOutcome &outcome) {
         if (outcome.turnShown != 0) ++turns;
         victory = victory || outcome.victory.has_value();
+        // Checked as the turn passes to the next seat (no card is on its way then), in a
+        // four-player rivalry: two Omen decks and a Grace set.
+        const bool passed = outcome.turnShown != 0 && outcome.turnShown != lastTurn;
+        if (outcome.turnShown != 0) lastTurn = outcome.turnShown;
+        if (passed && cardsWrong.isEmpty() && watcher.model.hands[GameOn] == 1)
+            if (const QString wrong = conservationProblem(watcher.model.hands, 2, 1);
+                !wrong.isEmpty())
+                cardsWrong = QStringLiteral("turn %1: %2").arg(turns).arg(wrong);
     });
     watcher.start();
 
@@ -196,6 +210,7 @@ void BotsTest::fourBotsPlayAWholeGameThroughALossyRelay() {
         QCOMPARE(bot->process->exitCode(), 0);
     }
     QVERIFY(!watcher.model.state.bGameOn);
+    QVERIFY2(cardsWrong.isEmpty(), qPrintable(cardsWrong));
     const QByteArray cards = watcher.model.cardPayload(kFirstSlot, kLastSlot).toUtf8();
     const QByteArray balls = watcher.model.ballPayload(1, kBallCount).toUtf8();
     for (size_t seat = 0; seat < bots.size(); ++seat) {

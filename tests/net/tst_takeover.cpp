@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,7 +32,8 @@ struct Bot {
         process->disconnect();
     }
 
-    void start(quint16 relayPort, int seat, const QStringList &more = {}) {
+    // stateDir: where it keeps the running game (a seat started again there takes it up).
+    void start(quint16 relayPort, int seat, const QString &stateDir, const QStringList &more = {}) {
         QObject::connect(process.get(), &QProcess::readyReadStandardOutput,
                          [this] { out += process->readAllStandardOutput(); });
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -39,7 +42,8 @@ struct Bot {
             QStringList{QStringLiteral("--seat"), QString::number(seat), QStringLiteral("--relay"),
                         QStringLiteral("127.0.0.1:%1").arg(relayPort), QStringLiteral("--pace"),
                         QStringLiteral("0"), QStringLiteral("--gone-after"),
-                        QString::number(kGoneSeconds), QStringLiteral("--verbose")} +
+                        QString::number(kGoneSeconds), QStringLiteral("--state-dir"), stateDir,
+                        QStringLiteral("--verbose")} +
                 more);
     }
     QByteArray table(const QByteArray &kind) const {
@@ -80,6 +84,8 @@ void TakeoverTest::aSeatThatIsLeftIsPlayed_data() {
     QTest::newRow("Red leaves for good") << 2 << false << "yellow";
     QTest::newRow("Red leaves and comes back") << 2 << true << "yellow";
     QTest::newRow("Yellow, the dealer, leaves for good") << 0 << false << "blue";
+    // Yellow, started again with its copy of the game, finds Blue dealing and leaves it to Blue.
+    QTest::newRow("Yellow, the dealer, leaves and comes back") << 0 << true << "blue";
 }
 
 // Four computer players start a four-player rivalry game through the real relay; a few turns in,
@@ -123,14 +129,15 @@ void TakeoverTest::aSeatThatIsLeftIsPlayed() {
     watcher.start();
 
     std::vector<std::unique_ptr<Bot>> bots;
+    std::array<QTemporaryDir, 4> stateDirs; // each seat's own, kept across a restart
     for (int seat = 0; seat < 4; ++seat)
         bots.push_back(std::make_unique<Bot>());
     for (int seat = 1; seat <= 3; ++seat)
-        bots[size_t(seat)]->start(net.relay().port, seat);
+        bots[size_t(seat)]->start(net.relay().port, seat, stateDirs[size_t(seat)].path());
     QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens3"); }, 30000));
     const QStringList dealing{QStringLiteral("--new-game"), QStringLiteral("rivalry4"),
                               QStringLiteral("--seed"), QStringLiteral("7")};
-    bots[0]->start(net.relay().port, 0, dealing);
+    bots[0]->start(net.relay().port, 0, stateDirs[0].path(), dealing);
     for (const auto &bot : bots)
         QVERIFY(bot->process->waitForStarted(20000));
 
@@ -166,7 +173,7 @@ void TakeoverTest::aSeatThatIsLeftIsPlayed() {
         QVERIFY(!victory);
         // Red's player starts again at its seat; the computer gives the seat back.
         bots[size_t(leaving)] = std::make_unique<Bot>();
-        bots[size_t(leaving)]->start(net.relay().port, leaving);
+        bots[size_t(leaving)]->start(net.relay().port, leaving, stateDirs[size_t(leaving)].path());
         QVERIFY(bots[size_t(leaving)]->process->waitForStarted(20000));
         const QString back = kNames[leaving] + QStringLiteral(" is back.");
         QVERIFY2(net.waitUntil([&] { return said.contains(back) || victory; }, 60000),
@@ -290,10 +297,11 @@ void TakeoverTest::anEarlierVersionIsNeverTakenOver() {
     });
     watcher.start();
     std::vector<std::unique_ptr<Bot>> bots;
+    std::array<QTemporaryDir, 4> stateDirs;
     for (int seat = 0; seat < 4; ++seat)
         bots.push_back(std::make_unique<Bot>());
-    bots[1]->start(net.relay().port, 1);
-    bots[3]->start(net.relay().port, 3);
+    bots[1]->start(net.relay().port, 1, stateDirs[1].path());
+    bots[3]->start(net.relay().port, 3, stateDirs[3].path());
     QProcess &red = *bots[2]->process;
     red.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     red.start(earlier, {QStringLiteral("--seat"), QStringLiteral("2"), QStringLiteral("--relay"),
@@ -302,7 +310,7 @@ void TakeoverTest::anEarlierVersionIsNeverTakenOver() {
     QVERIFY(red.waitForStarted(20000));
     QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens3"); }, 30000));
     QVERIFY(net.waitUntil([&] { return net.relay().readLog().contains("(Omens2"); }, 30000));
-    bots[0]->start(net.relay().port, 0,
+    bots[0]->start(net.relay().port, 0, stateDirs[0].path(),
                    {QStringLiteral("--new-game"), QStringLiteral("rivalry4"),
                     QStringLiteral("--seed"), QStringLiteral("5")});
     QVERIFY2(net.waitUntil([&] { return redTurns >= 4; }, 240000),

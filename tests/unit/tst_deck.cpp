@@ -81,19 +81,19 @@ void DeckTest::heldCardsAreTakenOutOnce() {
     hands[2] = 10;
     hands[7] = 21;
     hands[24] = 5;
-    hands[25] = 7;  // harvest slot: back in the deck
+    hands[25] = 7;  // a harvest card being dealt: held, as in a hand
     hands[31] = 16; // discard pile: back in the deck
     Deck deck;
     deck.iDeal = 40;
     deck.SetupDeck(2, 1);
     deck.shuffle(hands, clockSeededRandom());
-    QCOMPARE(deck.iMaxCards, 118 - 4);
+    QCOMPARE(deck.iMaxCards, 118 - 5);
     QCOMPARE(deck.iDeal, 0);
     const auto counts = countCards(deck);
     QCOMPARE(counts.at(10), 30);
     QCOMPARE(counts.count(21), size_t(0));
     QCOMPARE(counts.at(5), 7);
-    QCOMPARE(counts.at(7), 8);
+    QCOMPARE(counts.at(7), 7);
     QCOMPARE(counts.at(16), 1);
 }
 

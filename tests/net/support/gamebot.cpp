@@ -215,6 +215,10 @@ bool GameBot::playOmenTurn(int seat) {
         if (isOmen(card)) hand.push_back({place, card});
     }
     Plan plan = bestPlan(seat, hand);
+    if (plan.gain <= 0 && !useChooser) {
+        if (hand.empty()) return true; // nothing to play: the turn passes
+        return playCard(seat, hand.front().first);
+    }
     if (plan.gain <= 0) {
         // Nothing in the hand helps: the card chooser, as a player may use it.
         std::vector<std::pair<int, int>> any;

@@ -27,6 +27,11 @@ public:
 
     // Grace cards (11..24) to play once each along the way, in this order when possible.
     void playGraces(std::vector<int> cards) { m_graces = std::move(cards); }
+    // Without the card chooser a hand that holds nothing useful plays its first Omen anyway, so
+    // that no card is made that the deck did not deal.
+    bool useChooser = true;
+    // Turns already played before this player took over (a player started again mid-game).
+    void setTurnsPlayed(int turns) { m_turn = turns; }
     // Called after every turn with its number (from 1); a test may use a client operation there.
     std::function<void(int turn)> afterTurn;
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -38,6 +39,13 @@ bool RelayProcess::start(int holdMs, quint16 onPort) {
     return port != 0;
 }
 
+void RelayProcess::kill() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+    log += m_process.readAllStandardError();
+}
+
 const QByteArray &RelayProcess::readLog() {
     log += m_process.readAllStandardError();
     return log;
@@ -57,6 +65,20 @@ Harness::~Harness() {
     for (auto &entry : m_clients)
         entry->window->close();
     m_clients.clear();
+    m_crashed.clear();
+}
+
+QString Harness::crashClient(int i) {
+    std::unique_ptr<Entry> entry = std::move(m_clients.at(size_t(i)));
+    m_clients.erase(m_clients.begin() + i);
+    TfrmChat &window = *entry->window;
+    window.keeper.reset(); // what it kept on disk stays as it was
+    window.tmrChat->stop();
+    window.link.transmit = [](const QByteArray &) {};
+    window.hide();
+    const QString path = entry->path + u'/';
+    m_crashed.push_back(std::move(entry));
+    return path;
 }
 
 bool Harness::startRelay(int holdMs) {
@@ -71,7 +93,9 @@ bool Harness::restartRelay(int holdMs) {
 
 TfrmChat &Harness::addClient(const ClientOptions &options) {
     auto entry = std::make_unique<Entry>();
-    QFile settings(entry->dir.filePath(QStringLiteral("Inifile.ini")));
+    entry->path = options.baseDir.isEmpty() ? entry->dir.path() : QDir(options.baseDir).path();
+    const QDir base(entry->path);
+    QFile settings(base.filePath(QStringLiteral("Inifile.ini")));
     if (settings.open(QIODevice::WriteOnly)) {
         QByteArray text = "[Omens]\n";
         const char *const nickKeys[4] = {"Nick", "Nick1", "Nick2", "Nick3"};
@@ -95,7 +119,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
     if (!options.assetDir.isEmpty())
         for (const char *folder : {"Cards", "Rules", "Wav"})
             QFile::link(options.assetDir + u'/' + QLatin1String(folder),
-                        entry->dir.filePath(QLatin1String(folder)));
+                        base.filePath(QLatin1String(folder)));
     ClientServices services;
     services.goneMs = options.goneMs;
     services.speech = std::make_unique<RecordingSpeech>(entry->speech);
@@ -106,7 +130,7 @@ TfrmChat &Harness::addClient(const ClientOptions &options) {
             return std::uniform_int_distribution<int>(0, n - 1)(*generator);
         };
     }
-    entry->window = std::make_unique<TfrmChat>(entry->dir.path(), std::move(services));
+    entry->window = std::make_unique<TfrmChat>(entry->path, std::move(services));
     TfrmChat *window = entry->window.get();
     Entry *raw = entry.get();
     QObject::connect(window, &TfrmChat::submitted, window,

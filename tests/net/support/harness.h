@@ -23,6 +23,8 @@ public:
     bool start(int holdMs = 200, quint16 onPort = 0);
     // Stops it as a user would; its exit code, or -1.
     int stop();
+    // Ends it at once, as a power cut would (SIGKILL).
+    void kill();
     // Everything it has logged so far.
     const QByteArray &readLog();
     quint16 port = 0;
@@ -61,6 +63,9 @@ struct ClientOptions {
     bool cuttable = false;
     // How long a seat may be silent before the computer plays it.
     qint64 goneMs = 60000;
+    // The base folder of a client that ran before (crashClient's), for one started again there;
+    // empty: a fresh folder of its own.
+    QString baseDir{};
 };
 
 class Harness {
@@ -79,9 +84,13 @@ public:
     TfrmChat &addClient(const ClientOptions &options = {});
     TfrmChat &client(int i) { return *m_clients.at(size_t(i))->window; }
     int count() const { return int(m_clients.size()); }
+    // Client i's process ends at once, as if killed: no goodbye, nothing written on the way out.
+    // It leaves the list (the clients after it move up); its base folder is returned, kept for a
+    // client started again there.
+    QString crashClient(int i);
     // The lossy line in front of client i, or none.
     LossyProxy *proxy(int i) const { return m_clients.at(size_t(i))->proxy.get(); }
-    QString baseDir(int i) const { return m_clients.at(size_t(i))->dir.path() + u'/'; }
+    QString baseDir(int i) const { return m_clients.at(size_t(i))->path + u'/'; }
 
     // Lets the clocks run until the condition holds or the time is up.
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
@@ -102,6 +111,7 @@ public:
 private:
     struct Entry {
         QTemporaryDir dir;
+        QString path; // dir's, or the folder of a client that ran before
         std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
         QStringList submitted;
         QStringList received;
@@ -110,6 +120,7 @@ private:
     };
     RelayProcess m_relay;
     std::vector<std::unique_ptr<Entry>> m_clients;
+    std::vector<std::unique_ptr<Entry>> m_crashed;
 };
 
 // The commands without the requests for the current board and cards that a client sends by
