@@ -25,6 +25,7 @@ bool SeatWatch::heard(int senderSeat, std::optional<int> mask, qint64 now) {
         if (*mask >> (presence::kPlaysShift + b) & 1) m_played[size_t(b)] = now;
     if (*mask & presence::kDeals) {
         m_dealer = now;
+        if (*mask & presence::kTookDeal) m_dealTaken = now;
         const int omens = *mask >> presence::kOmensShift & 7;
         const int graces = *mask >> presence::kGracesShift & 7;
         if (omens >= 1 && omens <= 4 && graces <= 4) m_deck = {omens, graces};

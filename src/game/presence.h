@@ -78,8 +78,8 @@ public:
     bool pulsed(int seat) const { return seat >= 0 && seat < 4 && m_senders[size_t(seat)].pulse; }
     // The dealer was heard within the time (or an earlier-version Yellow, who may be dealing).
     bool dealerPresent(qint64 now) const;
-    // Another client said within the time that it deals.
-    bool dealerHeard(qint64 now) const { return recent(m_dealer, now); }
+    // Another client said within the time that it took the deal over from a dealer that left.
+    bool dealTakenOver(qint64 now) const { return recent(m_dealTaken, now); }
     // The Omen decks and Grace sets of the dealer's deck as it last said them; 0 decks when it
     // never did.
     std::pair<int, int> dealersDeck() const { return m_deck; }
@@ -99,6 +99,7 @@ private:
     std::array<Sender, 4> m_senders{};
     std::array<std::optional<qint64>, 4> m_played{}; // last heard played by its person
     std::optional<qint64> m_dealer;                  // the dealer last heard
+    std::optional<qint64> m_dealTaken;               // ... that took the deal over
     std::pair<int, int> m_deck{0, 0};
 };
 

@@ -74,6 +74,8 @@ void SeatKeeper::heard(const QString &line) {
         reset();
         m_watch.restart(now);
     }
+    if (mask && (*mask & presence::kDeals))
+        qCDebug(lcNet) << "seat" << senderSeat(line) << "says it deals" << Qt::hex << *mask;
     const bool news = m_watch.heard(senderSeat(line), mask, now);
     if (news && gameOn() && mySeat() >= 0 &&
         (m_lastNewsAnswer < 0 || now - m_lastNewsAnswer >= kNewsAnswerMs)) {

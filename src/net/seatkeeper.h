@@ -71,8 +71,8 @@ public:
     // The seats a computer plays here for a person who left.
     std::array<bool, 4> standingIn() const;
     bool tookDeal() const { return m_tookDeal; }
-    // Another client said lately that it deals.
-    bool dealsElsewhere() const { return m_watch.dealerHeard(m_clock.elapsed()); }
+    // Another client said lately that it took the deal over.
+    bool dealsElsewhere() const { return m_watch.dealTakenOver(m_clock.elapsed()); }
     const SeatWatch &watch() const { return m_watch; }
     // One round of the keeper's timer (tests may drive it).
     void tick();

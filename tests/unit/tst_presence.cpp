@@ -168,6 +168,13 @@ void PresenceTest::theDealPassesOnceAndStaysPassed() {
     SeatWatch::Self yellow = at(0, 2);
     yellow.deals = true;
     QVERIFY(!back.decide(yellow, now + 200).deal);
+    // A Yellow seat that has not taken up its deal yet learns the same, and only from a client
+    // that took the deal over: a dealer's word alone (its own earlier self) is none.
+    QVERIFY(back.dealTakenOver(now + 200));
+    QVERIFY(!back.dealTakenOver(now + 200 + kGone + 1));
+    SeatWatch plain(kGone);
+    plain.heard(2, plays(2) | kDeals, now);
+    QVERIFY(!plain.dealTakenOver(now + 100));
     // Blue, hearing the old dealer say it deals, keeps dealing.
     watch.heard(0, plays(0) | kDeals, now + 100);
     SeatWatch::Self blue = at(1, 2);

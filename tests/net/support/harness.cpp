@@ -74,6 +74,7 @@ QString Harness::crashClient(int i) {
     TfrmChat &window = *entry->window;
     window.keeper.reset(); // what it kept on disk stays as it was
     window.tmrChat->stop();
+    if (window.seatKeeper) window.seatKeeper->stop(); // a dead process says nothing more
     window.link.transmit = [](const QByteArray &) {};
     window.hide();
     const QString path = entry->path + u'/';
