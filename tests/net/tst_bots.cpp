@@ -1,6 +1,7 @@
 // Computer players as separate programs, playing through the real relay.
 #include "conservation.h"
 #include "harness.h"
+#include "printedtables.h"
 
 #include "game/cells.h"
 #include "net/headlessclient.h"
@@ -49,22 +50,8 @@ struct Bot {
                 more);
     }
     // The last table line it printed ("cards: " or "balls: ").
-    QByteArray table(const QByteArray &kind) const {
-        const qsizetype at = out.lastIndexOf(kind);
-        if (at < 0) return {};
-        return out.mid(at + kind.size(), out.indexOf('\n', at) - at - kind.size());
-    }
+    QByteArray table(const QByteArray &kind) const { return lastPrintedTable(out, kind); }
 };
-
-// Slot 33 (the turn) is emptied once a turn is shown, and 39 goes to 0 when the game ends.
-QByteArray withoutTurnAndGame(const QByteArray &cards) {
-    QByteArray kept;
-    for (const QByteArray &entry : cards.split(',')) {
-        if (entry.startsWith("33=") || entry.startsWith("39=") || entry.isEmpty()) continue;
-        kept += entry + ',';
-    }
-    return kept;
-}
 
 // What each player said last, for a game that stalled.
 QString lastWords(const std::vector<std::unique_ptr<Bot>> &bots) {

@@ -4,6 +4,7 @@
 #include "conservation.h"
 #include "gamebot.h"
 #include "harness.h"
+#include "printedtables.h"
 
 #include "game/awards.h"
 
@@ -59,22 +60,8 @@ struct BotProcess {
     }
     QString savedPath() const { return savedGamePath(stateDir.path() + u'/', 50, seat); }
     std::optional<SavedGame> saved() const { return readSavedGame(savedPath()); }
-    QByteArray table(const QByteArray &kind) const {
-        const qsizetype at = out.lastIndexOf(kind);
-        if (at < 0) return {};
-        return out.mid(at + kind.size(), out.indexOf('\n', at) - at - kind.size());
-    }
+    QByteArray table(const QByteArray &kind) const { return lastPrintedTable(out, kind); }
 };
-
-// Slot 33 (the turn) is emptied once a turn is shown, and 39 goes to 0 when the game ends.
-QByteArray withoutTurnAndGame(const QByteArray &cards) {
-    QByteArray kept;
-    for (const QByteArray &entry : cards.split(',')) {
-        if (entry.startsWith("33=") || entry.startsWith("39=") || entry.isEmpty()) continue;
-        kept += entry + ',';
-    }
-    return kept;
-}
 
 enum class Moment { OwnTurn, OtherTurn, Harvest };
 

@@ -1,6 +1,7 @@
 // A seat whose player left is played by the computer, and the deal passes on when the dealer
 // left: four computer players as separate programs through the real relay, one of them killed.
 #include "harness.h"
+#include "printedtables.h"
 
 #include "game/cells.h"
 #include "net/headlessclient.h"
@@ -46,22 +47,8 @@ struct Bot {
                         QStringLiteral("--verbose")} +
                 more);
     }
-    QByteArray table(const QByteArray &kind) const {
-        const qsizetype at = out.lastIndexOf(kind);
-        if (at < 0) return {};
-        return out.mid(at + kind.size(), out.indexOf('\n', at) - at - kind.size());
-    }
+    QByteArray table(const QByteArray &kind) const { return lastPrintedTable(out, kind); }
 };
-
-// Slot 33 (the turn) is emptied once a turn is shown, and 39 goes to 0 when the game ends.
-QByteArray withoutTurnAndGame(const QByteArray &cards) {
-    QByteArray kept;
-    for (const QByteArray &entry : cards.split(',')) {
-        if (entry.startsWith("33=") || entry.startsWith("39=") || entry.isEmpty()) continue;
-        kept += entry + ',';
-    }
-    return kept;
-}
 
 const QStringList kNames{QStringLiteral("yellow"), QStringLiteral("blue"), QStringLiteral("red"),
                          QStringLiteral("green")};
