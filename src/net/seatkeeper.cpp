@@ -19,12 +19,16 @@ constexpr int kTickMs = 250;
 // A client that arrives or comes back hears who is there at once, but not more than this often.
 constexpr qint64 kNewsAnswerMs = 1000;
 
-// The seat a line's identity tag names ("Omens2"), or -1.
-int senderSeat(const QString &line) {
-    const QString ident = GetS(line, u'E');
+// The seat an identity tag names ("Omens2"), or -1.
+int identSeat(const QString &ident) {
     if (!ident.startsWith(QStringLiteral("Omens")) || ident.size() != 6) return -1;
     const int seat = ident.at(5).digitValue();
     return seat >= 0 && seat <= 3 ? seat : -1;
+}
+
+// The seat a line's sender plays, or -1.
+int senderSeat(const QString &line) {
+    return identSeat(GetS(line, u'E'));
 }
 
 } // namespace
@@ -45,10 +49,7 @@ SeatKeeper::~SeatKeeper() {
 int SeatKeeper::mySeat() const {
     // The seat the client plays is the one its identity names: it stays while the hand shown is
     // another (a harvest handed out, a rival's hand viewed).
-    const QString &ident = m_model.state.sIdent;
-    if (!ident.startsWith(QStringLiteral("Omens")) || ident.size() != 6) return -1;
-    const int seat = ident.at(5).digitValue();
-    return seat >= 0 && seat <= 3 ? seat : -1;
+    return identSeat(m_model.state.sIdent);
 }
 
 bool SeatKeeper::gameOn() const {
