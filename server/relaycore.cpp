@@ -66,6 +66,7 @@ std::optional<RelayCore::Poll> RelayCore::parsePoll(const QByteArray &datagram) 
         if (!ok) return std::nullopt;
         poll.read = n;
     }
+    poll.onArrival = field(line, u'H') == 1;
     poll.queue = datagram.left(start);
     return poll;
 }
@@ -140,6 +141,8 @@ struct RelayCore::Client {
     qint64 lastToldAt = 0;   // when it was last sent anything at all
     bool lastResent = false; // it carried lines sent before: its round trip says nothing
 
+    // It reads every datagram as it comes (its last poll said so).
+    bool readsOnArrival = false;
     // A poll held back until lines arrive or its wait is over.
     bool holding = false;
     // Its wait is over and nothing came, but the poll is still unanswered: lines that come
@@ -266,14 +269,24 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         c->pollGap = c->pollGap < 0 ? gap : c->pollGap * 0.875 + gap * 0.125;
     }
     c->lastPollAt = nowMs;
+    c->readsOnArrival = poll.onArrival;
 
-    c->lingering = false;
-    if (c->holding) {
-        // Polls come faster than the wait: the held one goes unanswered and later ones are
-        // held for less.
-        c->holding = false;
-        ++c->quietPolls;
-        c->holdMs = int(std::min<qint64>(c->holdMs, (nowMs - c->heldSince) * 3 / 4));
+    if (poll.onArrival) {
+        // Its lines, sent between its ticks, leave the held poll where it is; an empty poll
+        // takes its place, with a whole wait.
+        if (poll.queue.isEmpty()) {
+            c->holding = false;
+            c->lingering = false;
+        }
+    } else {
+        c->lingering = false;
+        if (c->holding) {
+            // Polls come faster than the wait: the held one goes unanswered and later ones are
+            // held for less.
+            c->holding = false;
+            ++c->quietPolls;
+            c->holdMs = int(std::min<qint64>(c->holdMs, (nowMs - c->heldSince) * 3 / 4));
+        }
     }
 
     // The marker echoed names the last reply the client has read.
@@ -343,7 +356,13 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
     // A poll that carries lines is answered at once: its acknowledgement must be read before the
     // client polls again, maybe with a grown queue under the next K.
     if (!poll.queue.isEmpty() || !c->pending.empty()) {
+        const bool keepHeld = poll.onArrival && !poll.queue.isEmpty();
+        const bool held = c->holding, lingered = c->lingering;
         send(out, reply(*c, nowMs));
+        if (keepHeld) {
+            c->holding = held;
+            c->lingering = lingered;
+        }
     } else if (c->holdMs <= 0) {
         answerEmpty(*c, out);
     } else {
@@ -628,9 +647,9 @@ void RelayCore::sampleRoundTrip(Client &c, qint64 nowMs) {
 }
 
 qint64 RelayCore::resendAfter(const Client &c) const {
-    // Before anything is measured, a second. The client reads a reply at its tick only, so the
-    // wait is never below the gap between its polls.
-    const double gap = c.pollGap < 0 ? 250.0 : c.pollGap;
+    // Before anything is measured, a second. A client that reads a reply at its tick only
+    // shows it read at the poll after that, so the wait is never below the gap between its polls.
+    const double gap = c.readsOnArrival ? 0.0 : c.pollGap < 0 ? 250.0 : c.pollGap;
     const double wait =
         c.roundTrip < 0 ? 1000.0 : c.roundTrip + std::max(gap, 4 * c.roundTripDeviation);
     const qint64 bounded =

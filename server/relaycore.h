@@ -101,6 +101,12 @@ struct RelayDatagram {
 //   left unanswered (the client would take a reply line for an acknowledgement and hold back a
 //   freshly queued line for a tick), but lines that come before the next poll still answer it at
 //   once. One datagram per poll at most, within 8192 bytes.
+// - A client that reads every datagram as it comes (H in its polls) sends its lines at once, in a
+//   poll of their own between its ticks, and polls again after reading lines. For it, a poll
+//   that carries lines is answered at once and leaves the poll held before it in place (lines
+//   for it still go out as they come); an empty poll takes the held one's place without
+//   shortening the wait; and a reply is taken for lost once its round trip allows, without
+//   waiting for the gap between polls, since nothing waits for a tick to read it.
 class RelayCore {
 public:
     explicit RelayCore(const RelayLimits &limits = {});
@@ -159,6 +165,7 @@ private:
         QString echo;                // the marker the client returns, at most 4 characters
         QByteArray queue;            // the lines before the poll line, each with its line feed
         std::optional<quint64> read; // A: the last line read, from a client that numbers them
+        bool onArrival = false;      // H: the client reads each datagram as it comes
     };
     static std::optional<Poll> parsePoll(const QByteArray &datagram);
 

@@ -362,9 +362,10 @@ struct Propagation {
 
 // Commands from client A to client B through a fresh relay, each one timed from Submit at A to
 // the parsed line at B. B's ticks get a new phase before every sample so the two clocks meet at
-// every phase; loss > 0 puts a lossy proxy between each client and the relay.
+// every phase; loss > 0 puts a lossy proxy between each client and the relay. Immediate off
+// times the earlier clients, which send and read at their tick only.
 Propagation measurePropagation(const QString &relayProgram, const QString &holdMs, int tickMs,
-                               int samples, double loss, quint32 seed) {
+                               int samples, double loss, quint32 seed, bool immediate) {
     Propagation result;
     Relay relay;
     if (!relay.start(relayProgram, holdMs)) {
@@ -379,7 +380,7 @@ Propagation measurePropagation(const QString &relayProgram, const QString &holdM
         portA = proxyA->port();
         portB = proxyB->port();
     }
-    SocketClient a(portA, 50, tickMs), b(portB, 50, tickMs);
+    SocketClient a(portA, 50, tickMs, immediate), b(portB, 50, tickMs, immediate);
     if (!waitFor([&] { return a.announced() && b.announced(); }, 40 * tickMs + 5000)) {
         result.error = QStringLiteral("the clients could not announce themselves");
         return result;
@@ -561,11 +562,19 @@ int main(int argc, char *argv[]) {
         fail(QStringLiteral("the relay dropped lines (%1):\n").arg(dropped) +
              QString::fromUtf8(relay.log.right(600)));
 
+    // Each path beside the other, the earlier one first, so their ratio holds on a busy machine.
     progress("timing propagation without loss");
-    const Propagation clean = measurePropagation(relayProgram, hold, tickMs, samples, 0, 2024);
+    const Propagation cleanTick =
+        measurePropagation(relayProgram, hold, tickMs, samples, 0, 2024, false);
+    if (!cleanTick.error.isEmpty()) fail(cleanTick.error);
+    const Propagation clean = measurePropagation(relayProgram, hold, tickMs, samples, 0, 2024, true);
     if (!clean.error.isEmpty()) fail(clean.error);
     progress("timing propagation with loss");
-    const Propagation lossy = measurePropagation(relayProgram, hold, tickMs, samples, loss, 2025);
+    const Propagation lossyTick =
+        measurePropagation(relayProgram, hold, tickMs, samples, loss, 2025, false);
+    if (!lossyTick.error.isEmpty()) fail(lossyTick.error);
+    const Propagation lossy =
+        measurePropagation(relayProgram, hold, tickMs, samples, loss, 2025, true);
     if (!lossy.error.isEmpty()) fail(lossy.error);
 
     // The table.
@@ -602,12 +611,21 @@ int main(int argc, char *argv[]) {
             gameNote + QStringLiteral("; %1 commands, relay forwarded %2 lines")
                            .arg(table.commands)
                            .arg(forwarded));
+    const auto lossNote = [](const Propagation &run) {
+        return QStringLiteral("%1 of %2 datagrams lost")
+            .arg(run.datagramsLost)
+            .arg(run.datagramsLost + run.datagramsPassed);
+    };
+    const QString lossName = QStringLiteral("%1 % loss").arg(loss * 100, 0, 'f', 0);
     for (const auto &[name, run, conditions] :
-         {std::tuple{QStringLiteral("propagation, clean"), &clean, QStringLiteral("no loss")},
-          std::tuple{QStringLiteral("propagation, %1 % loss").arg(loss * 100, 0, 'f', 0), &lossy,
-                     QStringLiteral("%1 of %2 datagrams lost")
-                         .arg(lossy.datagramsLost)
-                         .arg(lossy.datagramsLost + lossy.datagramsPassed)}}) {
+         {std::tuple{QStringLiteral("propagation, clean"), &clean,
+                     QStringLiteral("no loss; sent at once, read on arrival")},
+          std::tuple{QStringLiteral("  at the tick only"), &cleanTick,
+                     QStringLiteral("no loss; earlier clients: sent and read at the tick")},
+          std::tuple{QStringLiteral("propagation, ") + lossName, &lossy,
+                     lossNote(lossy) + QStringLiteral("; sent at once, read on arrival")},
+          std::tuple{QStringLiteral("  at the tick only"), &lossyTick,
+                     lossNote(lossyTick) + QStringLiteral("; earlier clients")}}) {
         if (run->ms.empty()) continue;
         row(name,
             QStringLiteral("p50 %1 ms, p95 %2 ms")

@@ -14,6 +14,7 @@
 #include "game/slots.h"
 #include "game/steps.h"
 #include "net/relayconnection.h"
+#include "net/relaysession.h"
 #include "net/seatkeeper.h"
 
 #include <QColor>
@@ -128,10 +129,10 @@ public:
 
     // --- Relay transport (the protocol itself lives in `link`)
     void Send(int code, const QString &text = QString());
-    void tmrChatTimer();
     void cmbRoomClick();
     RelayLink link;
     // The relay's socket, its lookups and whether it answers.
+    RelaySession *relaySession = nullptr;
     RelayConnection *relayConnection = nullptr;
     // Keeps the seats of people who left played, and takes the deal over from a dealer who left.
     SeatKeeper *seatKeeper = nullptr;
@@ -423,7 +424,7 @@ public:
     int iRulePage = -1; // the page the viewer shows or showed last
     int iX = 0;         // where the last press on the page was, in the page's own pixels
 
-    QTimer *tmrChat = nullptr;
+    QTimer *tmrChat = nullptr; // the relay session's poll timer
     QUdpSocket *udpChat = nullptr;
 
     // Width of the bar between board and cards, and height of the title strip.

@@ -93,9 +93,6 @@ void TfrmChat::FormCreate() {
     state.sIdent = cutChars(QStringLiteral("Omens") + QString::number(state.iSeat), 16);
     link.restart();
     connectRelay();
-    tmrChat = new QTimer(this);
-    tmrChat->setInterval(250);
-    connect(tmrChat, &QTimer::timeout, this, &TfrmChat::tmrChatTimer);
     btnNewGame->setVisible(state.iSeat == 0);
     btnSetup->setVisible(state.iSeat == 0);
     // Qt paints widgets double-buffered already.
@@ -133,7 +130,7 @@ void TfrmChat::FormShow() {
     if (m_services.ownRelay)
         computerPlayers->ensureRelay(RelayAddress{state.sRelayHost, state.iRelayPort});
     startKeeper();
-    tmrChat->start();
+    relaySession->start();
     seatKeeper->start();
     FormResize();
     pnlTopResize();
@@ -192,6 +189,8 @@ void TfrmChat::FormClose() {
     // A victory announced but not yet counted is counted now.
     if (m_awardPos >= 0) WriteAward();
     if (keeper) keeper->flush();
+    // No tick, read or early send after this; the goodbye below is polled by the link itself.
+    relaySession->stop();
     try {
         link.leave();
     } catch (...) {
@@ -203,7 +202,6 @@ void TfrmChat::FormClose() {
     // No computer player, and no relay started for them, outlives the window.
     computerPlayers->shutdown();
     seatKeeper->stop();
-    tmrChat->stop();
     udpChat->disconnectFromHost();
     // A harvest being handed out borrows a seat of its own; the player's seat is kept.
     if (state.iSeat == kHarvestSeat && iHarvest >= 0 && iHarvest <= 3) state.iSeat = iHarvest;

@@ -1,6 +1,6 @@
-// The relay transport on the window's side: the poll timer, and what the player sees and hears of
-// the relay. The socket and its lookups are RelayConnection's; the protocol (queue,
-// acknowledgement, rooms) is RelayLink's.
+// The relay transport on the window's side: what the player sees and hears of the relay. The tick,
+// reading and sending are RelaySession's, the socket and its lookups RelayConnection's, the
+// protocol (queue, acknowledgement, rooms) RelayLink's.
 #include "client/frmchat.h"
 
 #include "client/chrome.h"
@@ -16,6 +16,8 @@ namespace omens {
 namespace {
 // How long "connected again" stays on the title strip.
 constexpr int kBackShownMs = 6000;
+// The poll tick; tests set the timer's interval.
+constexpr int kTickMs = 250;
 } // namespace
 
 void TfrmChat::connectRelay() {
@@ -33,8 +35,13 @@ void TfrmChat::connectRelay() {
     };
     link.queueFull = [this](const QString &line) { queueRefused(line); };
 
-    relayConnection = new RelayConnection(m_services.resolveHost, this);
+    relaySession = new RelaySession(link, m_services.resolveHost, kTickMs, this);
+    relayConnection = relaySession->connection();
+    tmrChat = relaySession->timer();
     udpChat = relayConnection->socket();
+    connect(relaySession, &RelaySession::ticked, this, [this] {
+        if (link.queued().isEmpty()) bQueueFullTold = false;
+    });
     connect(relayConnection, &RelayConnection::reachChanged, this, &TfrmChat::relayReachChanged);
     relayConnection->setAddress(RelayAddress{state.sRelayHost, state.iRelayPort});
     // An address connects now and a name's lookup starts now, not at the first tick.
@@ -113,20 +120,6 @@ void TfrmChat::mnuRelayClick() {
 
 void TfrmChat::Send(int code, const QString &text) {
     link.Send(code, text);
-}
-
-void TfrmChat::tmrChatTimer() {
-    // The timer is off while the tick runs, so a long tick never overlaps the next one.
-    tmrChat->stop();
-    relayConnection->service();
-    QString error;
-    const std::optional<QByteArray> datagram = relayConnection->read(error);
-    link.tick(datagram, error);
-    if (link.queued().isEmpty()) bQueueFullTold = false;
-    // After the link has read the reply: a relay that is back has asked it to announce itself,
-    // and that goes before whatever the news of its return starts.
-    relayConnection->tickDone(datagram.has_value());
-    if (!m_closing) tmrChat->start();
 }
 
 void TfrmChat::cmbRoomClick() {

@@ -92,6 +92,7 @@ void RelayLink::queue(int code, const QString &text) {
         return;
     }
     sOUT += line;
+    if (lineQueued) lineQueued();
 }
 
 // The batch the next poll carries: as many whole lines as fit one datagram. A batch sent and
@@ -114,10 +115,14 @@ qsizetype RelayLink::batchCap() const {
     return kMaxQueue - readTag().size();
 }
 
+// What the poll says of the reading: up to which line (A), and that datagrams are read as they
+// come (H).
 QString RelayLink::readTag() const {
-    return m_lineRead
-               ? QStringLiteral("<A>") + QString::number(*m_lineRead) + QStringLiteral("</A>")
-               : QString();
+    QString tag = m_lineRead ? QStringLiteral("<A>") + QString::number(*m_lineRead) +
+                                   QStringLiteral("</A>")
+                             : QString();
+    if (m_readsOnArrival) tag += QStringLiteral("<H>1</H>");
+    return tag;
 }
 
 void RelayLink::poll() {

@@ -36,6 +36,8 @@ public:
     std::function<void()> rejoined;
     // A line could not be queued: the queue is full (the relay has taken nothing for long).
     std::function<void(const QString &line)> queueFull;
+    // A line was queued: the owner may poll now rather than at the next tick.
+    std::function<void()> lineQueued;
 
     // Largest batch sent in one datagram; with the poll line the datagram stays within 8192
     // bytes. Lines beyond it wait for the next batch.
@@ -87,11 +89,16 @@ public:
     std::optional<quint64> linesRead() const { return m_lineRead; }
     // Message lines left alone because they had been read already.
     int repeatsSkipped() const { return m_repeatsSkipped; }
+    // The owner reads every datagram as it comes and sends lines between ticks: the polls say so,
+    // and a relay that understands keeps a poll of ours held meanwhile.
+    void setReadsOnArrival(bool on) { m_readsOnArrival = on; }
     // The room to join (50 or 51), before the first tick.
     void setRoom(int room);
 
     // What waits for the relay's acknowledgement, lines ended by a line feed.
     const QByteArray &queued() const { return sOUT; }
+    // Lines wait and no batch is on its way: a poll now would carry them as a new batch.
+    bool batchDue() const { return !sOUT.isEmpty() && iSent == 0 && who().online; }
     // Forgets what waits (tests use it to look at what one action queues).
     void dropQueued() {
         sOUT.clear();
@@ -155,6 +162,8 @@ private:
     std::optional<quint64> m_nextLine; // the number of the next line of the datagram being read
     int m_repeatsSkipped = 0;
     int m_forgetSigns = 0; // replies in a row that asked us to announce ourselves
+
+    bool m_readsOnArrival = false;
 
     QString m_sender;
     quint64 m_stamped = 0;

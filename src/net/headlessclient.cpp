@@ -54,7 +54,7 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
         return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};
     };
     link.transmit = [this](const QByteArray &datagram) {
-        if (m_connection) m_connection->send(datagram);
+        if (m_session) m_session->connection()->send(datagram);
     };
     link.dispatchMessage = [this](const QString &line) { dispatch(line); };
     link.logException = [this](const QString &message) {
@@ -72,52 +72,39 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
         emit problem(message);
     };
 
-    m_connection = new RelayConnection(m_options.resolveHost, this);
-    m_connection->setAddress(m_options.relay);
+    m_session = new RelaySession(link, m_options.resolveHost, m_options.tickMs, this);
+    m_session->setImmediate(m_options.immediate);
+    m_session->connection()->setAddress(m_options.relay);
     SeatKeeper::Hooks hooks;
     hooks.publish = [this](const ApplyOutcome &outcome) {
         submit(outcome);
         report(outcome);
     };
     hooks.relayHeard = [this] {
-        return m_connection->reach() == RelayConnection::Reach::Reachable &&
-               m_connection->silentMs() < SeatKeeper::kDeafMs;
+        const RelayConnection &c = *m_session->connection();
+        return c.reach() == RelayConnection::Reach::Reachable && c.silentMs() < SeatKeeper::kDeafMs;
     };
-    hooks.relay = [this] { return m_connection->address(); };
+    hooks.relay = [this] { return m_session->connection()->address(); };
     m_seatKeeper = new SeatKeeper(model, link, std::move(hooks), m_options.standIn, this);
     m_seatKeeper->setGoneMs(m_options.goneMs);
     m_seatKeeper->setPaceMs(m_options.standInPaceMs);
-    m_timer.setInterval(m_options.tickMs);
-    connect(&m_timer, &QTimer::timeout, this, &HeadlessClient::tick);
 }
 
 HeadlessClient::~HeadlessClient() {
-    if (!m_leaving && m_timer.isActive()) leave();
+    if (!m_leaving && m_session->running()) leave();
     delete m_seatKeeper; // before the model and the link it reads
     m_seatKeeper = nullptr;
 }
 
 void HeadlessClient::start() {
     keeper.resumeSaved();
-    m_connection->service();
-    m_timer.start();
+    m_session->start();
     m_seatKeeper->start();
-}
-
-void HeadlessClient::tick() {
-    // The timer is off while the tick runs, so a long tick never overlaps the next one.
-    m_timer.stop();
-    m_connection->service();
-    QString error;
-    const std::optional<QByteArray> datagram = m_connection->read(error);
-    link.tick(datagram, error);
-    m_connection->tickDone(datagram.has_value());
-    if (!m_leaving) m_timer.start();
 }
 
 void HeadlessClient::leave() {
     m_leaving = true;
-    m_timer.stop();
+    m_session->stop();
     m_seatKeeper->stop();
     try {
         link.leave();

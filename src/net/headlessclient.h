@@ -5,6 +5,7 @@
 #include "game/model.h"
 #include "net/relayaddress.h"
 #include "net/relayconnection.h"
+#include "net/relaysession.h"
 #include "net/seatkeeper.h"
 
 #include <QObject>
@@ -25,6 +26,9 @@ struct HeadlessOptions {
     // Deals: answers requests for cards, harvests and the current board and cards.
     bool dealer = false;
     int tickMs = 250;
+    // Lines leave at once and datagrams are read as they come (off: at the tick only, as the
+    // earlier version did).
+    bool immediate = true;
     // The deck's random source; empty: seeded from the clock at every shuffle.
     Deck::Random random;
     // Looks up the relay's name; empty: the system's resolver.
@@ -52,17 +56,15 @@ public:
     GameModel model;
     RelayLink link;
     GameKeeper keeper;
-    RelayConnection *connection() const { return m_connection; }
+    RelayConnection *connection() const { return m_session->connection(); }
+    RelaySession *session() const { return m_session; }
     SeatKeeper *seatKeeper() const { return m_seatKeeper; }
 
     // Starts ticking: the first tick joins the room and announces this client.
     void start();
     // Announces leaving and polls once more; the ticks stop.
     void leave();
-    bool running() const { return m_timer.isActive(); }
-
-    // One tick of the relay timer (tests may drive it).
-    void tick();
+    bool running() const { return m_session->running(); }
 
     // The dealer starts a game as New Game does at the Yellow seat; false elsewhere.
     bool newGame();
@@ -92,9 +94,8 @@ private:
     void report(const ApplyOutcome &outcome);
 
     HeadlessOptions m_options;
-    RelayConnection *m_connection = nullptr;
+    RelaySession *m_session = nullptr;
     SeatKeeper *m_seatKeeper = nullptr;
-    QTimer m_timer;
     QStringList m_problems;
     int m_asksBefore = 0;
     bool m_leaving = false;

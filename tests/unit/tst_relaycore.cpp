@@ -28,9 +28,10 @@ QByteArray message(const QByteArray &text, int room = 50) {
     return "<R>1</R><E>Omens0</E><#>" + QByteArray::number(room) + "</#><F>0</F><M>" + text +
            "</M>\n";
 }
-QByteArray pollLine(int k, const QString &marker) {
+QByteArray pollLine(int k, const QString &marker, bool onArrival = false) {
     return "<R>0</R><K>" + QByteArray::number(k) + "</K>" +
-           (marker.isEmpty() ? QByteArray() : "<L>" + marker.toLatin1() + "</L>") + "\r\n";
+           (marker.isEmpty() ? QByteArray() : "<L>" + marker.toLatin1() + "</L>") +
+           (onArrival ? "<H>1</H>" : "") + "\r\n";
 }
 
 // The game commands (M fields) of the message lines in a datagram, after its first line.
@@ -59,10 +60,11 @@ struct Peer {
     QString key;
     QString marker = QStringLiteral("10");
     std::vector<RelayDatagram> out = {};
+    bool onArrival = false; // says so in its polls (H)
 
     // Sends one datagram at time t; returns the replies addressed to this peer.
     QList<QByteArray> send(const QByteArray &queue, int k, qint64 t) {
-        out = core.handle(queue + pollLine(k, marker), key, t);
+        out = core.handle(queue + pollLine(k, marker, onArrival), key, t);
         return mine();
     }
     QList<QByteArray> mine() const { return to(out, key); }
@@ -99,6 +101,9 @@ public:
         int jitterMs = 0;
         // Clients of the version before line numbers: they never see S, and never say A.
         bool numbering = true;
+        // Clients that read each datagram as it comes and poll at once when lines wait or came,
+        // as the relay session drives them: none, all, or the first one added only.
+        enum class OnArrival { None, All, First } onArrival = OnArrival::None;
     };
     struct Node {
         QString key;
@@ -111,6 +116,10 @@ public:
         // For each line received: its own lines the client took for later than it.
         std::vector<QStringList> ownAfter;
         std::vector<int> submittedBefore; // and how many it had submitted by then
+        bool onArrival = false;
+        bool ticked = false;
+        bool pollAgain = false;
+        qint64 lastTick = -1000;
     };
 
     explicit SimNet(const Options &o) : opt(o), core(limitsFor(o)), random(o.seed) {}
@@ -127,6 +136,9 @@ public:
         n->key = key;
         n->nextTick = phase;
         n->link = std::make_unique<RelayLink>(room);
+        n->onArrival = opt.onArrival == Options::OnArrival::All ||
+                       (opt.onArrival == Options::OnArrival::First && nodes.empty());
+        n->link->setReadsOnArrival(n->onArrival);
         Node *raw = n.get();
         n->link->client = [] {
             return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Player 1"), 0, 1400,
@@ -169,8 +181,22 @@ public:
             }
             if (const auto due = core.nextDeadline(); due && *due <= now) route(core.service(now));
             for (auto &n : nodes) {
+                if (n->onArrival) {
+                    for (; !n->socket.empty(); n->socket.pop_front()) {
+                        const QByteArray &d = n->socket.front();
+                        if (d.indexOf('\n') + 1 < d.size()) n->pollAgain = true;
+                        n->link->udpChatReceive(d);
+                    }
+                    // The early tick of the relay session.
+                    if (n->ticked && (n->link->batchDue() || n->pollAgain) &&
+                        now - n->lastTick >= kEarlyGapMs)
+                        n->nextTick = now;
+                }
                 if (n->nextTick > now) continue;
                 n->nextTick = now + opt.tickMs;
+                n->lastTick = now;
+                n->ticked = true;
+                n->pollAgain = false;
                 std::optional<QByteArray> d;
                 if (!n->socket.empty()) {
                     d = n->socket.front();
@@ -205,6 +231,7 @@ public:
         return {};
     }
 
+    static constexpr int kEarlyGapMs = 25;
     Options opt;
     RelayCore core;
     std::vector<std::unique_ptr<Node>> nodes;
@@ -273,6 +300,10 @@ private slots:
     void bounds();
     void exactlyOnce_data();
     void exactlyOnce();
+    void exactlyOnceOnArrival_data();
+    void exactlyOnceOnArrival();
+    void heldPollOfAClientReadingOnArrival_data();
+    void heldPollOfAClientReadingOnArrival();
     void resendsAreBounded();
 };
 
@@ -489,6 +520,44 @@ void RelayCoreTest::heldPoll() {
     QCOMPARE(core.client(kB)->holdMs, 30);
 }
 
+void RelayCoreTest::heldPollOfAClientReadingOnArrival_data() {
+    QTest::addColumn<bool>("onArrival");
+    QTest::addColumn<bool>("stillHeld");
+    QTest::addColumn<int>("resendMs");
+    // A client that reads at its tick: its line ends the wait, and a lost reply is resent no
+    // sooner than its polls come (a round trip of 250 ms measured at the join, then 250 ms).
+    QTest::newRow("reads at its tick") << false << false << 750;
+    // One that reads on arrival keeps its poll held, and a lost reply is resent after the round
+    // trip alone.
+    QTest::newRow("reads on arrival") << true << true << 375;
+}
+
+void RelayCoreTest::heldPollOfAClientReadingOnArrival() {
+    QFETCH(bool, onArrival);
+    QFETCH(bool, stillHeld);
+    QFETCH(int, resendMs);
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    b.onArrival = onArrival;
+    a.join(0);
+    b.join(0);
+    QCOMPARE(b.send({}, 1, 250).size(), 0);
+    QVERIFY(core.client(kB)->holding);
+    // B sends a line between its ticks: acknowledged at once.
+    const QList<QByteArray> ack = b.send(message("[speak=b]"), 2, 300);
+    QCOMPARE(ack.size(), 1);
+    QCOMPARE(GetI(replyLine(ack[0]), u'K'), 2);
+    b.read(ack[0]);
+    QCOMPARE(core.client(kB)->holding, stillHeld);
+    // A's line reaches B at once where its poll is still held.
+    a.send(message("[speak=a]"), 2, 320);
+    QCOMPARE(commands(to(a.out, kB).value(0)),
+             stillHeld ? QStringList({"[speak=a]"}) : QStringList());
+    // Its line did not shorten the wait of its later polls.
+    if (onArrival) QCOMPARE(core.client(kB)->holdMs, core.limits().holdMs);
+    QCOMPARE(core.client(kB)->resendMs, resendMs);
+}
+
 void RelayCoreTest::leaveAndExpiry() {
     RelayCore core;
     QStringList events;
@@ -681,6 +750,37 @@ void RelayCoreTest::exactlyOnce_data() {
                 << o;
         }
     }
+}
+
+// The same as the relay session sends and reads: at once, between the ticks.
+void RelayCoreTest::exactlyOnceOnArrival_data() {
+    QTest::addColumn<SimNet::Options>("options");
+    using OnArrival = SimNet::Options::OnArrival;
+    SimNet::Options o;
+    o.onArrival = OnArrival::All;
+    QTest::newRow("no loss") << o;
+    o.lossUp = o.lossDown = 0.2;
+    QTest::newRow("20% loss each way") << o;
+    o.onArrival = OnArrival::First;
+    QTest::newRow("20% loss, beside a client that reads at its tick") << o;
+    for (const int roundTrip : {0, 300, 1500}) {
+        for (const OnArrival who : {OnArrival::All, OnArrival::First}) {
+            o = SimNet::Options{};
+            o.onArrival = who;
+            o.delayMs = std::max(1, roundTrip / 2);
+            o.lossUp = o.lossDown = 0.1;
+            o.doubled = 0.05;
+            o.jitterMs = 200;
+            o.seed = quint32(roundTrip + 7);
+            QTest::addRow("round trip %d ms, loss, doubling, reordering%s", roundTrip,
+                          who == OnArrival::First ? ", beside a tick client" : "")
+                << o;
+        }
+    }
+}
+
+void RelayCoreTest::exactlyOnceOnArrival() {
+    exactlyOnce();
 }
 
 void RelayCoreTest::exactlyOnce() {

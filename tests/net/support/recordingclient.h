@@ -9,8 +9,8 @@ namespace omens::test {
 
 class RecordingClient : public SocketClient {
 public:
-    RecordingClient(quint16 relayPort, int room, int tickMs)
-        : SocketClient(relayPort, room, tickMs) {
+    RecordingClient(quint16 relayPort, int room, int tickMs, bool immediate = true)
+        : SocketClient(relayPort, room, tickMs, immediate) {
         onMessage = [this](const QString &command) { received << command; };
     }
     QStringList received;

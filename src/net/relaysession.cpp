@@ -1,0 +1,146 @@
+#include "net/relaysession.h"
+
+#include <QUdpSocket>
+
+namespace omens {
+
+namespace {
+// Datagrams read in one go; more wait for the next pass of the event loop, so a burst never
+// keeps the window from painting.
+constexpr int kReadsPerPass = 64;
+} // namespace
+
+// Counts the tick or read under way; the last one to end picks up what waited for it.
+class RelaySession::Busy {
+public:
+    explicit Busy(RelaySession &session) : m_session(session) { ++m_session.m_busy; }
+    ~Busy() {
+        if (--m_session.m_busy == 0) m_session.afterBusy();
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    RelaySession &m_session;
+};
+
+RelaySession::RelaySession(RelayLink &link, HostResolver resolver, int tickMs, QObject *parent)
+    : QObject(parent), m_link(link), m_connection(new RelayConnection(std::move(resolver), this)) {
+    m_timer.setInterval(tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &RelaySession::tick);
+    m_soon.setSingleShot(true);
+    connect(&m_soon, &QTimer::timeout, this, &RelaySession::sendNow);
+    connect(m_connection->socket(), &QUdpSocket::readyRead, this, &RelaySession::readArrived);
+    m_link.lineQueued = [this] { sendSoon(); };
+    m_link.setReadsOnArrival(m_immediate);
+    m_sinceTick.start();
+}
+
+void RelaySession::setImmediate(bool on) {
+    m_immediate = on;
+    m_link.setReadsOnArrival(on);
+    if (!on) m_soon.stop();
+}
+
+void RelaySession::start() {
+    m_stopped = false;
+    m_connection->service();
+    m_timer.start();
+}
+
+void RelaySession::stop() {
+    m_stopped = true;
+    m_timer.stop();
+    m_soon.stop();
+}
+
+void RelaySession::tick() {
+    if (m_busy) {
+        // The timer fired in an event loop run while a line was applied.
+        m_tickDue = true;
+        return;
+    }
+    // The timer is off while the tick runs, so a long tick never overlaps the next one.
+    m_timer.stop();
+    m_soon.stop();
+    {
+        Busy busy(*this);
+        m_connection->service();
+        QString error;
+        std::optional<QByteArray> datagram;
+        if (m_immediate)
+            readWaiting();
+        else
+            datagram = m_connection->read(error);
+        m_link.tick(datagram, error);
+        // After the link has read the reply: a relay that is back has asked it to announce
+        // itself, and that goes before whatever the news of its return starts.
+        m_connection->tickDone(datagram.has_value() || m_heardSinceTick);
+        m_heardSinceTick = false;
+        m_pollAgain = false;
+        m_ticked = true;
+        m_sinceTick.restart();
+        emit ticked();
+    }
+    if (!m_stopped) m_timer.start();
+}
+
+void RelaySession::readArrived() {
+    if (!m_immediate) return;
+    if (m_busy) {
+        m_readPending = true;
+        return;
+    }
+    // A stopped session reads what waits at its next tick.
+    if (!running()) return;
+    Busy busy(*this);
+    readWaiting();
+}
+
+void RelaySession::readWaiting() {
+    m_readPending = false;
+    for (int i = 0; i < kReadsPerPass; ++i) {
+        QString error;
+        const std::optional<QByteArray> datagram = m_connection->read(error);
+        if (!error.isEmpty()) m_link.udpChatReceive(std::nullopt, error);
+        if (!datagram) return;
+        m_heardSinceTick = true;
+        // Lines came (more than the reply line): they answered the poll the relay held for us.
+        if (datagram->indexOf('\n') + 1 < datagram->size()) m_pollAgain = true;
+        m_link.udpChatReceive(datagram);
+    }
+    m_readPending = true;
+}
+
+bool RelaySession::wantsToSend() const {
+    return m_immediate && m_ticked && !m_stopped && (m_link.batchDue() || m_pollAgain);
+}
+
+void RelaySession::sendSoon() {
+    if (!wantsToSend() || m_soon.isActive()) return;
+    // Not now: the rest of the action's lines are still to come in this pass of the loop.
+    m_soon.start(int(std::max<qint64>(0, kMinGapMs - m_sinceTick.elapsed())));
+}
+
+void RelaySession::sendNow() {
+    // Inside a tick or a read, its end sends; a stopped timer sends nothing.
+    if (m_busy || !running() || !wantsToSend()) return;
+    if (const qint64 left = kMinGapMs - m_sinceTick.elapsed(); left > 0) {
+        m_soon.start(int(left));
+        return;
+    }
+    tick();
+}
+
+void RelaySession::afterBusy() {
+    if (m_tickDue) {
+        m_tickDue = false;
+        QMetaObject::invokeMethod(this, &RelaySession::tick, Qt::QueuedConnection);
+        return;
+    }
+    if (m_readPending)
+        QMetaObject::invokeMethod(this, &RelaySession::readArrived, Qt::QueuedConnection);
+    sendSoon();
+}
+
+} // namespace omens

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "game/link.h"
+#include "net/relayconnection.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+// The relay link on its socket, driven as every client drives it: the poll tick (250 ms in the
+// window), what arrives read as soon as the socket has it, and a line queued sent at once
+// instead of at the next tick. The window, the headless client, the computer player and the test
+// clients all run one of these.
+//
+// Sent at once: the tick is run early, so its poll carries the line, and the next tick comes a
+// whole interval later. It is run early only when no batch waits for the relay's
+// acknowledgement (a batch is never grown on its way), and never within kMinGapMs of the last
+// tick, which keeps a client inside the relay's poll rate. Lines queued in one pass of the event
+// loop (all the commands of one action) go in one datagram.
+//
+// Read at once: every waiting datagram is read in order and handed to the link. Reading never
+// starts inside another read or a tick (a line being applied may run the event loop); it waits
+// for them to end. A datagram that brought lines used up the poll the relay held for us, so the
+// tick is run early then too: the relay always has a poll to answer the next lines with. The
+// polls say that this client reads on arrival (see RelayCore).
+//
+// Tick-only (immediate off) is the earlier client's way, kept for comparison: one datagram read
+// and one poll per tick.
+namespace omens {
+
+class RelaySession : public QObject {
+    Q_OBJECT
+public:
+    // No early tick closer than this to the last one: 40 polls a second at most, inside the
+    // relay's default of a burst of 10 and one per 20 ms.
+    static constexpr int kMinGapMs = 25;
+
+    RelaySession(RelayLink &link, HostResolver resolver, int tickMs, QObject *parent = nullptr);
+
+    RelayConnection *connection() const { return m_connection; }
+    // The poll timer. Stopped from outside (a test's crashed client), the session goes quiet:
+    // nothing is read or sent until it runs again.
+    QTimer *timer() { return &m_timer; }
+    void setImmediate(bool on);
+    bool immediate() const { return m_immediate; }
+
+    // Looks the relay up or connects now, and starts ticking.
+    void start();
+    // No more ticks, reads or early sends (closing; a goodbye polled by the link still goes).
+    void stop();
+    bool running() const { return !m_stopped && m_timer.isActive(); }
+
+    // One tick: service the connection, read, run the link's tick (it polls), tell the
+    // connection whether the relay was heard. Public so tests may drive it.
+    void tick();
+
+signals:
+    // After every tick.
+    void ticked();
+
+private:
+    class Busy;
+    void readArrived();
+    void readWaiting();
+    void sendSoon();
+    void sendNow();
+    void afterBusy();
+    bool wantsToSend() const;
+
+    RelayLink &m_link;
+    RelayConnection *m_connection = nullptr;
+    QTimer m_timer;
+    QTimer m_soon; // the early tick, once per pass of the event loop or after the gap
+    QElapsedTimer m_sinceTick;
+    bool m_immediate = true;
+    bool m_stopped = true;
+    bool m_ticked = false;      // the first tick (it joins the room) has run
+    bool m_heardSinceTick = false;
+    int m_busy = 0;             // inside a tick or a read
+    bool m_readPending = false; // datagrams came while busy
+    bool m_tickDue = false;     // the timer fired while busy
+    bool m_pollAgain = false;   // lines came: the relay holds no poll of ours now
+};
+
+} // namespace omens
