@@ -10,6 +10,7 @@ WindowClient::WindowClient(const std::function<void(const QTemporaryDir &)> &pre
     if (prepare) prepare(dir);
     ClientServices services;
     services.speech = std::make_unique<RecordingSpeech>(speech);
+    services.sound = std::make_unique<RecordingSoundPlayer>(sounds);
     w = std::make_unique<TfrmChat>(dir.path(), std::move(services));
     w->setTimeScale(0.02);
     w->show();

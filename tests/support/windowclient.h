@@ -10,13 +10,16 @@
 
 namespace omens {
 
-// One client window in a base folder of its own, its speech recorded, shown; its waits run at
-// a fiftieth of their length.
+// One client window in a base folder of its own, its speech and sounds recorded, shown; its
+// waits run at a fiftieth of their length. The sounds are recorded apart from the speech: a real
+// player on a machine without audio, and busy, can hold the sound thread for seconds, and the
+// phrases that come meanwhile overflow its queue.
 struct WindowClient {
     // prepare runs on the empty base folder before the window is made (settings, pictures).
     explicit WindowClient(const std::function<void(const QTemporaryDir &)> &prepare = {});
     QTemporaryDir dir;
     std::shared_ptr<RecordLog> speech = std::make_shared<RecordLog>();
+    std::shared_ptr<RecordLog> sounds = std::make_shared<RecordLog>();
     std::unique_ptr<TfrmChat> w;
     // The game commands queued for the relay, oldest first.
     QStringList commands() const;

@@ -382,7 +382,9 @@ void KeyboardTest::ringsGoWithTheSelection() {
     QCOMPARE(w->balls[4], 7);
     QVERIFY(!rings.anyShown());
     QCOMPARE(w->keyboard->selectedColumn(), 0);
-    // S still tells where the column went.
+    // S still tells where the column went. (The sound thread takes a phrase every tenth of a
+    // second and keeps five waiting: keys pressed faster than that would lose it.)
+    QVERIFY(saidSoon(c, "Yellow column 4 on cell 2, 67 steps from the temple. To cell 7."));
     press(w, Qt::Key_S);
     QVERIFY(saidSoon(c, "Yellow column 4 on cell 7, 62 steps from the temple."));
 
