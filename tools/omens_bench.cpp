@@ -395,9 +395,12 @@ Propagation measurePropagation(const QString &relayProgram, const QString &holdM
         if (m == expected) arrivedNs = clock.nsecsElapsed();
     };
     for (int i = 0; i < samples; ++i) {
-        b.timer.stop();
+        // A client that reads at its tick gets a new phase; one that reads on arrival keeps
+        // reading meanwhile (stopped, it would read late, and the relay would take that for its
+        // round trip).
+        if (!immediate) b.timer.stop();
         sleepWithEvents(std::uniform_int_distribution<>(0, tickMs - 1)(random));
-        b.timer.start();
+        if (!immediate) b.timer.start();
         sleepWithEvents(std::uniform_int_distribution<>(tickMs, 3 * tickMs)(random));
         expected = encode(GameCommand::speak(QStringLiteral("sample %1").arg(i)));
         arrivedNs = -1;
@@ -567,7 +570,8 @@ int main(int argc, char *argv[]) {
     const Propagation cleanTick =
         measurePropagation(relayProgram, hold, tickMs, samples, 0, 2024, false);
     if (!cleanTick.error.isEmpty()) fail(cleanTick.error);
-    const Propagation clean = measurePropagation(relayProgram, hold, tickMs, samples, 0, 2024, true);
+    const Propagation clean =
+        measurePropagation(relayProgram, hold, tickMs, samples, 0, 2024, true);
     if (!clean.error.isEmpty()) fail(clean.error);
     progress("timing propagation with loss");
     const Propagation lossyTick =

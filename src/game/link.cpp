@@ -118,9 +118,9 @@ qsizetype RelayLink::batchCap() const {
 // What the poll says of the reading: up to which line (A), and that datagrams are read as they
 // come (H).
 QString RelayLink::readTag() const {
-    QString tag = m_lineRead ? QStringLiteral("<A>") + QString::number(*m_lineRead) +
-                                   QStringLiteral("</A>")
-                             : QString();
+    QString tag =
+        m_lineRead ? QStringLiteral("<A>") + QString::number(*m_lineRead) + QStringLiteral("</A>")
+                   : QString();
     if (m_readsOnArrival) tag += QStringLiteral("<H>1</H>");
     return tag;
 }

@@ -74,7 +74,7 @@ private:
     QElapsedTimer m_sinceTick;
     bool m_immediate = true;
     bool m_stopped = true;
-    bool m_ticked = false;      // the first tick (it joins the room) has run
+    bool m_ticked = false; // the first tick (it joins the room) has run
     bool m_heardSinceTick = false;
     int m_busy = 0;             // inside a tick or a read
     bool m_readPending = false; // datagrams came while busy

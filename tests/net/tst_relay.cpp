@@ -137,8 +137,7 @@ struct SlowTicks {
         if (!relay.start(200)) return false;
         a = std::make_unique<Client>(relay.port, 50, 50);
         b = std::make_unique<Client>(relay.port, 50, 50);
-        if (!QTest::qWaitFor([&] { return a->announced() && b->announced(); }, 15000))
-            return false;
+        if (!QTest::qWaitFor([&] { return a->announced() && b->announced(); }, 15000)) return false;
         QTest::qWait(200); // the last acknowledgements read
         a->timer.setInterval(kTickMs);
         b->timer.setInterval(kTickMs);
@@ -165,7 +164,8 @@ void RelayNetTest::commandLeavesAtOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(b.received, QStringList({"[speak=There.]"}), 3000);
     b.submit(QStringLiteral("[speak=And back.]"));
     QTRY_COMPARE_WITH_TIMEOUT(a.received, QStringList({"[speak=And back.]"}), 3000);
-    QVERIFY2(clock.elapsed() < SlowTicks::kTickMs / 2, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < SlowTicks::kTickMs / 2,
+             qPrintable(QString::number(clock.elapsed())));
 
     // The commands of one action leave together, in one datagram.
     t.sentByA.clear();

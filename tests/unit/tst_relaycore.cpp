@@ -522,20 +522,16 @@ void RelayCoreTest::heldPoll() {
 
 void RelayCoreTest::heldPollOfAClientReadingOnArrival_data() {
     QTest::addColumn<bool>("onArrival");
-    QTest::addColumn<bool>("stillHeld");
-    QTest::addColumn<int>("resendMs");
-    // A client that reads at its tick: its line ends the wait, and a lost reply is resent no
-    // sooner than its polls come (a round trip of 250 ms measured at the join, then 250 ms).
-    QTest::newRow("reads at its tick") << false << false << 750;
-    // One that reads on arrival keeps its poll held, and a lost reply is resent after the round
-    // trip alone.
-    QTest::newRow("reads on arrival") << true << true << 375;
+    // A client that reads at its tick: its line ends the wait, and it shows a reply read only at
+    // its next tick, so a lost reply is not resent before a tick has passed.
+    QTest::newRow("reads at its tick") << false;
+    // One that reads on arrival keeps its poll held, polls again as soon as lines came, and a
+    // lost reply is resent once its short round trip allows.
+    QTest::newRow("reads on arrival") << true;
 }
 
 void RelayCoreTest::heldPollOfAClientReadingOnArrival() {
     QFETCH(bool, onArrival);
-    QFETCH(bool, stillHeld);
-    QFETCH(int, resendMs);
     RelayCore core;
     Peer a{core, kA}, b{core, kB};
     b.onArrival = onArrival;
@@ -548,14 +544,30 @@ void RelayCoreTest::heldPollOfAClientReadingOnArrival() {
     QCOMPARE(ack.size(), 1);
     QCOMPARE(GetI(replyLine(ack[0]), u'K'), 2);
     b.read(ack[0]);
-    QCOMPARE(core.client(kB)->holding, stillHeld);
+    QCOMPARE(core.client(kB)->holding, onArrival);
     // A's line reaches B at once where its poll is still held.
     a.send(message("[speak=a]"), 2, 320);
-    QCOMPARE(commands(to(a.out, kB).value(0)),
-             stillHeld ? QStringList({"[speak=a]"}) : QStringList());
-    // Its line did not shorten the wait of its later polls.
+    const QList<QByteArray> atOnce = to(a.out, kB);
+    QCOMPARE(commands(atOnce.value(0)), onArrival ? QStringList({"[speak=a]"}) : QStringList());
     if (onArrival) QCOMPARE(core.client(kB)->holdMs, core.limits().holdMs);
-    QCOMPARE(core.client(kB)->resendMs, resendMs);
+    if (!atOnce.isEmpty()) b.read(atOnce[0]);
+
+    // Lines every quarter second, each read 2 ms after it was sent: one client shows it at its
+    // next tick, the other at once.
+    for (const QByteArray &r : b.send({}, 2, 900))
+        b.read(r);
+    qint64 t = 1000;
+    for (int i = 0; i < 40; ++i, t += 250) {
+        for (const QByteArray &r : b.send({}, 2, t)) // the tick
+            b.read(r);
+        a.send(message("[speak=" + QByteArray::number(i) + "]"), 3 + i % 7, t + 10);
+        const QList<QByteArray> lines = to(a.out, kB);
+        QCOMPARE(lines.size(), 1);
+        b.read(lines[0]);
+        if (onArrival) b.send({}, 2, t + 12);
+    }
+    const int resendMs = core.client(kB)->resendMs;
+    QVERIFY2(onArrival ? resendMs < 150 : resendMs >= 250, qPrintable(QString::number(resendMs)));
 }
 
 void RelayCoreTest::leaveAndExpiry() {
