@@ -300,10 +300,19 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         c->awaitingLate = false;
         confirmRead(*c, *poll.read, nowMs);
         if (!c->inFlight.empty()) {
-            if (nowMs - c->lastSentAt >= resendAfter(*c))
+            if (nowMs - c->lastSentAt >= resendAfter(*c)) {
                 resendInFlight(*c, nowMs);
-            else
+            } else {
                 answer = false;
+                // A client that reads on arrival would have shown the reply read by now had it
+                // come: its empty poll waits for the reply to be due for a resend, and answers
+                // with it then (see service), unless the client shows it read first.
+                if (poll.onArrival && poll.queue.isEmpty()) {
+                    c->holding = true;
+                    c->heldSince = nowMs;
+                    c->heldUntil = c->lastSentAt + resendAfter(*c);
+                }
+            }
         }
     } else if (c->lastSeq != 0 && echo != c->lastSeq) {
         if (nowMs - c->lastSentAt < resendAfter(*c)) {
@@ -348,6 +357,7 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
     }
     if (!answer) {
         if (nowMs - c->lastToldAt >= kQuietMaxMs) {
+            c->holding = false; // one datagram for the poll
             c->lastToldAt = nowMs;
             send(out, {c->peer, kKeepAlive});
         }
@@ -381,7 +391,11 @@ std::vector<RelayDatagram> RelayCore::service(qint64 nowMs) {
     for (const auto &c : m_clients) {
         if (nowMs - c->lastHeard >= m_limits.expiryMs)
             silent << c->peer;
-        else if (c->holding && c->heldUntil <= nowMs)
+        else if (c->holding && c->heldUntil <= nowMs && !c->inFlight.empty()) {
+            // Held for a resend: the reply was lost.
+            resendInFlight(*c, nowMs);
+            send(out, reply(*c, nowMs));
+        } else if (c->holding && c->heldUntil <= nowMs)
             answerEmpty(*c, out);
     }
     for (const QString &peer : silent) {
@@ -518,7 +532,9 @@ void RelayCore::forward(const Client &from, int room, const QByteArray &line,
         if (early) early->had << c->peer;
         enqueue(*c, line);
         ++m_stats.linesForwarded;
-        if ((c->holding || c->lingering) && !c->releaseDue) {
+        // Never past lines still on their way (a client that reads on arrival keeps a poll held
+        // while a reply to its own lines travels): they would arrive after later ones.
+        if ((c->holding || c->lingering) && !c->releaseDue && c->inFlight.empty()) {
             c->releaseDue = true;
             released.push_back(c.get());
         }

@@ -8,6 +8,9 @@ namespace {
 // Datagrams read in one go; more wait for the next pass of the event loop, so a burst never
 // keeps the window from painting.
 constexpr int kReadsPerPass = 64;
+// The first wait for an acknowledgement: twice the round trip and this much, within these.
+constexpr qint64 kAckSlackMs = 20;
+constexpr qint64 kFirstAckWaitMs = 40;
 } // namespace
 
 // Counts the tick or read under way; the last one to end picks up what waited for it.
@@ -68,9 +71,10 @@ void RelaySession::tick() {
         m_connection->service();
         QString error;
         std::optional<QByteArray> datagram;
-        if (m_immediate)
+        if (m_immediate) {
             readWaiting();
-        else
+            noteAcknowledged();
+        } else
             datagram = m_connection->read(error);
         m_link.tick(datagram, error);
         // After the link has read the reply: a relay that is back has asked it to announce
@@ -80,6 +84,7 @@ void RelaySession::tick() {
         m_pollAgain = false;
         m_ticked = true;
         m_sinceTick.restart();
+        noteSent();
         emit ticked();
     }
     if (!m_stopped) m_timer.start();
@@ -112,19 +117,68 @@ void RelaySession::readWaiting() {
     m_readPending = true;
 }
 
+// After a tick: a new batch starts its wait for the acknowledgement, one sent again waits twice
+// as long.
+void RelaySession::noteSent() {
+    if (m_link.sentLength() == 0) {
+        m_batchOut = false;
+        return;
+    }
+    if (!m_batchOut || m_link.kCount() != m_batchK) {
+        m_batchOut = true;
+        m_batchK = m_link.kCount();
+        m_batchResent = false;
+        m_ackWaitMs = m_roundTripMs < 0
+                          ? qint64(m_timer.interval())
+                          : std::max(kFirstAckWaitMs, qint64(2 * m_roundTripMs) + kAckSlackMs);
+    } else {
+        m_batchResent = true;
+        m_ackWaitMs = std::min<qint64>(2 * m_ackWaitMs, 3600000);
+    }
+    m_sinceSent.restart();
+}
+
+// After a read: the batch on its way was acknowledged. Only a batch sent once says how long
+// the round trip is.
+void RelaySession::noteAcknowledged() {
+    if (!m_batchOut || m_link.sentLength() != 0) return;
+    m_batchOut = false;
+    if (m_batchResent) return;
+    const double sample = double(m_sinceSent.elapsed());
+    m_roundTripMs = m_roundTripMs < 0 ? sample : m_roundTripMs * 0.875 + sample * 0.125;
+}
+
+bool RelaySession::ackOverdue() const {
+    return m_batchOut && m_link.sentLength() > 0 && m_ackWaitMs < m_timer.interval() &&
+           m_sinceSent.elapsed() >= m_ackWaitMs;
+}
+
 bool RelaySession::wantsToSend() const {
-    return m_immediate && m_ticked && !m_stopped && (m_link.batchDue() || m_pollAgain);
+    return m_immediate && m_ticked && !m_stopped &&
+           (m_link.batchDue() || m_pollAgain || ackOverdue());
 }
 
 void RelaySession::sendSoon() {
-    if (!wantsToSend() || m_soon.isActive()) return;
-    // Not now: the rest of the action's lines are still to come in this pass of the loop.
-    m_soon.start(int(std::max<qint64>(0, kMinGapMs - m_sinceTick.elapsed())));
+    if (!m_immediate || !m_ticked || m_stopped) return;
+    qint64 wait = 0; // lines due: the rest of the action's lines come in this pass of the loop
+    if (m_link.batchDue() || m_pollAgain)
+        wait = 0;
+    else if (m_batchOut && m_link.sentLength() > 0 && m_ackWaitMs < m_timer.interval())
+        wait = std::max<qint64>(0, m_ackWaitMs - m_sinceSent.elapsed());
+    else
+        return;
+    wait = std::max(wait, kMinGapMs - m_sinceTick.elapsed());
+    if (m_soon.isActive() && m_soon.remainingTime() <= wait) return;
+    m_soon.start(int(wait));
 }
 
 void RelaySession::sendNow() {
     // Inside a tick or a read, its end sends; a stopped timer sends nothing.
-    if (m_busy || !running() || !wantsToSend()) return;
+    if (m_busy || !running()) return;
+    if (!wantsToSend()) {
+        sendSoon(); // an acknowledgement may still be awaited
+        return;
+    }
     if (const qint64 left = kMinGapMs - m_sinceTick.elapsed(); left > 0) {
         m_soon.start(int(left));
         return;
@@ -140,6 +194,7 @@ void RelaySession::afterBusy() {
     }
     if (m_readPending)
         QMetaObject::invokeMethod(this, &RelaySession::readArrived, Qt::QueuedConnection);
+    noteAcknowledged();
     sendSoon();
 }
 

@@ -24,6 +24,10 @@
 // tick is run early then too: the relay always has a poll to answer the next lines with. The
 // polls say that this client reads on arrival (see RelayCore).
 //
+// A batch sent and not acknowledged within about twice the round trip the session measured is
+// sent again early, under its K, waiting twice as long each time until the tick takes over: a
+// lost poll costs a round trip or two, not a tick.
+//
 // Tick-only (immediate off) is the earlier client's way, kept for comparison: one datagram read
 // and one poll per tick.
 namespace omens {
@@ -66,6 +70,9 @@ private:
     void sendNow();
     void afterBusy();
     bool wantsToSend() const;
+    bool ackOverdue() const;
+    void noteSent();
+    void noteAcknowledged();
 
     RelayLink &m_link;
     RelayConnection *m_connection = nullptr;
@@ -80,6 +87,14 @@ private:
     bool m_readPending = false; // datagrams came while busy
     bool m_tickDue = false;     // the timer fired while busy
     bool m_pollAgain = false;   // lines came: the relay holds no poll of ours now
+    // The batch on its way: its K, when it was last sent, how long to wait for its
+    // acknowledgement, whether it was sent more than once; the smoothed round trip.
+    bool m_batchOut = false;
+    int m_batchK = -1;
+    QElapsedTimer m_sinceSent;
+    qint64 m_ackWaitMs = 0;
+    bool m_batchResent = false;
+    double m_roundTripMs = -1;
 };
 
 } // namespace omens
