@@ -248,16 +248,20 @@ void ResilienceTest::relayRestartedUnderARunningGame() {
     playTurn(net, 0, 3);
     QVERIFY2(settled(net), qPrintable(net.tablesDiff()));
 
-    // Every client has something queued that no relay has taken when the relay goes: a
-    // sentence each, and Red a piece moved by hand. The restart happens between two ticks.
+    // Every client has something queued that no relay has taken when the relay comes back: a
+    // sentence each, and Red a piece moved by hand, made while it was down. (Lines leave at once:
+    // made before it went, the old relay would take them and lose them with itself.)
+    int joined = joins(net);
+    CatchUps catchUps(net);
+    const quint16 restartPort = net.relay().port;
+    QCOMPARE(net.relay().stop(), 0);
     Queued queued = queueASentenceEach(net, QStringLiteral("before the restart"));
     TfrmChat &red = net.client(2);
     red.balls[10] = 52;
     red.SendABall(10);
     QCOMPARE(net.submitted(2).last(), QStringLiteral("[balls=10=52,]"));
-    int joined = joins(net);
-    CatchUps catchUps(net);
-    QVERIFY(net.restartRelay());
+    QTest::qWait(100);
+    QVERIFY(net.relay().start(200, restartPort));
 
     // The new relay does not know them; each announces itself again and its queue goes out.
     QVERIFY2(net.waitUntil([&] { return joins(net) == joined + 4; }, 15000),
