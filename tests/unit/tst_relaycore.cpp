@@ -120,6 +120,10 @@ public:
         bool ticked = false;
         bool pollAgain = false;
         qint64 lastTick = -1000;
+        // The batch on its way, sent again early when unacknowledged for ackWait.
+        int batchK = -1;
+        qint64 sentAt = 0;
+        qint64 ackWait = 0;
     };
 
     explicit SimNet(const Options &o) : opt(o), core(limitsFor(o)), random(o.seed) {}
@@ -188,7 +192,9 @@ public:
                         n->link->udpChatReceive(d);
                     }
                     // The early tick of the relay session.
-                    if (n->ticked && (n->link->batchDue() || n->pollAgain) &&
+                    const bool overdue = n->batchK >= 0 && n->link->sentLength() > 0 &&
+                                         n->ackWait < opt.tickMs && now - n->sentAt >= n->ackWait;
+                    if (n->ticked && (n->link->batchDue() || n->pollAgain || overdue) &&
                         now - n->lastTick >= kEarlyGapMs)
                         n->nextTick = now;
                 }
@@ -203,6 +209,18 @@ public:
                     n->socket.pop_front();
                 }
                 n->link->tick(d);
+                if (n->onArrival) {
+                    if (n->link->sentLength() == 0) {
+                        n->batchK = -1;
+                    } else if (n->link->kCount() != n->batchK) {
+                        n->batchK = n->link->kCount();
+                        n->ackWait = 4 * opt.delayMs + 20; // twice the round trip, and a little
+                        n->sentAt = now;
+                    } else {
+                        n->ackWait = std::min<qint64>(2 * n->ackWait, 1 << 20);
+                        n->sentAt = now;
+                    }
+                }
             }
         }
     }
