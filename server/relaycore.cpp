@@ -375,6 +375,12 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         }
     } else if (c->holdMs <= 0) {
         answerEmpty(*c, out);
+    } else if (poll.onArrival && nowMs - c->lastToldAt >= kQuietMaxMs) {
+        // Its polls may come faster than the wait, each taking the last one's place: none would
+        // ever be answered, and a client that hears nothing takes the relay for gone.
+        c->quietPolls = 0;
+        c->lastToldAt = nowMs;
+        send(out, {c->peer, kKeepAlive});
     } else {
         c->holding = true;
         c->heldSince = nowMs;
