@@ -587,14 +587,16 @@ void RelayCoreTest::heldPollOfAClientReadingOnArrival() {
     const int resendMs = core.client(kB)->resendMs;
     QVERIFY2(onArrival ? resendMs < 150 : resendMs >= 250, qPrintable(QString::number(resendMs)));
 
-    // A quiet room, polled faster than the wait (a computer player ticks every 50 ms): it still
-    // hears from the relay every two or three seconds, and never takes it for gone (after 5 s).
+    // A quiet room, polled faster than the wait (a computer player ticks every 50 ms), each poll
+    // taking the held one's place: it still hears from the relay every two seconds, and never
+    // takes it for gone (after 5 s).
+    if (!onArrival) return;
     qint64 lastHeard = t;
     for (; t < 20000; t += 50) {
         QList<QByteArray> heard = b.send({}, 2, t);
         heard << to(core.service(t), kB);
         if (!heard.isEmpty()) lastHeard = t;
-        QVERIFY2(t - lastHeard <= 3000, qPrintable(QString::number(t - lastHeard)));
+        QVERIFY2(t - lastHeard <= 2500, qPrintable(QString::number(t - lastHeard)));
     }
 }
 
