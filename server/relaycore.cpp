@@ -371,7 +371,9 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         send(out, reply(*c, nowMs));
         if (keepHeld) {
             c->holding = held;
-            c->lingering = lingered;
+            // Without a poll held, lines for it would wait for its next tick; it reads them
+            // whenever they come, so they go out at once.
+            c->lingering = lingered || !held;
         }
     } else if (c->holdMs <= 0) {
         answerEmpty(*c, out);

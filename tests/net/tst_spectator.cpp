@@ -36,6 +36,8 @@ void SpectatorTest::watchesAFourPlayerGame() {
     for (int seat = 0; seat < 4; ++seat) {
         TfrmChat &player = net.client(seat);
         const int card = player.hands[6 * seat + 1];
+        // A double-click plays the card its place shows: the deal may still be on its way there.
+        QVERIFY(net.waitUntil([&] { return player.imgCard[0]->tag() == card; }));
         QTest::mouseDClick(player.imgCard[0], Qt::LeftButton);
         QVERIFY(net.waitUntil([&] { return watcher.hands[32] == seat; }));
         // Graces may ask for a target first; Omens only move a piece, here the first one.

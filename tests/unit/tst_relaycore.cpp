@@ -598,6 +598,15 @@ void RelayCoreTest::heldPollOfAClientReadingOnArrival() {
         if (!heard.isEmpty()) lastHeard = t;
         QVERIFY2(t - lastHeard <= 2500, qPrintable(QString::number(t - lastHeard)));
     }
+
+    // A line for B takes its held poll; B's own line, sent before its next tick, leaves none
+    // held, yet A's next line reaches B at once: B reads whatever comes, whenever it comes.
+    a.send(message("[speak=late]"), 8, t);
+    b.read(to(a.out, kB).value(0));
+    QVERIFY(!core.client(kB)->holding);
+    b.read(b.send(message("[speak=b2]"), 3, t + 5).value(0));
+    a.send(message("[speak=later]"), 9, t + 10);
+    QCOMPARE(commands(to(a.out, kB).value(0)), QStringList({"[speak=later]"}));
 }
 
 void RelayCoreTest::leaveAndExpiry() {

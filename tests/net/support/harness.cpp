@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -168,11 +169,19 @@ bool Harness::waitJoined(int timeoutMs) {
 }
 
 bool Harness::waitQuiet(int timeoutMs) {
+    // The last line taken by the relay may still be on its way to the others (or wait for a
+    // poll of theirs): quiet is every queue empty for longer than a tick.
+    QElapsedTimer emptyFor;
     return waitUntil(
-        [this] {
-            for (const auto &entry : m_clients)
-                if (!entry->window->link.queued().isEmpty()) return false;
-            return true;
+        [&] {
+            for (const auto &entry : m_clients) {
+                if (!entry->window->link.queued().isEmpty()) {
+                    emptyFor.invalidate();
+                    return false;
+                }
+            }
+            if (!emptyFor.isValid()) emptyFor.start();
+            return emptyFor.elapsed() >= kQuietMs;
         },
         timeoutMs);
 }

@@ -96,8 +96,10 @@ public:
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
     // Until every client is known to the relay and has nothing waiting for it.
     bool waitJoined(int timeoutMs = 10000);
-    // Until every client has nothing waiting for the relay (all it sent was taken).
+    // Until every client has had nothing waiting for the relay (all it sent was taken) for
+    // longer than a tick, so that what the relay passed on was read.
     bool waitQuiet(int timeoutMs = 10000);
+    static constexpr int kQuietMs = 400;
 
     // The ball and card slot tables of all clients agree; otherwise what differs.
     bool tablesEqual() const { return tablesDiff().isEmpty(); }
