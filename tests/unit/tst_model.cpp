@@ -204,7 +204,8 @@ void ModelUnitTest::dealerAnswers() {
     QVERIFY(r.commands().contains("[speak=Shuffling the Deck.]"));
     QVERIFY(r.commands().contains("[cards=" + m.cardPayload(14, 14) + "]"));
     for (const QString &command : r.commands())
-        QVERIFY2(!command.contains(QStringLiteral("13=")) && !command.contains(QStringLiteral("15=")),
+        QVERIFY2(!command.contains(QStringLiteral("13=")) &&
+                     !command.contains(QStringLiteral("15=")),
                  qPrintable(command));
     QCOMPARE(m.sPrior1, QString()); // the same request again is served again
     // A full hand takes no card and hears nothing: the dealer's picture of it may be old.
