@@ -539,23 +539,20 @@ int GameModel::dealCard() {
 
 void GameModel::dealACard(int seat) {
     if (seat < 0 || seat > 3) return;
-    // A full hand takes no card: it goes out as the dealer holds it.
+    // Only the place the card goes to is published. The seat's other places are its player's:
+    // a whole hand sent from here may cross that player's own move (a card played or sent on
+    // while the request was on its way) and put back a card that has left, in two places at
+    // every table. A full hand takes no card, and nothing goes out.
     const auto first = hands.begin() + handSlot(seat, 1);
-    if (std::find(first, first + kHandPlaces, 0) == first + kHandPlaces) {
-        sendMyHand(seat);
-        return;
-    }
+    const auto gap = std::find(first, first + kHandPlaces, 0);
+    if (gap == first + kHandPlaces) return;
+    const int slot = int(gap - hands.begin());
     if (deck.iDeal >= deck.iMaxCards) shuffle();
     ++deck.iDeal;
     if (deck.iDeal > deck.iMaxCards) return;
-    for (int slot = handSlot(seat, 1); slot <= handSlot(seat, kHandPlaces); ++slot) {
-        if (hands[size_t(slot)] == 0) {
-            hands[size_t(slot)] = deck.cards[size_t(deck.iDeal)];
-            break;
-        }
-    }
+    hands[size_t(slot)] = deck.cards[size_t(deck.iDeal)];
     cardsDealt();
-    sendMyHand(seat);
+    sendACard(slot);
 }
 
 void GameModel::cardsDealt() {

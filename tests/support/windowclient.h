@@ -10,10 +10,8 @@
 
 namespace omens {
 
-// One client window in a base folder of its own, its speech and sounds recorded, shown; its
-// waits run at a fiftieth of their length. The sounds are recorded apart from the speech: a real
-// player on a machine without audio, and busy, can hold the sound thread for seconds, and the
-// phrases that come meanwhile overflow its queue.
+// One client window in a base folder of its own, its speech and sounds recorded (apart, so the
+// tests do not depend on the machine's audio), shown; its waits run at a fiftieth of their length.
 struct WindowClient {
     // prepare runs on the empty base folder before the window is made (settings, pictures).
     explicit WindowClient(const std::function<void(const QTemporaryDir &)> &prepare = {});

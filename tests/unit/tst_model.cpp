@@ -195,12 +195,25 @@ void ModelUnitTest::dealerAnswers() {
     GameModel m(seeded(5));
     m.state.bDealer = true;
     m.deck.bShuffle = true;
-    // A request: the deck is built, one card goes into Red's first place, the hand goes out.
+    // A request: the deck is built, one card goes into Red's first empty place, and only that
+    // place goes out: Red's other places are Red's, whose own move may be on its way.
+    m.hands[13] = 7;
+    m.hands[15] = 3;
     ApplyOutcome r = m.applyMessage(message("[request=2]"), 50);
-    QVERIFY(m.hands[13] > 0);
+    QVERIFY(m.hands[14] > 0);
     QVERIFY(r.commands().contains("[speak=Shuffling the Deck.]"));
-    QVERIFY(r.commands().contains("[cards=" + m.cardPayload(13, 18) + "]"));
+    QVERIFY(r.commands().contains("[cards=" + m.cardPayload(14, 14) + "]"));
+    for (const QString &command : r.commands())
+        QVERIFY2(!command.contains(QStringLiteral("13=")) &&
+                     !command.contains(QStringLiteral("15=")),
+                 qPrintable(command));
     QCOMPARE(m.sPrior1, QString()); // the same request again is served again
+    // A full hand takes no card and hears nothing: the dealer's picture of it may be old.
+    for (int slot = 13; slot <= 18; ++slot)
+        if (m.hands[size_t(slot)] == 0) m.hands[size_t(slot)] = 5;
+    const int dealt = m.deck.iDeal;
+    QVERIFY(m.applyMessage(message("[request=2]"), 50).submissions.isEmpty());
+    QCOMPARE(m.deck.iDeal, dealt);
     // A harvest: four cards into the harvest slots.
     ApplyOutcome h = m.applyMessage(message("[harvest=4]"), 50);
     QVERIFY(h.commands().contains("[cards=" + m.cardPayload(25, 28) + "]"));
