@@ -46,9 +46,6 @@ void TfrmChat::mnuCurrentCardsClick(int n) {
 
 void TfrmChat::catchUp() {
     if (state.bDealer) {
-        // The room may have played on while the relay did not pass us its lines: the other
-        // seats answer with their tables, and a newer one is taken before ours goes out.
-        if (state.bGameOn) Submit(encode(GameCommand::ask(1)));
         const int asked = iAsksAnswered;
         QTimer::singleShot(kDealerCatchUpMs, this, [this, asked] {
             if (state.bDealer && state.bGameOn && iAsksAnswered == asked && !m_closing) {

@@ -136,9 +136,6 @@ void HeadlessClient::report(const ApplyOutcome &outcome) {
 // The relay forgot this client or it changed rooms: the room's game went on without it.
 void HeadlessClient::catchUp() {
     if (model.state.bDealer) {
-        // The room may have played on while the relay did not pass us its lines: the other
-        // seats answer with their tables, and a newer one is taken before ours goes out.
-        if (model.state.bGameOn) model.submitThrough(link, model.askForBoard());
         const int asked = model.iAsksAnswered;
         QTimer::singleShot(kDealerCatchUpMs, this, [this, asked] {
             if (m_leaving || model.iAsksAnswered != asked) return;
