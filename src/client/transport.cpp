@@ -25,7 +25,10 @@ void TfrmChat::connectRelay() {
         return RelayLink::Client{state.sIdent, state.seatName(), state.iSeat, state.iClientCode,
                                  state.bOnline};
     };
-    link.transmit = [this](const QByteArray &datagram) { relayConnection->send(datagram); };
+    link.transmit = [this](const QByteArray &datagram) {
+        if (keeper) keeper->writeAhead();
+        relayConnection->send(datagram);
+    };
     link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
     link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
     link.logException = [this](const QString &message) { LogException(message); };

@@ -44,6 +44,12 @@ public:
     void changed();
     // Writes (or removes) the copy now.
     void flush();
+    // Writes a change not yet kept, before anything that follows from it leaves this client: a
+    // process killed just after it sent must not come back with an older copy (a dealer would
+    // deal the cards it sent again).
+    void writeAhead() {
+        if (m_write.isActive()) flush();
+    }
     // The client joined its room (again). True when the keeper catches up for it: the Yellow
     // seat that does not deal asks for the board and cards and takes up the deal when the game
     // runs and no other Yellow client deals.

@@ -54,6 +54,7 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
         return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};
     };
     link.transmit = [this](const QByteArray &datagram) {
+        keeper.writeAhead();
         if (m_session) m_session->connection()->send(datagram);
     };
     link.dispatchMessage = [this](const QString &line) { dispatch(line); };
