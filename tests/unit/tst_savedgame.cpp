@@ -134,7 +134,7 @@ void SavedGameTest::damagedFilesAreNotRead() {
     QStringList logged;
     GameKeeper keeper(
         model, dir.path() + u'/',
-        {{}, [] { return 50; }, [&](const QString &line) { logged << line; }, {}, {}});
+        {{}, [] { return 50; }, [&](const QString &line) { logged << line; }, {}, {}, {}});
     QVERIFY(!keeper.resumeSaved());
     QCOMPARE(logged.size(), 1);
     QVERIFY2(logged[0].contains(QStringLiteral("is not read")), qPrintable(logged[0]));
@@ -148,7 +148,7 @@ void SavedGameTest::keeperFollowsTheGame() {
     GameModel model(seeded(3));
     model.state.iSeat = 0;
     int room = 50;
-    GameKeeper keeper(model, dir.path() + u'/', {{}, [&] { return room; }, {}, {}, {}});
+    GameKeeper keeper(model, dir.path() + u'/', {{}, [&] { return room; }, {}, {}, {}, {}});
     const QString path = savedGamePath(dir.path() + u'/', 50, 0);
     keeper.flush();
     QVERIFY(!QFile::exists(path)); // no game, no copy
@@ -161,9 +161,14 @@ void SavedGameTest::keeperFollowsTheGame() {
     QFile::remove(path);
     keeper.flush();
     QVERIFY(!QFile::exists(path));
+    // A card dealt and sent at once: the copy is written before the datagram leaves, not at the
+    // next turn of the event loop (a process killed in between would deal it again).
+    model.hands[1] = 0;
     model.dealACard(0);
-    keeper.flush();
+    keeper.changed();
+    keeper.writeAhead();
     QCOMPARE(readSavedGame(path)->hands, model.hands);
+    QCOMPARE(readSavedGame(path)->deck.iDeal, model.deck.iDeal);
     // The other room: the copy moves with the client.
     room = 51;
     keeper.flush();
