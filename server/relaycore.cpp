@@ -473,6 +473,13 @@ QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<
     // A new batch is never empty; an empty poll under another K is an old one, doubled or
     // delayed on its way.
     if (poll.queue.isEmpty()) return {};
+    // Once the client has been answered, a new batch names a reply of ours: one that names none
+    // was sent before we knew the client (to a relay that ran here before, and late on its
+    // way). Taken, its lines would go out twice and its K would swallow the client's next batch.
+    if (c.lastSeq != 0 && !echoSeq) {
+        ++m_stats.stalePolls;
+        return {};
+    }
     // A batch taken before the last one, come again late: not a new one.
     for (const auto &[k, text] : c.earlierBatches) {
         if (k == poll.k && text == poll.queue) {

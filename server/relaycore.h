@@ -61,7 +61,8 @@ struct RelayStats {
     quint64 linesDropped = 0; // the oldest lines of a full client queue
     quint64 linesResent = 0;  // lines of a lost reply, sent again
     quint64 lateReplies = 0;  // replies read a tick late (the client caught up)
-    quint64 stalePolls = 0;   // batches that came again after a later one was taken
+    quint64 stalePolls = 0;   // batches that came again after a later one was taken, or
+                              // from before the client was known
     quint64 expired = 0;
 };
 

@@ -307,6 +307,7 @@ private slots:
     void unknownClientIsAskedToAnnounce();
     void forwardsToTheOtherClientsOfTheRoom();
     void linesOfARestartReachLateRejoiners();
+    void batchFromBeforeARestartIsNotTaken();
     void lostReplyIsResentOnce();
     void lateReplyIsNotResent();
     void batches_data();
@@ -607,6 +608,27 @@ void RelayCoreTest::heldPollOfAClientReadingOnArrival() {
     b.read(b.send(message("[speak=b2]"), 3, t + 5).value(0));
     a.send(message("[speak=later]"), 9, t + 10);
     QCOMPARE(commands(to(a.out, kB).value(0)), QStringList({"[speak=later]"}));
+}
+
+// A datagram a client sent to the relay that ran before this one, delayed on its way (a line
+// that reorders), arrives after the client joined this relay again. Its batch is not passed on a
+// second time, and its K does not swallow the client's next batch under the same K.
+void RelayCoreTest::batchFromBeforeARestartIsNotTaken() {
+    RelayCore core;
+    Peer a{core, kA}, b{core, kB};
+    a.join(0);
+    b.join(0);
+    const QString known = a.marker;
+    a.marker = QStringLiteral("q7x2"); // a reply of the relay before
+    a.send(message("[speak=old move]"), 3, 100);
+    QCOMPARE(to(a.out, kB), QList<QByteArray>());
+    QCOMPARE(commands(b.send({}, 1, 150).value(0)), QStringList());
+    a.marker = known;
+    a.read(a.send(message("[speak=new move]"), 3, 200).value(0));
+    QList<QByteArray> toB = to(a.out, kB);
+    toB << b.send({}, 1, 250);
+    QCOMPARE(toB.size(), 1);
+    QCOMPARE(commands(toB[0]), QStringList({"[speak=new move]"}));
 }
 
 void RelayCoreTest::leaveAndExpiry() {
