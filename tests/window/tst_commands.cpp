@@ -152,8 +152,8 @@ void CommandsTest::dealerOnlyCommands() {
     };
     switch (command.at(1).toLower().unicode()) {
     case u'r':
-        QVERIFY(dealer.w.hands[13] > 0); // Red's first place
-        QVERIFY2(published("cards", dealer.w.cardPayload(13, 18)), qPrintable(sent.join('\n')));
+        QVERIFY(dealer.w.hands[13] > 0); // Red's first place, which alone goes out
+        QVERIFY2(published("cards", dealer.w.cardPayload(13, 13)), qPrintable(sent.join('\n')));
         break;
     case u'h':
         for (int slot = 25; slot <= 28; ++slot)
