@@ -287,7 +287,8 @@ void CardsTest::dealerServesRequestsAndHarvests() {
     c.w.DoMessage(message("[rx=2]"));
     QVERIFY(c.w.hands[13] > 0 && c.w.hands[14] > 0);
     QCOMPARE(c.w.hands[40], 116);
-    QCOMPARE(c.commands().last(), QStringLiteral("[cards=%1]").arg(c.w.cardPayload(13, 18)));
+    // Each answer is the dealt place alone: Red's other places are Red's.
+    QCOMPARE(c.commands().last(), QStringLiteral("[cards=%1]").arg(c.w.cardPayload(14, 14)));
     c.w.DoMessage(message("[harvest=4]"));
     const QString harvest = c.commands().last();
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[cards=25=([1-9]|1\\d|2[0-4]),26=\\d+,"
@@ -309,7 +310,8 @@ void CardsTest::fullHandTakesNoCard() {
     c.w.DealACard(2);
     QCOMPARE(c.w.deck.iDeal, dealt);
     QCOMPARE(c.w.hands[40], c.w.deck.remaining());
-    QCOMPARE(c.commands(), QStringList{"[cards=13=1,14=2,15=3,16=4,17=5,18=6,]"});
+    // Nothing goes out: the dealer's picture of the hand may be older than its player's.
+    QCOMPARE(c.commands(), QStringList{});
 }
 
 // A rivalry deck that runs out mid-game is built again without the cards the hands hold, and
