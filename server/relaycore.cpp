@@ -435,7 +435,8 @@ QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<
     // Once the client has been answered, a new batch names a reply of ours: one that names none
     // was sent before we knew the client (to a relay that ran here before, and late on its
     // way). Taken, its lines would go out twice and its K would swallow the client's next batch.
-    if (c.lastSeq != 0 && !echoSeq) {
+    // A client that announces itself or leaves before it read our first reply is the exception.
+    if (c.lastSeq != 0 && !echoSeq && !poll.queue.contains("<R>5</R>")) {
         ++m_stats.stalePolls;
         return {};
     }

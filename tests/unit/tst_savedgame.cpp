@@ -134,7 +134,7 @@ void SavedGameTest::damagedFilesAreNotRead() {
     QStringList logged;
     GameKeeper keeper(
         model, dir.path() + u'/',
-        {{}, [] { return 50; }, [&](const QString &line) { logged << line; }, {}, {}});
+        {{}, [] { return 50; }, [&](const QString &line) { logged << line; }, {}, {}, {}});
     QVERIFY(!keeper.resumeSaved());
     QCOMPARE(logged.size(), 1);
     QVERIFY2(logged[0].contains(QStringLiteral("is not read")), qPrintable(logged[0]));
@@ -148,7 +148,7 @@ void SavedGameTest::keeperFollowsTheGame() {
     GameModel model(seeded(3));
     model.state.iSeat = 0;
     int room = 50;
-    GameKeeper keeper(model, dir.path() + u'/', {{}, [&] { return room; }, {}, {}, {}});
+    GameKeeper keeper(model, dir.path() + u'/', {{}, [&] { return room; }, {}, {}, {}, {}});
     const QString path = savedGamePath(dir.path() + u'/', 50, 0);
     keeper.flush();
     QVERIFY(!QFile::exists(path)); // no game, no copy

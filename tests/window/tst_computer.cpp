@@ -100,7 +100,9 @@ void ComputerTest::initTestCase() {
         QStringLiteral("Bob"),
         RelayAddress{QStringLiteral("127.0.0.1"),
                      quint16(qEnvironmentVariableIntValue("OMENS_COMPUTER_HELPER"))},
-        50, 1000};
+        50,
+        1000,
+        {}};
     players->update(wanted, true);
     std::printf("player %lld\n", players->processId(1));
     std::fflush(stdout);
