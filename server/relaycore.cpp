@@ -73,16 +73,21 @@ std::optional<RelayCore::Poll> RelayCore::parsePoll(const QByteArray &datagram) 
 
 namespace {
 
-// Whether a line of the queue is a user line that puts its sender into a room.
-bool announces(const QByteArray &queue) {
+// Whether a line of the queue is a user line, and (inRoom) one that puts its sender into a room
+// rather than saying it leaves.
+bool carriesUserLine(const QByteArray &queue, bool inRoom) {
     for (qsizetype at = 0; at < queue.size();) {
         qsizetype lf = queue.indexOf('\n', at);
         if (lf < 0) lf = queue.size();
         const QString line = QString::fromLatin1(queue.mid(at, lf - at));
-        if (field(line, u'R') == 5 && isRoom(field(line, u'#'))) return true;
+        if (field(line, u'R') == 5 && (!inRoom || isRoom(field(line, u'#')))) return true;
         at = lf + 1;
     }
     return false;
+}
+
+bool announces(const QByteArray &queue) {
+    return carriesUserLine(queue, true);
 }
 
 QString fromWire(const QString &latin1) {
@@ -476,7 +481,8 @@ QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<
     // Once the client has been answered, a new batch names a reply of ours: one that names none
     // was sent before we knew the client (to a relay that ran here before, and late on its
     // way). Taken, its lines would go out twice and its K would swallow the client's next batch.
-    if (c.lastSeq != 0 && !echoSeq) {
+    // A client that announces itself or leaves before it read our first reply is the exception.
+    if (c.lastSeq != 0 && !echoSeq && !carriesUserLine(poll.queue, false)) {
         ++m_stats.stalePolls;
         return {};
     }

@@ -547,11 +547,9 @@ void GameModel::dealACard(int seat) {
     const auto gap = std::find(first, first + kHandPlaces, 0);
     if (gap == first + kHandPlaces) return;
     const int slot = int(gap - hands.begin());
-    if (deck.iDeal >= deck.iMaxCards) shuffle();
-    ++deck.iDeal;
-    if (deck.iDeal > deck.iMaxCards) return;
-    hands[size_t(slot)] = deck.cards[size_t(deck.iDeal)];
-    cardsDealt();
+    const int card = dealCard();
+    if (card == 0) return;
+    hands[size_t(slot)] = card;
     sendACard(slot);
 }
 

@@ -629,6 +629,10 @@ void RelayCoreTest::batchFromBeforeARestartIsNotTaken() {
     toB << b.send({}, 1, 250);
     QCOMPARE(toB.size(), 1);
     QCOMPARE(commands(toB[0]), QStringList({"[speak=new move]"}));
+    // Leaving before reading any reply of this relay still leaves.
+    a.marker = QStringLiteral("10");
+    a.send(userLine(-1), 4, 300);
+    QCOMPARE(core.clientCount(), 1);
 }
 
 void RelayCoreTest::leaveAndExpiry() {
