@@ -136,8 +136,16 @@ public:
             QVERIFY2(m_net.waitUntil([&] { return bot->process->state() == QProcess::NotRunning; },
                                      60000),
                      qPrintable(QStringLiteral("seat %1 is still playing").arg(bot->seat)));
-            QCOMPARE(bot->process->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(bot->process->exitCode(), 0);
+            // A crash says which signal ended it, and the player's last lines say where.
+            QVERIFY2(bot->process->exitStatus() == QProcess::NormalExit &&
+                         bot->process->exitCode() == 0,
+                     qPrintable(QStringLiteral("seat %1 ended with %2 %3; its last lines:\n%4")
+                                    .arg(bot->seat)
+                                    .arg(bot->process->exitStatus() == QProcess::CrashExit
+                                             ? QStringLiteral("signal")
+                                             : QStringLiteral("code"))
+                                    .arg(bot->process->exitCode())
+                                    .arg(QString::fromUtf8(bot->out.right(1500)))));
         }
         QVERIFY(!watcher->model.state.bGameOn);
         const QByteArray cards = watcher->model.cardPayload(kFirstSlot, kLastSlot).toUtf8();
