@@ -291,10 +291,17 @@ void GameModel::applyReceivedList(bool ballList, const QString &list) {
 void GameModel::placeCards(const QString &payload) {
     const QList<ListEntry> list = decodeList(payload);
     logged([&](GameLog &log) { log.cardsApplied(list, seatNames()); });
+    bool counted = false;
     for (const ListEntry &entry : list) {
         const int value = valueOrThrow(entry);
         if (slotHolds(entry.key, value)) hands[size_t(entry.key)] = value;
+        counted = counted || entry.key == Remaining;
     }
+    // The dealer's deck says how many cards are left. A table written before its last deals
+    // (an answer to a question, a whole table sent again) would otherwise leave an old count
+    // here, and a victory's bonus is counted from it. The next deal tells the others.
+    if (counted && state.bDealer && hands[GameOn] == 1)
+        hands[Remaining] = std::max(deck.remaining(), 0);
     sHands[0] = cardPayload(kFirstSlot, kLastSlot);
     if (m_view) m_view->cardsPlaced();
 

@@ -217,6 +217,15 @@ void ModelUnitTest::dealerAnswers() {
     // A harvest: four cards into the harvest slots.
     ApplyOutcome h = m.applyMessage(message("[harvest=4]"), 50);
     QVERIFY(h.commands().contains("[cards=" + m.cardPayload(25, 28) + "]"));
+    // A table written before the last deals (here an answer from Blue) leaves the dealer's count
+    // as its deck says; another client takes the count it is sent.
+    const int left = m.deck.remaining();
+    const QString stale = QStringLiteral("[cards=39=1,40=%1,]").arg(left + 8);
+    m.applyMessage(message(stale), 50);
+    QCOMPARE(m.hands[Remaining], left);
+    GameModel player = playing(2);
+    player.applyMessage(message(stale), 50);
+    QCOMPARE(player.hands[Remaining], left + 8);
     // The current board and cards: names, then both whole tables as one group each.
     ApplyOutcome a = m.applyMessage(message("[ask=1]"), 50);
     QCOMPARE(a.submissions.size(), 6);
