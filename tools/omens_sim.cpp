@@ -2,7 +2,7 @@
 //   omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] [--seed S]
 //             [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] [--max-turns N]
 //             [--deals N] [--candidates N] [--budget-ms MS]
-// LEVEL is greedy, easy, normal or hard. --deals, --candidates and --budget-ms set the hard
+// LEVEL is greedy, easy, scored, normal or hard. --deals, --candidates and --budget-ms set the hard
 // level's search (the choices played out, on how many deals, within what time per choice; 0 ms
 // for no time limit, which keeps a seeded run the same on any machine). --swap plays half of the
 // games with the pairs' levels exchanged, so that the seats' own advantage cancels out. It prints
@@ -25,6 +25,7 @@ namespace {
 std::optional<Level> levelNamed(const QString &name) {
     if (name == QLatin1String("greedy")) return Level::Greedy;
     if (name == QLatin1String("easy")) return Level::Easy;
+    if (name == QLatin1String("scored")) return Level::Scored;
     if (name == QLatin1String("normal")) return Level::Normal;
     if (name == QLatin1String("hard")) return Level::Hard;
     return std::nullopt;
@@ -95,7 +96,7 @@ int main(int argc, char **argv) {
             std::printf("omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] "
                         "[--seed S]\n          [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] "
                         "[--max-turns N]\n          [--deals N] [--candidates N] [--budget-ms MS]\n"
-                        "LEVEL: greedy, easy, normal or hard.\n");
+                        "LEVEL: greedy, easy, scored, normal or hard.\n");
             return 0;
         } else if (a == QLatin1String("--swap")) {
             swap = true;

@@ -126,7 +126,7 @@ public:
             }
             refill(seat);
         }
-        const StrategyOptions scored{Level::Normal};
+        const StrategyOptions scored{Level::Scored};
         for (int cards = begun ? 1 : 0; cards < kCardsPerTurn; ++cards) {
             p.seat = seat;
             p.colour = colour;
@@ -184,7 +184,7 @@ Position afterPlan(const Position &position, const Plan &plan, const std::functi
         const int rival = plan.targetSeat;
         const bool seatOk = rival >= 0 && rival <= 3;
         std::mt19937_64 unused(0);
-        const StrategyOptions scored{Level::Normal};
+        const StrategyOptions scored{Level::Scored};
         switch (plan.card) {
         case AthenasDefense:
             for (int c = 0; c < 4; ++c)
@@ -266,7 +266,7 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
         candidates.push_back(plan);
     };
     std::mt19937_64 unused(0);
-    add(choosePlan(position, {Level::Normal}, unused));
+    add(choosePlan(position, {Level::Scored}, unused));
     for (const Plan &plan : ranked) {
         if (int(candidates.size()) >= std::max(1, options.candidates)) break;
         add(plan);
@@ -277,6 +277,8 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     const Deck::CardCounts composition = Deck::composition(position.omens, position.graces);
     const int colour = position.colour >= 0 ? position.colour : me;
     const int team = me % 2;
+    const int rounds = options.level == Level::Hard ? 2 : 1;
+    const bool lookOnce = options.level == Level::Hard;
     std::vector<double> sums(candidates.size(), 0.0);
     std::vector<int> deck = unseen;
     for (int deal = 0; deal < std::max(1, options.deals); ++deal) {
@@ -297,7 +299,7 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
             } else {
                 table.refill(me);
             }
-            for (int step = 1; step < 4 && !over; ++step) {
+            for (int step = 1; step < 4 * rounds && !over; ++step) {
                 const int c = (colour + step) % 4;
                 over = table.playTurn(seatPlaying(c, position.players), c, false);
             }
@@ -309,6 +311,12 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
                 end.seat = me;
                 end.colour = colour;
                 value = evaluate(end, me) + resources(end, me);
+                // The colour is to play again: what its best card then does counts too (a
+                // rival's column left within its reach, an exact card kept for the lane).
+                if (lookOnce) {
+                    const std::vector<Plan> next = rankedPlans(end);
+                    if (!next.empty()) value += next.front().score;
+                }
             }
             sums[i] += value;
         }

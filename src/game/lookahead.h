@@ -2,10 +2,10 @@
 
 #include "game/strategy.h"
 
-// The hard level's search: the best scored choices are each carried out on a copy of the
-// table and the round is played on to the same colour's next turn, every seat choosing as the
-// scored strategy does, on several deals of the cards nobody has seen. The choice whose
-// rounds end best on average is played.
+// The normal and hard levels' search: the best scored choices are each carried out on a copy
+// of the table and the game played on to the same colour's next turn (hard: the turn after),
+// every seat choosing as the scored strategy does, on several deals of the cards nobody has
+// seen. The choice whose play-outs end best on average is played.
 namespace omens {
 
 Plan planAhead(const Position &position, const StrategyOptions &options, std::mt19937_64 &random);

@@ -205,8 +205,11 @@ bool playsAgain(int card) {
 
 double noiseOf(Level level) {
     switch (level) {
-    case Level::Easy:
-        return 8;
+    case Level::Easy: {
+        static const double e =
+            qEnvironmentVariableIsSet("OMENS_E") ? qEnvironmentVariableIntValue("OMENS_E") : 8;
+        return e;
+    }
     default:
         return 0;
     }
@@ -449,7 +452,7 @@ void Planner::graceOptions(const Option &base, int place, int card,
         Position rest = m_p;
         rest.hands[size_t(handSlot(seat, place))] = 0;
         const int send = holdsCards(m_p.players, partner)
-                             ? chooseCardToSend(rest, partner, {Level::Normal}, m_random)
+                             ? chooseCardToSend(rest, partner, {Level::Scored}, m_random)
                              : 0;
         if (send != 0) {
             Option o = base;
@@ -1058,8 +1061,8 @@ double resources(const Position &position, int seat) {
 
 std::vector<Plan> rankedPlans(const Position &position) {
     std::mt19937_64 unused(0);
-    const StrategyOptions normal{Level::Normal};
-    Planner planner(position, normal, unused);
+    const StrategyOptions scored{Level::Scored};
+    Planner planner(position, scored, unused);
     std::vector<Planner::Option> options = planner.scored();
     bool anyUsable = false;
     for (const Planner::Option &o : options)
@@ -1077,7 +1080,8 @@ Plan choosePlan(const Position &position, const StrategyOptions &options, std::m
     if (seat < 0 || seat > 3 || position.hands[Skip] == seat + 1) return Plan{};
     if (!position.rivalry && options.level != Level::Greedy)
         return TogetherPlanner(position, options, random).choose();
-    if (options.level == Level::Hard) return planAhead(position, options, random);
+    if (options.level == Level::Normal || options.level == Level::Hard)
+        return planAhead(position, options, random);
     return Planner(position, options, random).choose();
 }
 

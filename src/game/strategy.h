@@ -18,9 +18,10 @@ enum class Level {
     Greedy, // the first card in hand order that moves an own column, each move by its immediate
             // progress; other Graces only when nothing else can be played
     Easy,   // the scored choice with much noise
-    Normal, // the scored choice without noise
-    Hard,   // the best scored choices, each played out over the rest of the round on deals of
-            // the cards nobody has seen
+    Scored, // the scored choice without noise
+    Normal, // the best scored choices, each played out to the colour's next turn on deals of
+            // the cards nobody has seen, every seat playing as Scored
+    Hard,   // the same two rounds deep, and the colour's best choice then counted
 };
 
 // One seat's view of the table; every client holds the whole of it.
