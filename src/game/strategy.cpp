@@ -205,11 +205,9 @@ bool playsAgain(int card) {
 
 double noiseOf(Level level) {
     switch (level) {
-    case Level::Easy: {
-        static const double e =
-            qEnvironmentVariableIsSet("OMENS_E") ? qEnvironmentVariableIntValue("OMENS_E") : 8;
-        return e;
-    }
+    case Level::Easy:
+        // A beginner's play: often not the best move, mostly still the big chances.
+        return 30;
     default:
         return 0;
     }

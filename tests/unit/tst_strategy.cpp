@@ -114,6 +114,7 @@ private slots:
     void harvestAndSending();
     void planAheadFindsTheRightCard_data();
     void planAheadFindsTheRightCard();
+    void hardKeepsTheCardForTheExactTempleEntry();
     void afterPlanCarriesOutTheGraces();
     void planAheadKeepsToItsTime();
 };
@@ -349,23 +350,19 @@ Position blueAboutToWin(int blueLast, std::initializer_list<int> blueHand,
 void TestStrategy::planAheadFindsTheRightCard_data() {
     QTest::addColumn<Position>("position");
     QTest::addColumn<int>("card");
-    QTest::addColumn<int>("ball"); // the column moved (0: any)
-    QTest::addColumn<int>("cell"); // where it ends (0: any)
+    QTest::addColumn<int>("ball"); // the column moved (0: any rival column, sent back to start)
+    QTest::addColumn<int>("cell"); // where it ends
 
     // Blue's last column stands two cells before its hearth and Blue holds the 5 that takes it
     // onto its temple's last free cell: only Yellow's 5, a hit, keeps Blue from winning.
     QTest::newRow("a hit that wins the race")
         << blueAboutToWin(13, {5, 9}, {{4, 8}, {1, 40}}, {5, 10, 4}) << 5 << 4 << 13;
-    // Yellow's column is four cells before its hearth. The 7 would put it on the temple's front
-    // cell, where it shuts the three behind it out; the 3 brings it to the hearth's doorstep,
-    // from where the 7 takes it to the temple's last cell.
-    QTest::newRow("a card saved for the exact temple entry")
-        << yellowToPlay({{4, 62}}, {7, 3}) << 3 << 4 << 65;
-    // The rivals need only Blue's last column; Ares' Attack sends it back to its start. Hestia
-    // would bring Yellow's own column a long way, but Blue would win at once.
+    // The rivals need only Blue's last column home. Hestia would bring Yellow's column from its
+    // entry to its hearth, the most a card does all game, but Blue would win at once: Ares'
+    // Attack goes to the rivals (onto the last column, or a column out of a temple).
     QTest::newRow("a Grace kept for the rival's last column")
-        << blueAboutToWin(13, {5}, {{4, 3}}, {AresAttack, HestiasHearth, 9}) << int(AresAttack) << 8
-        << startCellOfBall(8);
+        << blueAboutToWin(13, {5}, {{4, 3}}, {AresAttack, HestiasHearth, 9}) << int(AresAttack) << 0
+        << 0;
 }
 
 // The levels that look ahead find what the position asks for, whatever the deal of the cards
@@ -384,10 +381,32 @@ void TestStrategy::planAheadFindsTheRightCard() {
             const QByteArray where = QByteArray(level == Level::Hard ? "hard" : "normal") +
                                      ", seed " + QByteArray::number(seed);
             QVERIFY2(plan.card == card, where + ": played " + QByteArray::number(plan.card));
-            if (ball == 0) continue;
-            QVERIFY2(!plan.drops.empty() && plan.drops.front().ball == ball, where);
-            if (cell != 0) QCOMPARE(plan.after[size_t(ball)], cell);
+            QVERIFY2(!plan.drops.empty(), where);
+            const int moved = plan.drops.front().ball;
+            if (ball == 0) {
+                QVERIFY2(seatOfBall(moved) % 2 == 1, where);
+                QCOMPARE(plan.after[size_t(moved)], startCellOfBall(moved));
+                continue;
+            }
+            QVERIFY2(moved == ball, where);
+            QCOMPARE(plan.after[size_t(ball)], cell);
         }
+    }
+}
+
+// Three of Yellow's columns stand in the temple and the fourth nine cells before its hearth:
+// the temple's front cell is three steps past the hearth. With 4, 5 and 7 in hand, the 5 or the
+// 7 now leaves the other for the exact entry next turn; the 4 leaves it needing a 9.
+void TestStrategy::hardKeepsTheCardForTheExactTempleEntry() {
+    const Position p = yellowToPlay({{1, 69}, {2, 70}, {3, 71}, {4, 57}}, {4, 7, 5});
+    for (quint64 seed : {1ULL, 2ULL, 3ULL}) {
+        std::mt19937_64 random(seed);
+        StrategyOptions options{Level::Hard};
+        options.budgetMs = 0;
+        const Plan plan = choosePlan(p, options, random);
+        QVERIFY2(plan.card == 5 || plan.card == 7, QByteArray::number(plan.card));
+        QCOMPARE(plan.drops.front().ball, 4);
+        QCOMPARE(plan.after[4], 57 + plan.card);
     }
 }
 
