@@ -787,6 +787,9 @@ public:
     }
 
     Plan choose();
+    // The position as it stands: the plays its columns still need, less what the hands and
+    // heroes promise.
+    double value() const { return leaf(m_p.balls, m_held, m_heroes); }
 
 private:
     using Hands = std::array<CardCounts, 4>;
@@ -1057,6 +1060,12 @@ double resources(const Position &position, int seat) {
     return value;
 }
 
+double togetherValue(const Position &position) {
+    std::mt19937_64 unused(0);
+    const StrategyOptions scored{Level::Scored};
+    return TogetherPlanner(position, scored, unused).value();
+}
+
 std::vector<Plan> rankedPlans(const Position &position) {
     std::mt19937_64 unused(0);
     const StrategyOptions scored{Level::Scored};
@@ -1076,6 +1085,8 @@ std::vector<Plan> rankedPlans(const Position &position) {
 Plan choosePlan(const Position &position, const StrategyOptions &options, std::mt19937_64 &random) {
     const int seat = position.seat;
     if (seat < 0 || seat > 3 || position.hands[Skip] == seat + 1) return Plan{};
+    if (!position.rivalry && options.level == Level::Hard)
+        return planAhead(position, options, random);
     if (!position.rivalry && options.level != Level::Greedy)
         return TogetherPlanner(position, options, random).choose();
     if (options.level == Level::Normal || options.level == Level::Hard)

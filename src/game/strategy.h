@@ -103,6 +103,10 @@ double evaluate(const Position &position, int seat);
 // to the cards still to be played.
 double resources(const Position &position, int seat);
 
+// Cooperation and solitaire: how near the table is to every column home, in plays still needed
+// (negative) and what the hands and heroes promise.
+double togetherValue(const Position &position);
+
 // Every choice the scored strategy weighs for the seat to play, with its score, the best first
 // (a card without a use only when no card has one). Empty while the seat must skip.
 std::vector<Plan> rankedPlans(const Position &position);
