@@ -1,16 +1,12 @@
 // omens_sim: whole games between computer players in one process, for measuring the strategy.
 //   omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] [--seed S]
 //             [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] [--max-turns N]
-//             [--deals N] [--candidates N] [--budget-ms MS] [--solve K]
+//             [--deals N] [--candidates N] [--budget-ms MS]
 // LEVEL is greedy, easy, scored, normal or hard. --deals, --candidates and --budget-ms set the hard
 // level's search (the choices played out, on how many deals, within what time per choice; 0 ms
-// for no time limit, which keeps a seeded run the same on any machine). --solve K (cooperation
-// and solitaire) plays each deal knowing the order of the deck instead, K choices wide at each
-// play (0: the cooperative strategy alone, on the same model of the game), and prints the
-// share of deals won. --swap plays half of the
+// for no time limit, which keeps a seeded run the same on any machine). --swap plays half of the
 // games with the pairs' levels exchanged, so that the seats' own advantage cancels out. It prints
 // the games won by the first pair's level with a 95 % interval, the stalls and the turns per game.
-#include "game/lookahead.h"
 #include "game/simulator.h"
 
 #include <QCoreApplication>
@@ -60,7 +56,6 @@ int main(int argc, char **argv) {
     Level first = Level::Hard, second = Level::Greedy;
     bool swap = false;
     StrategyOptions search;
-    int solve = -1;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
@@ -79,10 +74,6 @@ int main(int argc, char **argv) {
             ++i;
         } else if (a == QLatin1String("--max-turns")) {
             maxTurns = value.toInt(&ok);
-            ++i;
-        } else if (a == QLatin1String("--solve")) {
-            solve = value.toInt(&ok);
-            ok = ok && solve >= 0;
             ++i;
         } else if (a == QLatin1String("--deals")) {
             search.deals = value.toInt(&ok);
@@ -104,8 +95,7 @@ int main(int argc, char **argv) {
         } else if (a == QLatin1String("--help")) {
             std::printf("omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] "
                         "[--seed S]\n          [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] "
-                        "[--max-turns N]\n          [--deals N] [--candidates N] [--budget-ms MS] "
-                        "[--solve K]\n"
+                        "[--max-turns N]\n          [--deals N] [--candidates N] [--budget-ms MS]\n"
                         "LEVEL: greedy, easy, scored, normal or hard.\n");
             return 0;
         } else if (a == QLatin1String("--swap")) {
@@ -114,35 +104,6 @@ int main(int argc, char **argv) {
             return usage("unknown argument");
         }
         if (!ok || games < 1 || maxTurns < 1) return usage("bad number");
-    }
-
-    // Wilson's interval for a share of the games.
-    auto interval = [](int won, int n) {
-        const double p = double(won) / n, z = 1.96;
-        const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-        const double half =
-            z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / (1 + z * z / n);
-        return std::pair{100 * (centre - half), 100 * (centre + half)};
-    };
-    if (solve >= 0) {
-        if (mode.rivalry) return usage("--solve is for cooperation and solitaire");
-        QElapsedTimer clock;
-        clock.start();
-        int won = 0;
-        long long home = 0;
-        for (int g = 0; g < games; ++g) {
-            const DealOutcome o = playKnownDeal(mode, seed + quint64(g), solve);
-            won += o.won ? 1 : 0;
-            home += o.home;
-        }
-        const auto [low, high] = interval(won, games);
-        std::printf("mode %s, %d deals, seed %llu, %d choices wide, %.1f s\n", qPrintable(modeName),
-                    games, static_cast<unsigned long long>(seed), solve,
-                    double(clock.elapsed()) / 1000.0);
-        std::printf("won knowing the deck's order: %d of %d (%.1f %%, 95 %% interval %.1f-%.1f "
-                    "%%); %.1f of 16 columns home on average\n",
-                    won, games, 100.0 * won / games, low, high, double(home) / games);
-        return 0;
     }
 
     int firstWins = 0, decided = 0, stalls = 0, deckOuts = 0, disagree = 0;

@@ -144,8 +144,6 @@ public:
         return false;
     }
 
-    bool deckEmpty() const { return m_next >= m_deck.size(); }
-
 private:
     const std::vector<int> &m_deck;
     size_t m_next = 0;
@@ -154,112 +152,7 @@ private:
     std::array<bool, 4> m_sixes{};
 };
 
-int columnsHome(const BallTable &balls) {
-    int home = 0;
-    for (int k = 1; k <= kBallCount; ++k) {
-        const int s = seatOfBall(k);
-        home += balls[size_t(k)] >= firstTempleCell(s) && balls[size_t(k)] <= lastTempleCell(s);
-    }
-    return home;
-}
-
-// Plays a game together from a colour's turn to its end: every column home, or the deck played
-// out and a whole round without a card. `choose` gives each play.
-template <typename Choose> DealOutcome playToTheEnd(Table &table, int colour, Choose &&choose) {
-    DealOutcome outcome;
-    Position &p = table.position;
-    int quiet = 0;
-    for (int turn = 0; turn < 400 && quiet < 4; ++turn, colour = (colour + 1) % 4) {
-        const int seat = seatPlaying(colour, p.players);
-        table.refill(seat);
-        int played = 0;
-        for (; played < kCardsPerTurn; ++played) {
-            p.seat = seat;
-            p.colour = colour;
-            const Plan plan = choose(table, seat, colour);
-            if (plan.kind == Plan::Kind::None) break;
-            table.apply(plan);
-            ++outcome.plays;
-            if (winner(p) >= 0) {
-                outcome.won = true;
-                outcome.home = kBallCount;
-                return outcome;
-            }
-            if (!playsAgain(plan)) {
-                ++played;
-                break;
-            }
-        }
-        table.refill(seat);
-        quiet = played == 0 && table.deckEmpty() ? quiet + 1 : 0;
-    }
-    outcome.home = columnsHome(p.balls);
-    return outcome;
-}
-
 } // namespace
-
-DealOutcome playKnownDeal(const GameMode &mode, quint64 seed, int candidates) {
-    Position start;
-    start.players = mode.players;
-    start.rivalry = false;
-    start.omens = mode.omens;
-    start.graces = mode.graces;
-    for (int k = 1; k <= kBallCount; ++k)
-        start.balls[size_t(k)] = startCellOfBall(k);
-    if (mode.heroes)
-        for (int s = 0; s < 4; ++s)
-            start.hands[size_t(heroSlot(s))] = kFirstHero + s;
-    const Deck::CardCounts composition = Deck::composition(mode.omens, mode.graces);
-    std::vector<int> deck;
-    for (size_t card = 0; card < composition.size(); ++card)
-        for (int i = 0; i < composition[card]; ++i)
-            deck.push_back(int(card));
-    std::mt19937_64 random(seed);
-    std::shuffle(deck.begin(), deck.end(), random);
-    Table table(start, deck, composition, seed);
-    for (int s = 0; s < 4; ++s)
-        if (holdsCards(mode.players, s)) table.refill(s);
-
-    std::mt19937_64 unused(0);
-    const StrategyOptions scored{Level::Scored};
-    auto together = [&](Table &t, int, int) { return choosePlan(t.position, scored, unused); };
-    auto worth = [](const DealOutcome &o) {
-        return o.won ? 1e6 - o.plays : 1000.0 * o.home - o.plays;
-    };
-    auto knowing = [&](Table &t, int seat, int colour) {
-        const Plan own = choosePlan(t.position, scored, unused);
-        std::vector<Plan> choices{own};
-        for (const Plan &plan : rankedPlans(t.position)) {
-            if (int(choices.size()) > candidates) break;
-            bool seen = false;
-            for (const Plan &c : choices)
-                seen = seen || sameChoice(c, plan);
-            if (!seen) choices.push_back(plan);
-        }
-        if (choices.size() == 1) return own;
-        Plan best = own;
-        double bestWorth = -1e18;
-        for (const Plan &plan : choices) {
-            Table u = t;
-            u.apply(plan);
-            double w;
-            if (winner(u.position) >= 0) {
-                w = 1e6;
-            } else {
-                u.refill(seat);
-                w = worth(playToTheEnd(u, (colour + 1) % 4, together));
-            }
-            if (w > bestWorth) {
-                bestWorth = w;
-                best = plan;
-            }
-        }
-        return best;
-    };
-    if (candidates <= 0) return playToTheEnd(table, 0, together);
-    return playToTheEnd(table, 0, knowing);
-}
 
 std::vector<int> unseenCards(const Position &position) {
     Deck::CardCounts counts = Deck::composition(position.omens, position.graces);
@@ -378,8 +271,14 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     };
     std::mt19937_64 unused(0);
     add(choosePlan(position, {Level::Scored}, unused));
+    // Normal weighs the scored choice against the next best only, on two deals, one round deep.
+    constexpr int kNormalCandidates = 2;
+    constexpr int kNormalDeals = 2;
+    const bool hard = options.level == Level::Hard;
+    const int wide = hard ? options.candidates : std::min(options.candidates, kNormalCandidates);
+    const int deals = hard ? options.deals : std::min(options.deals, kNormalDeals);
     for (const Plan &plan : ranked) {
-        if (int(candidates.size()) >= std::max(1, options.candidates)) break;
+        if (int(candidates.size()) >= std::max(1, wide)) break;
         add(plan);
     }
     if (candidates.size() == 1) return candidates.front();
@@ -392,7 +291,7 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     const bool lookOnce = options.level == Level::Hard;
     std::vector<double> sums(candidates.size(), 0.0);
     std::vector<int> deck = unseen;
-    for (int deal = 0; deal < std::max(1, options.deals); ++deal) {
+    for (int deal = 0; deal < std::max(1, deals); ++deal) {
         if (deck.size() != unseen.size()) deck = unseen;
         std::shuffle(deck.begin(), deck.end(), random);
         // Dealt once: as many cards as the deck still holds (which of the unseen were played
