@@ -289,7 +289,15 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     const int team = me % 2;
     const int rounds = options.level == Level::Hard ? 2 : 1;
     const bool lookOnce = options.level == Level::Hard;
-    std::vector<double> sums(candidates.size(), 0.0);
+    auto late = [&] {
+        return options.budgetMs > 0 &&
+               Clock::now() - start > std::chrono::milliseconds(options.budgetMs);
+    };
+    // Only whole deals count, so that every choice is judged on the same deals; when the time
+    // runs out in the first one, the choices not played out yet drop out (the best scored
+    // come first).
+    std::vector<double> sums(candidates.size(), 0.0), values(candidates.size(), 0.0);
+    size_t judged = candidates.size();
     std::vector<int> deck = unseen;
     for (int deal = 0; deal < std::max(1, deals); ++deal) {
         if (deck.size() != unseen.size()) deck = unseen;
@@ -300,7 +308,13 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
             size_t(position.hands[Remaining]) < unseen.size())
             deck.resize(size_t(position.hands[Remaining]));
         const quint64 seed = random();
-        for (size_t i = 0; i < candidates.size(); ++i) {
+        bool whole = true;
+        for (size_t i = 0; i < judged; ++i) {
+            if (i > 0 && late()) {
+                whole = false;
+                if (deal == 0) judged = i;
+                break;
+            }
             const Plan &plan = candidates[i];
             Table table(position, deck, composition, seed);
             double value = 0;
@@ -335,14 +349,15 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
                     if (!next.empty()) value += next.front().score;
                 }
             }
-            sums[i] += value;
+            values[i] = value;
         }
-        if (options.budgetMs > 0 &&
-            Clock::now() - start > std::chrono::milliseconds(options.budgetMs))
-            break;
+        if (!whole && deal > 0) break;
+        for (size_t i = 0; i < judged; ++i)
+            sums[i] += values[i];
+        if (!whole || late()) break;
     }
     size_t best = 0;
-    for (size_t i = 1; i < sums.size(); ++i)
+    for (size_t i = 1; i < judged; ++i)
         if (sums[i] > sums[best] + 1e-9) best = i;
     Plan plan = candidates[best];
     return plan;
