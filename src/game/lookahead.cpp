@@ -1,9 +1,9 @@
-// The hard level. Every client holds every hand, so what a player cannot see is the order of
-// the deck: the hands dealt at the end of each turn and the harvests. For a few deals of those
-// cards the best scored choices are each carried out and the round played on, every seat
-// choosing as the scored strategy does, and the position reached when the colour to play comes
-// round again is scored. All choices see the same deals, so the comparison is between them and
-// not between the deals.
+// The normal and hard levels. Every client holds every hand, so what a player cannot see is the
+// order of the deck: the hands dealt at the end of each turn and the harvests. For a few deals
+// of those cards the best scored choices are each carried out and the game played on, every
+// seat choosing as the scored strategy does, and the position reached when the colour to play
+// comes round again (hard: the time after) is scored. All choices see the same deals, so the
+// comparison is between them and not between the deals.
 #include "game/lookahead.h"
 
 #include "game/autoplayer.h"
@@ -76,7 +76,8 @@ bool sameChoice(const Plan &a, const Plan &b) {
 }
 
 // A table being played on: the position, the hand sizes (an Omen 6 played last keeps six) and
-// the deck of this deal. Past the deck's end the cards come from the game's whole composition.
+// the deck of this deal. Past the deck's end the cards come from the game's whole composition in
+// rivalry (the pile is shuffled into a new deck there); in cooperation and solitaire none come.
 class Table {
 public:
     Table(const Position &p, const std::vector<int> &deck, const Deck::CardCounts &composition,
