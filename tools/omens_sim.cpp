@@ -1,12 +1,14 @@
 // omens_sim: whole games between computer players in one process, for measuring the strategy.
 //   omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] [--seed S]
 //             [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] [--max-turns N]
-//             [--deals N] [--candidates N] [--budget-ms MS]
+//             [--deals N] [--candidates N] [--budget-ms MS] [--know-deck]
 // LEVEL is greedy, easy, scored, normal or hard. --deals, --candidates and --budget-ms set the hard
 // level's search (the choices played out, on how many deals, within what time per choice; 0 ms
-// for no time limit, which keeps a seeded run the same on any machine). --swap plays half of the
-// games with the pairs' levels exchanged, so that the seats' own advantage cancels out. It prints
-// the games won by the first pair's level with a 95 % interval, the stalls and the turns per game.
+// for no time limit, which keeps a seeded run the same on any machine). --know-deck lets the
+// searching levels see the order of the dealer's deck: a ceiling for measuring, not a player.
+// --swap plays half of the games with the pairs' levels exchanged, so that the seats' own advantage
+// cancels out. It prints the games won by the first pair's level with a 95 % interval, the stalls
+// and the turns per game.
 #include "game/simulator.h"
 
 #include <QCoreApplication>
@@ -55,6 +57,7 @@ int main(int argc, char **argv) {
     int maxTurns = 400;
     Level first = Level::Hard, second = Level::Greedy;
     bool swap = false;
+    bool knowDeck = false;
     StrategyOptions search;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -95,11 +98,14 @@ int main(int argc, char **argv) {
         } else if (a == QLatin1String("--help")) {
             std::printf("omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] "
                         "[--seed S]\n          [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] "
-                        "[--max-turns N]\n          [--deals N] [--candidates N] [--budget-ms MS]\n"
+                        "[--max-turns N]\n          [--deals N] [--candidates N] [--budget-ms MS] "
+                        "[--know-deck]\n"
                         "LEVEL: greedy, easy, scored, normal or hard.\n");
             return 0;
         } else if (a == QLatin1String("--swap")) {
             swap = true;
+        } else if (a == QLatin1String("--know-deck")) {
+            knowDeck = true;
         } else {
             return usage("unknown argument");
         }
@@ -118,6 +124,7 @@ int main(int argc, char **argv) {
         setup.mode = mode;
         setup.seed = seed + quint64(g);
         setup.maxTurns = maxTurns;
+        setup.knowDeck = knowDeck;
         for (int s = 0; s < 4; ++s) {
             const bool yellowRed = s % 2 == 0;
             setup.players[size_t(s)] = search;

@@ -277,7 +277,9 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     constexpr int kNormalDeals = 2;
     const bool hard = options.level == Level::Hard;
     const int wide = hard ? options.candidates : std::min(options.candidates, kNormalCandidates);
-    const int deals = hard ? options.deals : std::min(options.deals, kNormalDeals);
+    const int deals = options.deckOrder ? 1
+                      : hard            ? options.deals
+                                        : std::min(options.deals, kNormalDeals);
     for (const Plan &plan : ranked) {
         if (int(candidates.size()) >= std::max(1, wide)) break;
         add(plan);
@@ -288,7 +290,8 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     const Deck::CardCounts composition = Deck::composition(position.omens, position.graces);
     const int colour = position.colour >= 0 ? position.colour : me;
     const int team = me % 2;
-    const int rounds = options.level == Level::Hard ? 2 : 1;
+    // Knowing the deck, hard looks twice as far: nothing has to be guessed on the way.
+    const int rounds = options.level != Level::Hard ? 1 : options.deckOrder ? 4 : 2;
     const bool lookOnce = options.level == Level::Hard;
     auto late = [&] {
         return options.budgetMs > 0 &&
@@ -301,11 +304,15 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
     size_t judged = candidates.size();
     std::vector<int> deck = unseen;
     for (int deal = 0; deal < std::max(1, deals); ++deal) {
-        if (deck.size() != unseen.size()) deck = unseen;
-        std::shuffle(deck.begin(), deck.end(), random);
+        if (options.deckOrder) {
+            deck = options.deckOrder();
+        } else {
+            if (deck.size() != unseen.size()) deck = unseen;
+            std::shuffle(deck.begin(), deck.end(), random);
+        }
         // Dealt once: as many cards as the deck still holds (which of the unseen were played
         // already is not kept here).
-        if (!position.rivalry && position.hands[Remaining] >= 0 &&
+        if (!options.deckOrder && !position.rivalry && position.hands[Remaining] >= 0 &&
             size_t(position.hands[Remaining]) < unseen.size())
             deck.resize(size_t(position.hands[Remaining]));
         const quint64 seed = random();

@@ -77,6 +77,9 @@ struct StrategyOptions {
     int candidates = 8;
     int deals = 12;
     int budgetMs = 120;
+    // For measuring only: the deck's real order, next card first. The search then plays on that
+    // one deal instead of guessing: a player who knows what no player can.
+    std::function<std::vector<int>()> deckOrder{};
 };
 
 // The card to play now; called again after a card that gives another turn. A seat always plays
