@@ -337,9 +337,21 @@ Plan planAhead(const Position &position, const StrategyOptions &options, std::mt
             } else {
                 table.refill(me);
             }
+            // Out of time in the middle of a play-out: it does not count (the scored choice's
+            // first one always does).
+            bool cut = false;
             for (int step = 1; step < 4 * rounds && !over; ++step) {
+                if ((deal > 0 || i > 0) && late()) {
+                    cut = true;
+                    break;
+                }
                 const int c = (colour + step) % 4;
                 over = table.playTurn(seatPlaying(c, position.players), c, false);
+            }
+            if (cut) {
+                whole = false;
+                if (deal == 0) judged = i;
+                break;
             }
             Position &end = table.position;
             const int won = winner(end);

@@ -76,7 +76,7 @@ struct StrategyOptions {
     // one deal is played whatever the time.
     int candidates = 8;
     int deals = 12;
-    int budgetMs = 120;
+    int budgetMs = 100;
     // For measuring only: the deck's real order, next card first. The search then plays on that
     // one deal instead of guessing: a player who knows what no player can.
     std::function<std::vector<int>()> deckOrder{};

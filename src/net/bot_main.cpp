@@ -29,7 +29,7 @@ const char *const kUsage =
     "                       (default: beside the program in a build, else\n"
     "                       $XDG_STATE_HOME/omens-and-graces)\n"
     "  --pace MS            the pause before each action (default 1200)\n"
-    "  --level LEVEL        easy, normal or hard (default hard; hard thinks up to 120 ms a\n"
+    "  --level LEVEL        easy, normal or hard (default hard; hard thinks about 100 ms a\n"
     "                       move), or scored: the scored choice alone, at once\n"
     "  --seed N             the seed of its choices and of the deck it deals (default: the clock)\n"
     "  --gone-after S       a seat silent this long has left: the computer plays it when it is\n"
