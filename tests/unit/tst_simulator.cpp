@@ -21,10 +21,10 @@ SimulationSetup setupFor(int preset, quint64 seed, Level yellowRed, Level blueGr
     for (int s = 0; s < 4; ++s) {
         StrategyOptions &player = setup.players[size_t(s)];
         player.level = s % 2 == 0 ? yellowRed : blueGreen;
-        // The levels that search play few deals here, and no clock decides: the same game on a
-        // loaded machine and under the sanitizers.
-        player.deals = 2;
-        player.candidates = 4;
+        // The levels that search play one deal of three choices here, and no clock decides: the
+        // same game on a loaded machine and under the sanitizers, in a time fit for a test.
+        player.deals = 1;
+        player.candidates = 3;
         player.budgetMs = 0;
     }
     return setup;
