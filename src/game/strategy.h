@@ -72,8 +72,8 @@ struct Plan {
 struct StrategyOptions {
     Level level = Level::Hard;
     // Hard: the choices played out (the best scored ones), the deals of the unseen cards each is
-    // played out on, and the time one choice may take in milliseconds (0: no limit). At least
-    // one deal is played whatever the time.
+    // played out on, and the time one choice may take in milliseconds (0: no limit; the scored
+    // choice's first play-out ends whatever the time). Normal plays out fewer of each.
     int candidates = 8;
     int deals = 12;
     int budgetMs = 100;
@@ -114,8 +114,7 @@ double togetherValue(const Position &position);
 // (a card without a use only when no card has one). Empty while the seat must skip.
 std::vector<Plan> rankedPlans(const Position &position);
 
-// The seats that hold cards and take turns with this many players, and the seat whose buttons
-// play a colour's turn.
+// The seats that hold cards and take turns with this many players.
 bool holdsCards(int players, int seat);
 
 // The position once a plan is carried out, as the rules carry it out: the card on the pile,
