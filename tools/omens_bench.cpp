@@ -281,7 +281,8 @@ public:
                 };
             }
             auto client = std::make_unique<HeadlessClient>(options);
-            auto player = std::make_unique<AutoPlayer>(client->model, StrategyOptions{}, 7 + seat);
+            auto player = std::make_unique<AutoPlayer>(client->model,
+                                                       StrategyOptions{Level::Scored}, 7 + seat);
             AutoPlayer *observer = player.get();
             QObject::connect(client.get(), &HeadlessClient::applied,
                              [this, observer](const ApplyOutcome &outcome) {

@@ -1,9 +1,14 @@
 // omens_sim: whole games between computer players in one process, for measuring the strategy.
 //   omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] [--seed S]
 //             [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] [--max-turns N]
-// LEVEL is greedy, easy, normal or hard. --swap plays half of the games with the pairs' levels
-// exchanged, so that the seats' own advantage cancels out. It prints the games won by the first
-// pair's level with a 95 % interval, the stalls and the turns per game.
+//             [--deals N] [--candidates N] [--budget-ms MS] [--know-deck]
+// LEVEL is greedy, easy, scored, normal or hard. --deals, --candidates and --budget-ms set the hard
+// level's search (the choices played out, on how many deals, within what time per choice; 0 ms
+// for no time limit, which keeps a seeded run the same on any machine). --know-deck lets the
+// searching levels see the order of the dealer's deck: a ceiling for measuring, not a player.
+// --swap plays half of the games with the pairs' levels exchanged, so that the seats' own advantage
+// cancels out. It prints the games won by the first pair's level with a 95 % interval, the stalls
+// and the turns per game.
 #include "game/simulator.h"
 
 #include <QCoreApplication>
@@ -22,6 +27,7 @@ namespace {
 std::optional<Level> levelNamed(const QString &name) {
     if (name == QLatin1String("greedy")) return Level::Greedy;
     if (name == QLatin1String("easy")) return Level::Easy;
+    if (name == QLatin1String("scored")) return Level::Scored;
     if (name == QLatin1String("normal")) return Level::Normal;
     if (name == QLatin1String("hard")) return Level::Hard;
     return std::nullopt;
@@ -51,6 +57,8 @@ int main(int argc, char **argv) {
     int maxTurns = 400;
     Level first = Level::Hard, second = Level::Greedy;
     bool swap = false;
+    bool knowDeck = false;
+    StrategyOptions search;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
@@ -70,6 +78,18 @@ int main(int argc, char **argv) {
         } else if (a == QLatin1String("--max-turns")) {
             maxTurns = value.toInt(&ok);
             ++i;
+        } else if (a == QLatin1String("--deals")) {
+            search.deals = value.toInt(&ok);
+            ok = ok && search.deals >= 1;
+            ++i;
+        } else if (a == QLatin1String("--candidates")) {
+            search.candidates = value.toInt(&ok);
+            ok = ok && search.candidates >= 1;
+            ++i;
+        } else if (a == QLatin1String("--budget-ms")) {
+            search.budgetMs = value.toInt(&ok);
+            ok = ok && search.budgetMs >= 0;
+            ++i;
         } else if (a == QLatin1String("--yellow-red") || a == QLatin1String("--blue-green")) {
             const auto l = levelNamed(value);
             if (!l) return usage("unknown level");
@@ -78,10 +98,14 @@ int main(int argc, char **argv) {
         } else if (a == QLatin1String("--help")) {
             std::printf("omens_sim [--mode rivalry4|rivalry3|rivalry2|coop2|solitaire] [--games N] "
                         "[--seed S]\n          [--yellow-red LEVEL] [--blue-green LEVEL] [--swap] "
-                        "[--max-turns N]\nLEVEL: greedy, easy, normal or hard.\n");
+                        "[--max-turns N]\n          [--deals N] [--candidates N] [--budget-ms MS] "
+                        "[--know-deck]\n"
+                        "LEVEL: greedy, easy, scored, normal or hard.\n");
             return 0;
         } else if (a == QLatin1String("--swap")) {
             swap = true;
+        } else if (a == QLatin1String("--know-deck")) {
+            knowDeck = true;
         } else {
             return usage("unknown argument");
         }
@@ -100,8 +124,10 @@ int main(int argc, char **argv) {
         setup.mode = mode;
         setup.seed = seed + quint64(g);
         setup.maxTurns = maxTurns;
+        setup.knowDeck = knowDeck;
         for (int s = 0; s < 4; ++s) {
             const bool yellowRed = s % 2 == 0;
+            setup.players[size_t(s)] = search;
             setup.players[size_t(s)].level = (yellowRed != swapped) ? first : second;
         }
         const SimulationResult r = simulateGame(setup);

@@ -23,9 +23,13 @@ void TfrmChat::updateComputerPlayers() {
     ComputerPlayers::Wanted wanted;
     for (int seat = 1; seat < 4; ++seat)
         if (computerPlayers->marks[size_t(seat)] && seatPlayed(seat, state.iPlayers))
-            wanted[size_t(seat)] = ComputerPlayers::Player{
-                state.sNames[size_t(seat)], RelayAddress{state.sRelayHost, state.iRelayPort},
-                link.room(), computerPlayers->pace, state.sStateDir};
+            wanted[size_t(seat)] =
+                ComputerPlayers::Player{state.sNames[size_t(seat)],
+                                        RelayAddress{state.sRelayHost, state.iRelayPort},
+                                        link.room(),
+                                        computerPlayers->pace,
+                                        state.sStateDir,
+                                        computerPlayers->level};
     const bool heard = relayConnection && relayConnection->heard() &&
                        relayConnection->silentMs() < kRecentlyHeardMs;
     computerPlayers->update(wanted, heard);

@@ -196,7 +196,9 @@ void ComputerPlayers::startPlayer(int seat, const Player &player) {
                           QStringLiteral("--room"),
                           QString::number(player.room),
                           QStringLiteral("--pace"),
-                          QString::number(player.pace)};
+                          QString::number(player.pace),
+                          QStringLiteral("--level"),
+                          player.level.isEmpty() ? QStringLiteral("normal") : player.level};
     // In the "=" form a name may begin with a dash; an empty one leaves the seat's own.
     if (!player.name.isEmpty()) arguments << QStringLiteral("--name=") + player.name;
     if (!player.stateDir.isEmpty()) arguments << QStringLiteral("--state-dir=") + player.stateDir;

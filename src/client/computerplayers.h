@@ -28,6 +28,7 @@ public:
         int room = 50;
         int pace = 1200;
         QString stateDir; // where it keeps its running game (the window's own state folder)
+        QString level = QStringLiteral("normal"); // omens-bot's --level
         friend bool operator==(const Player &, const Player &) = default;
     };
     // One entry per seat; none for a seat the computer does not play.
@@ -36,9 +37,11 @@ public:
     explicit ComputerPlayers(QObject *parent = nullptr);
     ~ComputerPlayers() override;
 
-    // Seats marked in the setup (Yellow never) and the pause before each action, in ms.
+    // Seats marked in the setup (Yellow never), the pause before each action, in ms, and the
+    // level they play at (easy, normal or hard).
     std::array<bool, 4> marks{};
     int pace = 1200;
+    QString level = QStringLiteral("normal");
 
     // Where omens-bot and omens-relay are looked for first: the client's own folder unless set;
     // then the folders of PATH.

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,7 +72,7 @@ TfrmChatProp::TfrmChatProp(TfrmChat *main)
       frmChat(main) {
     setObjectName(QStringLiteral("frmChatProp"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(402, 473);
+    resize(402, 501);
     // Where the dialog first stands, relative to the main window's corner.
     if (main) move(main->mapToGlobal(QPoint(513, 273)));
     // The dialog's small fixed layout needs a small face: labels stop short of their bars.
@@ -95,7 +96,7 @@ TfrmChatProp::TfrmChatProp(TfrmChat *main)
 void TfrmChatProp::createControls() {
     grpProperties = new QGroupBox(QStringLiteral("Properties"), this);
     grpProperties->setObjectName(QStringLiteral("grpProperties"));
-    grpProperties->setGeometry(8, 8, 386, 457);
+    grpProperties->setGeometry(8, 8, 386, 485);
 
     auto label = [this](const QString &text, int x, int y) {
         auto *l = new QLabel(text, grpProperties);
@@ -220,10 +221,25 @@ void TfrmChatProp::createControls() {
     spnPace->setGeometry(178, 406, 90, 21);
     label(QStringLiteral("Computer &pace"), 55, 410)->setBuddy(spnPace);
 
+    cmbLevel = new QComboBox(grpProperties);
+    cmbLevel->setObjectName(QStringLiteral("cmbLevel"));
+    cmbLevel->addItem(QStringLiteral("Easy"), QStringLiteral("easy"));
+    cmbLevel->addItem(QStringLiteral("Normal"), QStringLiteral("normal"));
+    cmbLevel->addItem(QStringLiteral("Hard"), QStringLiteral("hard"));
+    cmbLevel->setItemData(0, QStringLiteral("A fair first opponent"), Qt::ToolTipRole);
+    cmbLevel->setItemData(1, QStringLiteral("Plays its best moves out to its next turn"),
+                          Qt::ToolTipRole);
+    cmbLevel->setItemData(2, QStringLiteral("Plays its best moves out two rounds ahead"),
+                          Qt::ToolTipRole);
+    cmbLevel->setToolTip(QStringLiteral("How well the computer plays"));
+    cmbLevel->setAccessibleName(QStringLiteral("Computer level"));
+    cmbLevel->setGeometry(178, 434, 90, 21);
+    label(QStringLiteral("Computer &level"), 55, 438)->setBuddy(cmbLevel);
+
     QFont small = font();
     small.setPixelSize(10);
     QLabel *credit =
-        label(QStringLiteral("Drawn in code.  Voice by espeak-ng.  Built with Qt 6."), 58, 437);
+        label(QStringLiteral("Drawn in code.  Voice by espeak-ng.  Built with Qt 6."), 58, 465);
     credit->setProperty("credit", true);
     credit->setFont(small);
     credit->adjustSize();
@@ -232,7 +248,7 @@ void TfrmChatProp::createControls() {
     tabOrder = {edtName[2],   chkComputer[2], edtName[1],     edtName[3],   chkComputer[1],
                 edtName[0],   chkComputer[3], trkPlayers,     trkOmens,     trkGraces,
                 chkHeroes,    radRivalry,     radCooperation, btnPreset[0], btnPreset[1],
-                btnPreset[2], btnPreset[3],   btnPreset[4],   spnPace};
+                btnPreset[2], btnPreset[3],   btnPreset[4],   spnPace,      cmbLevel};
     for (QWidget *w : tabOrder)
         w->setFocusPolicy(Qt::StrongFocus);
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -254,7 +270,11 @@ void TfrmChatProp::FormCreate() {
     for (int seat = 1; seat < 4; ++seat)
         chkComputer[size_t(seat)]->setChecked(frmChat->computerPlayers &&
                                               frmChat->computerPlayers->marks[size_t(seat)]);
-    if (frmChat->computerPlayers) spnPace->setValue(frmChat->computerPlayers->pace);
+    if (frmChat->computerPlayers) {
+        spnPace->setValue(frmChat->computerPlayers->pace);
+        const int level = cmbLevel->findData(frmChat->computerPlayers->level);
+        cmbLevel->setCurrentIndex(level >= 0 ? level : 1);
+    }
     enableComputerSeats();
 }
 
@@ -353,7 +373,10 @@ GameSetup TfrmChatProp::chosenSetup() const {
 void TfrmChatProp::FormClose() {
     if (!frmChat) return;
     // The pace first: players the setup keeps are restarted with it.
-    if (frmChat->computerPlayers) frmChat->computerPlayers->pace = spnPace->value();
+    if (frmChat->computerPlayers) {
+        frmChat->computerPlayers->pace = spnPace->value();
+        frmChat->computerPlayers->level = cmbLevel->currentData().toString();
+    }
     frmChat->applySetup(chosenSetup());
 }
 

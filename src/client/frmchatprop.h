@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,9 @@ public:
     std::array<QPushButton *, 5> btnPreset{};
     // The computer players' pause before each action, in ms (kept as ComputerPace).
     QSpinBox *spnPace = nullptr;
+    // How well the computer players play, one level for all of them: Easy, Normal, Hard (kept
+    // as ComputerLevel; the item data is omens-bot's --level).
+    QComboBox *cmbLevel = nullptr;
     // Every control in the order Tab walks them: as they stand on screen, row by row.
     QList<QWidget *> tabOrder;
 

@@ -45,6 +45,7 @@ void TfrmChat::ReadIniFile() {
     computerPlayers->marks = s.computer;
     computerPlayers->marks[0] = false;
     computerPlayers->pace = s.computerPace;
+    computerPlayers->level = s.computerLevel;
     state.iPlayers = 4;
     state.iOmens = 2;
     state.iGraces = 1;
@@ -91,6 +92,7 @@ void TfrmChat::WriteIniFile() {
     s.writeRelay = state.bRelayChosen;
     s.computer = computerPlayers->marks;
     s.computerPace = computerPlayers->pace;
+    s.computerLevel = computerPlayers->level;
     if (!writeClientSettings(settingsPath(), s))
         LogException(QStringLiteral("TfrmChat.WriteIniFile Exception: cannot write ") +
                      settingsPath());

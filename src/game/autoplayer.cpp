@@ -31,8 +31,11 @@ Position AutoPlayer::position() const {
     p.hands = m_model.hands;
     p.balls = m_model.balls;
     p.seat = m_seat;
+    p.colour = m_colour;
     p.players = m_model.state.iPlayers;
     p.rivalry = m_model.state.bRivalry;
+    p.omens = m_model.state.iOmens;
+    p.graces = m_model.state.iGraces;
     p.home = m_model.bHome;
     p.defended = m_defended;
     return p;

@@ -150,6 +150,12 @@ ClientSettings readClientSettings(const QString &path) {
             ini.readBool(kSection, QString::fromLatin1(kComputerKeys[seat]), false);
     s.computerPace = ini.readInteger(kSection, QStringLiteral("ComputerPace"), s.computerPace);
     if (s.computerPace < 0 || s.computerPace > kLongestComputerPace) s.computerPace = 1200;
+    const QString level = ini.readString(kSection, QStringLiteral("ComputerLevel"), s.computerLevel)
+                              .trimmed()
+                              .toLower();
+    if (level == QLatin1String("easy") || level == QLatin1String("normal") ||
+        level == QLatin1String("hard"))
+        s.computerLevel = level;
     s.speakMoves = ini.readBool(kSection, QStringLiteral("SpeakMoves"), s.speakMoves);
     s.gameLog = ini.readBool(kSection, QStringLiteral("GameLog"), s.gameLog);
     return s;
@@ -187,6 +193,9 @@ bool writeClientSettings(const QString &path, const ClientSettings &s) {
     const QString paceKey = QStringLiteral("ComputerPace");
     if (s.computerPace != defaults.computerPace || ini.hasKey(kSection, paceKey))
         ini.writeInteger(kSection, paceKey, s.computerPace);
+    const QString levelKey = QStringLiteral("ComputerLevel");
+    if (s.computerLevel != defaults.computerLevel || ini.hasKey(kSection, levelKey))
+        ini.writeString(kSection, levelKey, s.computerLevel);
     const QString speakMovesKey = QStringLiteral("SpeakMoves");
     if (s.speakMoves || ini.hasKey(kSection, speakMovesKey))
         ini.writeBool(kSection, speakMovesKey, s.speakMoves);

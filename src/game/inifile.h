@@ -68,6 +68,8 @@ struct ClientSettings {
     // pause before each of its actions, in milliseconds (ComputerPace, 0..60000).
     std::array<bool, 4> computer{};
     int computerPace = 1200;
+    // How well they play: "easy", "normal" or "hard" (ComputerLevel; anything else is normal).
+    QString computerLevel = QStringLiteral("normal");
     // Moves made by others are spoken (SpeakMoves); written once it is set or already there.
     bool speakMoves = false;
     // The game log is shown beside the hand (GameLog); written once it is off or already there.

@@ -59,8 +59,10 @@ public:
             m.state.iGraces = setup.mode.graces;
             m.state.bHeroes = setup.mode.heroes;
             m.state.bRivalry = setup.mode.rivalry;
-            seat.player = std::make_unique<AutoPlayer>(m, setup.players[size_t(s)],
-                                                       setup.seed * 1000003 + quint64(s));
+            StrategyOptions options = setup.players[size_t(s)];
+            if (setup.knowDeck) options.deckOrder = [this] { return dealerDeck(); };
+            seat.player =
+                std::make_unique<AutoPlayer>(m, options, setup.seed * 1000003 + quint64(s));
             m_seats.push_back(std::move(seat));
         }
     }
@@ -119,6 +121,14 @@ public:
     }
 
 private:
+    std::vector<int> dealerDeck() const {
+        const Deck &deck = m_seats.front().model->deck;
+        std::vector<int> cards;
+        for (int i = std::max(deck.iDeal, 0) + 1; i <= deck.iMaxCards; ++i)
+            cards.push_back(deck.cards[size_t(i)]);
+        return cards;
+    }
+
     // What a model did: its lines go into the room, its news is read.
     void note(Seat &from, const ApplyOutcome &outcome, bool observe) {
         if (observe) from.player->observe(outcome);

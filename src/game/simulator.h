@@ -17,6 +17,8 @@ struct SimulationSetup {
     std::array<StrategyOptions, 4> players{}; // by seat
     quint64 seed = 1;
     int maxTurns = 400;
+    // The searching players know the order of the dealer's deck (a ceiling, not a player).
+    bool knowDeck = false;
 };
 
 struct SimulationResult {

@@ -5,6 +5,7 @@
 
 #include "game/catalogue.h"
 #include "game/cells.h"
+#include "game/lookahead.h"
 #include "game/modes.h"
 
 #include <algorithm>
@@ -42,20 +43,6 @@ bool rivalSeats(int a, int b) {
 }
 bool sameTeam(const Position &p, int a, int b) {
     return !p.rivalry || a % 2 == b % 2;
-}
-
-// Seats that hold cards and take turns with this many players.
-bool holdsCards(int players, int seat) {
-    switch (players) {
-    case 1:
-        return seat == 0;
-    case 2:
-        return seat <= 1;
-    case 3:
-        return seat != 2;
-    default:
-        return seat >= 0 && seat <= 3;
-    }
 }
 
 // Whether the seat may take hero h (0..3) from the board's edge: its own, and with fewer
@@ -219,9 +206,8 @@ bool playsAgain(int card) {
 double noiseOf(Level level) {
     switch (level) {
     case Level::Easy:
-        return 8;
-    case Level::Normal:
-        return 3;
+        // A beginner's play: often not the best move, mostly still the big chances.
+        return 30;
     default:
         return 0;
     }
@@ -253,6 +239,18 @@ int immediateGain(const Position &p, const BallTable &before, const BallTable &a
     return gain;
 }
 
+// What keeping the seat's hero is worth: much while a column waits at the start or more than
+// two are out on the track, less once most are in the lane.
+double heroWorth(const Position &p, int seat) {
+    bool waiting = false;
+    int open = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
+        waiting = waiting || inOwnStart(p.balls[size_t(k)], seat);
+        open += inOwnLane(p.balls[size_t(k)], seat) ? 0 : 1;
+    }
+    return waiting || open > 2 ? 12 : 4;
+}
+
 class Planner {
 public:
     Planner(const Position &p, const StrategyOptions &options, std::mt19937_64 &random)
@@ -269,6 +267,8 @@ public:
     };
 
     void optionsFor(int place, int card, std::vector<Option> &out) const;
+    // Every use of every card in hand and of the hero, scored.
+    std::vector<Option> scored();
 
 private:
     void heroOptions(std::vector<Option> &out) const;
@@ -450,7 +450,7 @@ void Planner::graceOptions(const Option &base, int place, int card,
         Position rest = m_p;
         rest.hands[size_t(handSlot(seat, place))] = 0;
         const int send = holdsCards(m_p.players, partner)
-                             ? chooseCardToSend(rest, partner, {Level::Hard}, m_random)
+                             ? chooseCardToSend(rest, partner, {Level::Scored}, m_random)
                              : 0;
         if (send != 0) {
             Option o = base;
@@ -619,34 +619,41 @@ Plan Planner::chooseGreedy(const std::vector<Option> &options) const {
     return Plan{};
 }
 
-Plan Planner::choose() {
+std::vector<Planner::Option> Planner::scored() {
     const int seat = m_p.seat;
-    if (seat < 0 || seat > 3 || m_p.hands[Skip] == seat + 1) return Plan{};
-
     std::vector<Option> options;
+    if (seat < 0 || seat > 3 || m_p.hands[Skip] == seat + 1) return options;
     for (int place = 1; place <= kHandPlaces; ++place) {
         const int card = m_p.hands[size_t(handSlot(seat, place))];
         if (isOmen(card) || isGrace(card)) optionsFor(place, card, options);
     }
-    if (m_options.level == Level::Greedy) return chooseGreedy(options);
     heroOptions(options);
-    if (options.empty()) return Plan{};
 
     // The hero is played once a game: it is kept unless it is worth much more now.
-    bool waiting = false;
-    int open = 0;
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
-        waiting = waiting || inOwnStart(m_p.balls[size_t(k)], seat);
-        open += inOwnLane(m_p.balls[size_t(k)], seat) ? 0 : 1;
-    }
-    const double heroCost = waiting || open > 2 ? 12 : 4;
-
+    const double heroCost = heroWorth(m_p, seat);
     for (Option &o : options) {
         const double cost = o.plan.kind == Plan::Kind::Hero ? heroCost : keepCost(o.plan.card);
         o.score = evaluate(o.after, seat) - m_base + o.bonus - cost + noise();
         if (!o.usable) o.score -= 1; // a card with a use is not thrown away for nothing
         o.plan.score = o.score;
     }
+    return options;
+}
+
+Plan Planner::choose() {
+    const int seat = m_p.seat;
+    if (seat < 0 || seat > 3 || m_p.hands[Skip] == seat + 1) return Plan{};
+
+    if (m_options.level == Level::Greedy) {
+        std::vector<Option> options;
+        for (int place = 1; place <= kHandPlaces; ++place) {
+            const int card = m_p.hands[size_t(handSlot(seat, place))];
+            if (isOmen(card) || isGrace(card)) optionsFor(place, card, options);
+        }
+        return chooseGreedy(options);
+    }
+    const std::vector<Option> options = scored();
+    if (options.empty()) return Plan{};
 
     // A card that gives another turn costs nothing but the card: it goes first when it is worth
     // more than keeping it.
@@ -780,6 +787,9 @@ public:
     }
 
     Plan choose();
+    // The position as it stands: the plays its columns still need, less what the hands and
+    // heroes promise.
+    double value() const { return leaf(m_p.balls, m_held, m_heroes); }
 
 private:
     using Hands = std::array<CardCounts, 4>;
@@ -957,6 +967,19 @@ Plan TogetherPlanner::choose() {
 
 } // namespace
 
+bool holdsCards(int players, int seat) {
+    switch (players) {
+    case 1:
+        return seat == 0;
+    case 2:
+        return seat <= 1;
+    case 3:
+        return seat != 2;
+    default:
+        return seat >= 0 && seat <= 3;
+    }
+}
+
 MoveContext moveContextOf(const Position &position, int card) {
     MoveContext context;
     context.balls = position.balls;
@@ -1022,11 +1045,52 @@ double evaluate(const Position &position, int seat) {
     return value;
 }
 
+double resources(const Position &position, int seat) {
+    double value = 0;
+    for (int s = 0; s < 4; ++s) {
+        if (!holdsCards(position.players, s)) continue;
+        const double sign = sameTeam(position, s, seat) ? 1 : -1;
+        for (int place = 1; place <= kHandPlaces; ++place) {
+            const int card = position.hands[size_t(handSlot(s, place))];
+            if (card != 0) value += sign * 0.5 * cardWorth(position, card, s);
+        }
+        if (position.hands[size_t(heroSlot(s))] == kFirstHero + s)
+            value += sign * heroWorth(position, s);
+    }
+    return value;
+}
+
+double togetherValue(const Position &position) {
+    std::mt19937_64 unused(0);
+    const StrategyOptions scored{Level::Scored};
+    return TogetherPlanner(position, scored, unused).value();
+}
+
+std::vector<Plan> rankedPlans(const Position &position) {
+    std::mt19937_64 unused(0);
+    const StrategyOptions scored{Level::Scored};
+    Planner planner(position, scored, unused);
+    std::vector<Planner::Option> options = planner.scored();
+    bool anyUsable = false;
+    for (const Planner::Option &o : options)
+        anyUsable = anyUsable || (o.usable && o.plan.kind == Plan::Kind::Card);
+    std::vector<Plan> plans;
+    for (Planner::Option &o : options)
+        if (o.usable || !anyUsable) plans.push_back(std::move(o.plan));
+    std::stable_sort(plans.begin(), plans.end(),
+                     [](const Plan &a, const Plan &b) { return a.score > b.score; });
+    return plans;
+}
+
 Plan choosePlan(const Position &position, const StrategyOptions &options, std::mt19937_64 &random) {
     const int seat = position.seat;
-    if (!position.rivalry && options.level != Level::Greedy && seat >= 0 && seat <= 3 &&
-        position.hands[Skip] != seat + 1)
+    if (seat < 0 || seat > 3 || position.hands[Skip] == seat + 1) return Plan{};
+    if (!position.rivalry && options.level == Level::Hard)
+        return planAhead(position, options, random);
+    if (!position.rivalry && options.level != Level::Greedy)
         return TogetherPlanner(position, options, random).choose();
+    if (options.level == Level::Normal || options.level == Level::Hard)
+        return planAhead(position, options, random);
     return Planner(position, options, random).choose();
 }
 

@@ -5,6 +5,7 @@
 #include "game/slots.h"
 
 #include <array>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -17,8 +18,10 @@ enum class Level {
     Greedy, // the first card in hand order that moves an own column, each move by its immediate
             // progress; other Graces only when nothing else can be played
     Easy,   // the scored choice with much noise
-    Normal, // with a little noise
-    Hard,   // without noise
+    Scored, // the scored choice without noise
+    Normal, // the best scored choices, each played out to the colour's next turn on deals of
+            // the cards nobody has seen, every seat playing as Scored
+    Hard,   // the same two rounds deep, and the colour's best choice then counted
 };
 
 // One seat's view of the table; every client holds the whole of it.
@@ -26,8 +29,11 @@ struct Position {
     HandTable hands{}; // the card slot table
     BallTable balls{}; // balls[1..16]
     int seat = 0;      // the seat to play, 0..3
+    int colour = -1;   // the colour whose turn it is (a seat may play two); -1: the seat's own
     int players = 4;
     bool rivalry = true;
+    int omens = 2; // the decks and sets the game was dealt from: what the unseen cards are
+    int graces = 1;
     std::array<bool, 4> home{}; // a seat's temple is complete
     // A seat that played "Athena's Defense" and whose next turn has not begun: its columns may
     // not be hit, swapped, struck, pushed or hunted.
@@ -65,6 +71,15 @@ struct Plan {
 
 struct StrategyOptions {
     Level level = Level::Hard;
+    // Hard: the choices played out (the best scored ones), the deals of the unseen cards each is
+    // played out on, and the time one choice may take in milliseconds (0: no limit; the scored
+    // choice's first play-out ends whatever the time). Normal plays out fewer of each.
+    int candidates = 8;
+    int deals = 12;
+    int budgetMs = 100;
+    // For measuring only: the deck's real order, next card first. The search then plays on that
+    // one deal instead of guessing: a player who knows what no player can.
+    std::function<std::vector<int>()> deckOrder{};
 };
 
 // The card to play now; called again after a card that gives another turn. A seat always plays
@@ -85,6 +100,28 @@ int chooseCardToSend(const Position &position, int toSeat, const StrategyOptions
 
 // The value of a position for the team of `seat`; higher is better. The plans are scored by it.
 double evaluate(const Position &position, int seat);
+
+// What the cards in the hands and the heroes at the board's edge are worth to the team of
+// `seat`, less what the rivals' are worth to them: the part of a position that `evaluate` leaves
+// to the cards still to be played.
+double resources(const Position &position, int seat);
+
+// Cooperation and solitaire: how near the table is to every column home, in plays still needed
+// (negative) and what the hands and heroes promise.
+double togetherValue(const Position &position);
+
+// Every choice the scored strategy weighs for the seat to play, with its score, the best first
+// (a card without a use only when no card has one). Empty while the seat must skip.
+std::vector<Plan> rankedPlans(const Position &position);
+
+// The seats that hold cards and take turns with this many players.
+bool holdsCards(int players, int seat);
+
+// The position once a plan is carried out, as the rules carry it out: the card on the pile,
+// the pieces moved, and each Grace's exchange (a Kiss answered, a harvest handed out from
+// `draw`, buried or exchanged cards, the Omen the Forge takes back, the seat that must skip,
+// the colours defended). `draw` gives the next card of the deck, 0 when it is empty.
+Position afterPlan(const Position &position, const Plan &plan, const std::function<int()> &draw);
 
 // Carries out one drop the way a player's drop is judged: on the piece standing on the cell
 // when there is one, otherwise on the board; cell 0 is the automatic move.

@@ -29,7 +29,8 @@ const char *const kUsage =
     "                       (default: beside the program in a build, else\n"
     "                       $XDG_STATE_HOME/omens-and-graces)\n"
     "  --pace MS            the pause before each action (default 1200)\n"
-    "  --level LEVEL        easy, normal or hard (default hard)\n"
+    "  --level LEVEL        easy, normal or hard (default hard; hard thinks about 100 ms a\n"
+    "                       move), or scored: the scored choice alone, at once\n"
     "  --seed N             the seed of its choices and of the deck it deals (default: the clock)\n"
     "  --gone-after S       a seat silent this long has left: the computer plays it when it is\n"
     "                       to act, until its person is back (default 60)\n"
@@ -87,9 +88,11 @@ Options parse(const QStringList &arguments) {
                     o.level = omens::Level::Normal;
                 else if (value == QStringLiteral("hard"))
                     o.level = omens::Level::Hard;
+                else if (value == QStringLiteral("scored"))
+                    o.level = omens::Level::Scored;
                 else
-                    o.error =
-                        QStringLiteral("--level must be easy, normal or hard, not %1").arg(value);
+                    o.error = QStringLiteral("--level must be easy, normal, hard or scored, not %1")
+                                  .arg(value);
             } else if (arg == QStringLiteral("--seed")) {
                 if (!take(value)) return true;
                 bool ok = false;

@@ -268,7 +268,9 @@ StandIn::StandIn(const GameModel &table, int seat, const RelayAddress &relay, in
     state.bRivalry = table.state.bRivalry;
     state.bGameOn = table.state.bGameOn;
 
-    m_player = std::make_unique<AutoPlayer>(model, StrategyOptions{Level::Hard},
+    // The scored choice: it answers at once, whatever the machine, while the seat waits for its
+    // person.
+    m_player = std::make_unique<AutoPlayer>(model, StrategyOptions{Level::Scored},
                                             QRandomGenerator::global()->generate64());
     const int tickMs = std::max(paceMs, 20);
     m_player->setHarvestWaits(std::max(1, 5000 / tickMs));

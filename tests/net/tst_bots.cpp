@@ -45,8 +45,8 @@ struct Bot {
             QStringLiteral(OMENS_BOT_EXE),
             QStringList{QStringLiteral("--seat"), QString::number(seat), QStringLiteral("--relay"),
                         QStringLiteral("127.0.0.1:%1").arg(proxy->port()), QStringLiteral("--pace"),
-                        QStringLiteral("0"), QStringLiteral("--verbose"),
-                        QStringLiteral("--state-dir"), stateDir.path()} +
+                        QStringLiteral("0"), QStringLiteral("--verbose"), QStringLiteral("--level"),
+                        QStringLiteral("scored"), QStringLiteral("--state-dir"), stateDir.path()} +
                 more);
     }
     // The last table line it printed ("cards: " or "balls: ").

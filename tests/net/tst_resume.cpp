@@ -49,7 +49,8 @@ struct BotProcess {
         process->start(QStringLiteral(OMENS_BOT_EXE),
                        QStringList{"--seat", QString::number(seat), "--relay",
                                    QStringLiteral("127.0.0.1:%1").arg(relayPort), "--pace", "0",
-                                   "--state-dir", stateDir.path(), "--verbose"} +
+                                   "--state-dir", stateDir.path(), "--verbose", "--level",
+                                   "scored"} +
                            more);
     }
     void kill() {

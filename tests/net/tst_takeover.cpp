@@ -44,7 +44,8 @@ struct Bot {
                         QStringLiteral("127.0.0.1:%1").arg(relayPort), QStringLiteral("--pace"),
                         QStringLiteral("0"), QStringLiteral("--gone-after"),
                         QString::number(kGoneSeconds), QStringLiteral("--state-dir"), stateDir,
-                        QStringLiteral("--verbose")} +
+                        QStringLiteral("--verbose"), QStringLiteral("--level"),
+                        QStringLiteral("scored")} +
                 more);
     }
     QByteArray table(const QByteArray &kind) const { return lastPrintedTable(out, kind); }

@@ -140,36 +140,48 @@ void SettingsTest::computerPlayerKeys_data() {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QList<bool>>("marks"); // Yellow, Blue, Red, Green
     QTest::addColumn<int>("pace");
-    QTest::newRow("an older file") << QByteArray("Nick=Ann") << QList<bool>{0, 0, 0, 0} << 1200;
-    QTest::newRow("Blue and Green") << QByteArray("Computer1=1\nComputer3=7\nComputerPace=300")
-                                    << QList<bool>{0, 1, 0, 1} << 300;
+    QTest::addColumn<QString>("level");
+    QTest::newRow("an older file")
+        << QByteArray("Nick=Ann") << QList<bool>{0, 0, 0, 0} << 1200 << "normal";
+    QTest::newRow("Blue and Green")
+        << QByteArray("Computer1=1\nComputer3=7\nComputerPace=300\nComputerLevel=hard")
+        << QList<bool>{0, 1, 0, 1} << 300 << "hard";
     QTest::newRow("Yellow has no key")
-        << QByteArray("Computer0=1\nComputer=1") << QList<bool>{0, 0, 0, 0} << 1200;
+        << QByteArray("Computer0=1\nComputer=1") << QList<bool>{0, 0, 0, 0} << 1200 << "normal";
     QTest::newRow("pace out of range")
-        << QByteArray("ComputerPace=-5") << QList<bool>{0, 0, 0, 0} << 1200;
+        << QByteArray("ComputerPace=-5") << QList<bool>{0, 0, 0, 0} << 1200 << "normal";
     QTest::newRow("pace too long")
-        << QByteArray("ComputerPace=600000") << QList<bool>{0, 0, 0, 0} << 1200;
+        << QByteArray("ComputerPace=600000") << QList<bool>{0, 0, 0, 0} << 1200 << "normal";
     QTest::newRow("pace no number")
-        << QByteArray("ComputerPace=fast") << QList<bool>{0, 0, 0, 0} << 1200;
+        << QByteArray("ComputerPace=fast") << QList<bool>{0, 0, 0, 0} << 1200 << "normal";
+    QTest::newRow("level as typed")
+        << QByteArray("ComputerLevel= Easy ") << QList<bool>{0, 0, 0, 0} << 1200 << "easy";
+    QTest::newRow("no such level")
+        << QByteArray("ComputerLevel=godlike") << QList<bool>{0, 0, 0, 0} << 1200 << "normal";
 }
 
 void SettingsTest::computerPlayerKeys() {
     QFETCH(QByteArray, lines);
     QFETCH(QList<bool>, marks);
     QFETCH(int, pace);
+    QFETCH(QString, level);
     QTemporaryDir dir;
     const QString path = dir.filePath("Inifile.ini");
     writeFile(path, "[Omens]\n" + lines + "\n");
     ClientSettings s = readClientSettings(path);
     QCOMPARE(QList<bool>(s.computer.begin(), s.computer.end()), marks);
     QCOMPARE(s.computerPace, pace);
+    QCOMPARE(s.computerLevel, level);
     // Written back they read the same; a mark taken away is written as such.
     QVERIFY(writeClientSettings(path, s));
     QCOMPARE(readClientSettings(path).computer, s.computer);
     QCOMPARE(readClientSettings(path).computerPace, s.computerPace);
+    QCOMPARE(readClientSettings(path).computerLevel, s.computerLevel);
     s.computer = {false, false, true, false};
+    s.computerLevel = QStringLiteral("easy");
     QVERIFY(writeClientSettings(path, s));
     QCOMPARE(readClientSettings(path).computer, s.computer);
+    QCOMPARE(readClientSettings(path).computerLevel, QStringLiteral("easy"));
     s.computer = {};
     QVERIFY(writeClientSettings(path, s));
     QCOMPARE(readClientSettings(path).computer, s.computer);

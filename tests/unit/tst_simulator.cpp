@@ -18,8 +18,15 @@ SimulationSetup setupFor(int preset, quint64 seed, Level yellowRed, Level blueGr
     SimulationSetup setup;
     setup.mode = kPresets[size_t(preset)];
     setup.seed = seed;
-    for (int s = 0; s < 4; ++s)
-        setup.players[size_t(s)].level = s % 2 == 0 ? yellowRed : blueGreen;
+    for (int s = 0; s < 4; ++s) {
+        StrategyOptions &player = setup.players[size_t(s)];
+        player.level = s % 2 == 0 ? yellowRed : blueGreen;
+        // The levels that search play one deal of three choices here, and no clock decides: the
+        // same game on a loaded machine and under the sanitizers, in a time fit for a test.
+        player.deals = 1;
+        player.candidates = 3;
+        player.budgetMs = 0;
+    }
     return setup;
 }
 
@@ -57,11 +64,21 @@ void SimulatorTest::seatsPlayingEachColour() {
 void SimulatorTest::wholeGames_data() {
     QTest::addColumn<int>("preset");
     QTest::addColumn<quint64>("seed");
+    QTest::addColumn<int>("yellowRed");
+    QTest::addColumn<int>("blueGreen");
     const char *const names[] = {"rivalry 4", "rivalry 3", "rivalry 2", "cooperation", "solitaire"};
     for (int preset = 0; preset < 5; ++preset)
         for (quint64 seed : {11ULL, 12ULL, 13ULL})
             QTest::addRow("%s, seed %llu", names[preset], static_cast<unsigned long long>(seed))
-                << preset << seed;
+                << preset << seed << int(Level::Hard) << int(Level::Hard);
+    // Every level against another, in rivalry: each game ends in a victory.
+    const std::array levels{Level::Greedy, Level::Easy, Level::Scored, Level::Normal, Level::Hard};
+    const char *const levelNames[] = {"greedy", "easy", "scored", "normal", "hard"};
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (size_t j = 0; j < levels.size(); ++j)
+            if (i != j && (i + j) % 2 == 1)
+                QTest::addRow("%s against %s", levelNames[i], levelNames[j])
+                    << 0 << quint64(20 + i * 5 + j) << int(levels[i]) << int(levels[j]);
 }
 
 // Every game comes to an end: a victory, or in the modes that run through the deck once, a deck
@@ -69,7 +86,10 @@ void SimulatorTest::wholeGames_data() {
 void SimulatorTest::wholeGames() {
     QFETCH(int, preset);
     QFETCH(quint64, seed);
-    const SimulationResult r = simulateGame(setupFor(preset, seed, Level::Hard, Level::Hard));
+    QFETCH(int, yellowRed);
+    QFETCH(int, blueGreen);
+    const SimulationResult r =
+        simulateGame(setupFor(preset, seed, Level(yellowRed), Level(blueGreen)));
     QVERIFY(!r.stalled);
     QVERIFY(r.tablesAgree);
     QVERIFY(r.turns < 400);

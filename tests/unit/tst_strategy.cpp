@@ -1,6 +1,7 @@
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/geometry.h"
+#include "game/lookahead.h"
 #include "game/strategy.h"
 
 #include <QElapsedTimer>
@@ -111,6 +112,11 @@ private slots:
     void plansAreWhatTheRulesDo();
     void sameSeedSameChoice();
     void harvestAndSending();
+    void planAheadFindsTheRightCard_data();
+    void planAheadFindsTheRightCard();
+    void hardKeepsTheCardForTheExactTempleEntry();
+    void afterPlanCarriesOutTheGraces();
+    void planAheadKeepsToItsTime();
 };
 
 void TestStrategy::choosesTheStrongMove_data() {
@@ -321,6 +327,199 @@ void TestStrategy::harvestAndSending() {
     QCOMPARE(chooseCardToSend(p, 1, {Level::Hard}, random), 1);
     p = yellowToPlay({}, {});
     QCOMPARE(chooseCardToSend(p, 2, {Level::Hard}, random), 0);
+}
+
+// Green's temple is complete, three of Blue's columns stand in Blue's temple and the fourth on
+// `blueLast`; Blue holds `blueHand`. Yellow to play with `moved` and `hand`.
+Position blueAboutToWin(int blueLast, std::initializer_list<int> blueHand,
+                        std::initializer_list<std::pair<int, int>> moved,
+                        std::initializer_list<int> hand) {
+    Position p = yellowToPlay(moved, hand);
+    for (int i = 0; i < 3; ++i)
+        p.balls[size_t(5 + i)] = firstTempleCell(1) + i;
+    p.balls[8] = blueLast;
+    for (int i = 0; i < 4; ++i)
+        p.balls[size_t(13 + i)] = firstTempleCell(3) + i;
+    p.home[3] = true;
+    int place = 1;
+    for (int card : blueHand)
+        p.hands[size_t(handSlot(1, place++))] = card;
+    return p;
+}
+
+void TestStrategy::planAheadFindsTheRightCard_data() {
+    QTest::addColumn<Position>("position");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<int>("ball"); // the column moved (0: any rival column, sent back to start)
+    QTest::addColumn<int>("cell"); // where it ends
+
+    // Blue's last column stands two cells before its hearth and Blue holds the 5 that takes it
+    // onto its temple's last free cell: only Yellow's 5, a hit, keeps Blue from winning.
+    QTest::newRow("a hit that wins the race")
+        << blueAboutToWin(13, {5, 9}, {{4, 8}, {1, 40}}, {5, 10, 4}) << 5 << 4 << 13;
+    // The rivals need only Blue's last column home. Hestia would bring Yellow's column from its
+    // entry to its hearth, the most a card does all game, but Blue would win at once: Ares'
+    // Attack goes to the rivals (onto the last column, or a column out of a temple).
+    QTest::newRow("a Grace kept for the rival's last column")
+        << blueAboutToWin(13, {5}, {{4, 3}}, {AresAttack, HestiasHearth, 9}) << int(AresAttack) << 0
+        << 0;
+}
+
+// The levels that look ahead find what the position asks for, whatever the deal of the cards
+// nobody has seen.
+void TestStrategy::planAheadFindsTheRightCard() {
+    QFETCH(Position, position);
+    QFETCH(int, card);
+    QFETCH(int, ball);
+    QFETCH(int, cell);
+    for (const Level level : {Level::Normal, Level::Hard}) {
+        for (quint64 seed : {1ULL, 2ULL, 3ULL}) {
+            std::mt19937_64 random(seed);
+            StrategyOptions options{level};
+            options.budgetMs = 0;
+            const Plan plan = choosePlan(position, options, random);
+            const QByteArray where = QByteArray(level == Level::Hard ? "hard" : "normal") +
+                                     ", seed " + QByteArray::number(seed);
+            QVERIFY2(plan.card == card, where + ": played " + QByteArray::number(plan.card));
+            QVERIFY2(!plan.drops.empty(), where);
+            const int moved = plan.drops.front().ball;
+            if (ball == 0) {
+                QVERIFY2(seatOfBall(moved) % 2 == 1, where);
+                QCOMPARE(plan.after[size_t(moved)], startCellOfBall(moved));
+                continue;
+            }
+            QVERIFY2(moved == ball, where);
+            QCOMPARE(plan.after[size_t(ball)], cell);
+        }
+    }
+}
+
+// Three of Yellow's columns stand in the temple and the fourth nine cells before its hearth:
+// the temple's front cell is three steps past the hearth. With 4, 5 and 7 in hand, the 5 or the
+// 7 now leaves the other for the exact entry next turn; the 4 leaves it needing a 9.
+void TestStrategy::hardKeepsTheCardForTheExactTempleEntry() {
+    const Position p = yellowToPlay({{1, 69}, {2, 70}, {3, 71}, {4, 57}}, {4, 7, 5});
+    for (quint64 seed : {1ULL, 2ULL, 3ULL}) {
+        std::mt19937_64 random(seed);
+        StrategyOptions options{Level::Hard};
+        options.budgetMs = 0;
+        const Plan plan = choosePlan(p, options, random);
+        QVERIFY2(plan.card == 5 || plan.card == 7, QByteArray::number(plan.card));
+        QCOMPARE(plan.drops.front().ball, 4);
+        QCOMPARE(plan.after[4], 57 + plan.card);
+    }
+}
+
+// The table the search plays on is the table the rules make: the Forge takes the Omen back,
+// a Spite names who skips, a Kiss is answered, the buried cards leave the rival's hand, an
+// exchange swaps one card each way and a harvest gives each seat one card.
+void TestStrategy::afterPlanCarriesOutTheGraces() {
+    const auto none = [] { return 0; };
+    Position p = yellowToPlay({}, {HephaestusForge, 4, AthenasDefense});
+    p.hands[Discard] = 7;
+    p.hands[DiscardSeat] = 1;
+    Plan forge;
+    forge.kind = Plan::Kind::Card;
+    forge.place = 1;
+    forge.card = HephaestusForge;
+    Position q = afterPlan(p, forge, none);
+    QCOMPARE(q.hands[size_t(handSlot(0, 1))], 7);
+    QCOMPARE(q.hands[Discard], int(HephaestusForge));
+
+    Plan spite = forge;
+    spite.card = HerasSpite;
+    spite.targetSeat = 3;
+    p.hands[size_t(handSlot(0, 1))] = HerasSpite;
+    q = afterPlan(p, spite, none);
+    QCOMPARE(q.hands[Skip], 4);
+    QCOMPARE(q.hands[size_t(handSlot(0, 1))], 0);
+
+    Plan defence = forge;
+    defence.place = 3;
+    defence.card = AthenasDefense;
+    q = afterPlan(p, defence, none);
+    QCOMPARE(q.defended, (std::array<bool, 4>{true, false, false, false}));
+
+    // The Kiss: the 4 goes to Red, Red answers with its 10 (what helps Yellow most).
+    p = yellowToPlay({{1, 20}}, {AphroditesKiss, 4});
+    p.hands[size_t(handSlot(2, 1))] = 2;
+    p.hands[size_t(handSlot(2, 2))] = 10;
+    Plan kiss = forge;
+    kiss.card = AphroditesKiss;
+    kiss.sendPlace = 2;
+    q = afterPlan(p, kiss, none);
+    QCOMPARE(q.hands[size_t(handSlot(2, 3))], 4);
+    QCOMPARE(q.hands[size_t(handSlot(2, 2))], 0);
+    QCOMPARE(q.hands[size_t(handSlot(0, 1))], 10);
+
+    // Hades buries Blue's two cards; Hermes swaps Blue's 9 for Yellow's 1.
+    p = yellowToPlay({}, {HadesUnderworld, 1});
+    p.hands[size_t(handSlot(1, 1))] = 9;
+    p.hands[size_t(handSlot(1, 2))] = ZeusStrike;
+    Plan hades = forge;
+    hades.card = HadesUnderworld;
+    hades.targetSeat = 1;
+    hades.buryPlaces = {1, 2};
+    q = afterPlan(p, hades, none);
+    QCOMPARE(q.hands[size_t(handSlot(1, 1))] + q.hands[size_t(handSlot(1, 2))], 0);
+    QCOMPARE(q.hands[DiscardSeat], 1);
+    Plan hermes = hades;
+    hermes.card = HermesExchange;
+    hermes.buryPlaces.clear();
+    hermes.takePlace = 1;
+    hermes.givePlace = 2;
+    p.hands[size_t(handSlot(0, 1))] = HermesExchange;
+    q = afterPlan(p, hermes, none);
+    QCOMPARE(q.hands[size_t(handSlot(0, 2))], 9);
+    QCOMPARE(q.hands[size_t(handSlot(1, 1))], 1);
+
+    // Demeter: four cards from the deck, one to each seat's first free place.
+    p = yellowToPlay({}, {DemetersHarvest});
+    int next = 0;
+    const std::array deck{10, 3, 5, 6};
+    Plan harvest = forge;
+    harvest.card = DemetersHarvest;
+    q = afterPlan(p, harvest, [&] { return deck[size_t(next++)]; });
+    QCOMPARE(next, 4);
+    std::array<int, 4> got{};
+    for (int s = 0; s < 4; ++s)
+        got[size_t(s)] = q.hands[size_t(handSlot(s, 1))];
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, (std::array<int, 4>{3, 5, 6, 10}));
+    for (int place = 1; place <= kHarvestCards; ++place)
+        QCOMPARE(q.hands[size_t(harvestSlot(place))], 0);
+
+    // What nobody has seen: the decks less every card in a hand and the top of the pile.
+    p = yellowToPlay({}, {10, 10, AresAttack});
+    p.hands[Discard] = 10;
+    const std::vector<int> unseen = unseenCards(p);
+    QCOMPARE(unseen.size(), size_t(2 * 52 + 14 - 4));
+    QCOMPARE(std::count(unseen.begin(), unseen.end(), 10), 2 * 16 - 3);
+    QCOMPARE(std::count(unseen.begin(), unseen.end(), int(AresAttack)), 0);
+}
+
+// The search stops at its time, however many deals it was given: the pace of the game holds
+// on a slow machine too. One deal is always played.
+void TestStrategy::planAheadKeepsToItsTime() {
+    // Columns out on the track for both pairs and full hands: many choices, each played out.
+    Position p = yellowToPlay({{1, 20}, {2, 45}, {5, 30}, {9, 50}, {13, 60}, {14, 3}},
+                              {3, 5, 7, AresAttack, 10});
+    for (int s = 1; s < 4; ++s)
+        for (int place = 1; place <= 5; ++place)
+            p.hands[size_t(handSlot(s, place))] = place + s;
+    for (int round = 0; round < 3; ++round) {
+        std::mt19937_64 random(round);
+        StrategyOptions options{Level::Hard};
+        options.deals = 100000;
+        options.budgetMs = 40;
+        QElapsedTimer timer;
+        timer.start();
+        const Plan plan = choosePlan(p, options, random);
+        const qint64 ms = timer.elapsed();
+        QCOMPARE(plan.kind, Plan::Kind::Card);
+        // One deal past the time at most (under the sanitizers a deal takes a while itself).
+        QVERIFY2(ms >= 40 && ms < 40 + 400, qPrintable(QString::number(ms)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStrategy)

@@ -8,6 +8,8 @@
 #include "net/headlessclient.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QProcess>
@@ -28,6 +30,15 @@ using namespace omens::test;
 namespace {
 
 const QString kPrograms = QFileInfo(QStringLiteral(OMENS_CLIENT_EXE)).absolutePath();
+
+// The arguments a running process was started with.
+QStringList commandLine(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList arguments = QString::fromLocal8Bit(file.readAll()).split(QChar(0));
+    if (!arguments.isEmpty() && arguments.constLast().isEmpty()) arguments.removeLast();
+    return arguments;
+}
 
 bool processGone(qint64 pid) {
     return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
@@ -84,6 +95,7 @@ private slots:
     void onlyPlayedSeatsCanBeMarked_data();
     void onlyPlayedSeatsCanBeMarked();
     void processesFollowTheMarks();
+    void theLevelReachesThePlayers();
     void playsAGameAgainstThreeComputers();
     void aClientKilledTakesItsPlayersAlong();
     void ownRelayWhenNoneAnswers();
@@ -215,6 +227,46 @@ void ComputerTest::processesFollowTheMarks() {
     const ClientSettings kept = readClientSettings(net.baseDir(0) + "Inifile.ini");
     QCOMPARE(kept.computer, (std::array<bool, 4>{false, false, true, false}));
     QCOMPARE(kept.computerPace, 30);
+}
+
+// The level chosen in the setup is the level the computer players are started with; a new
+// level restarts them with it, and the settings keep it.
+void ComputerTest::theLevelReachesThePlayers() {
+    Harness net;
+    QVERIFY(net.startRelay());
+    TfrmChat &w = net.addClient(yellow());
+    w.computerPlayers->setProgramFolder(kPrograms);
+    w.computerPlayers->pace = 30;
+    QVERIFY(net.waitJoined(30000));
+
+    setUp(w, [](TfrmChatProp &d) {
+        QCOMPARE(d.cmbLevel->currentData().toString(), QStringLiteral("normal"));
+        d.chkComputer[1]->setChecked(true);
+        d.chkComputer[2]->setChecked(true);
+        d.cmbLevel->setCurrentIndex(d.cmbLevel->findData(QStringLiteral("easy")));
+    });
+    const qint64 blue = w.computerPlayers->processId(1);
+    QVERIFY(blue > 0);
+    for (int seat : {1, 2}) {
+        const QStringList arguments = commandLine(w.computerPlayers->processId(seat));
+        const qsizetype at = arguments.indexOf(QStringLiteral("--level"));
+        QVERIFY2(at > 0 && arguments.value(at + 1) == QStringLiteral("easy"),
+                 qPrintable(arguments.join(u' ')));
+    }
+
+    setUp(w, [](TfrmChatProp &d) {
+        QCOMPARE(d.cmbLevel->currentData().toString(), QStringLiteral("easy"));
+        d.cmbLevel->setCurrentIndex(d.cmbLevel->findData(QStringLiteral("hard")));
+    });
+    QVERIFY(net.waitUntil([&] { return processGone(blue); }, 10000));
+    QVERIFY(w.computerPlayers->running(1));
+    const QStringList arguments = commandLine(w.computerPlayers->processId(1));
+    QCOMPARE(arguments.value(arguments.indexOf(QStringLiteral("--level")) + 1),
+             QStringLiteral("hard"));
+
+    w.close();
+    QCOMPARE(readClientSettings(net.baseDir(0) + "Inifile.ini").computerLevel,
+             QStringLiteral("hard"));
 }
 
 // One person at Yellow against three computer players, from Setup to the victory and back.
