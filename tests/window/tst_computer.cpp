@@ -247,8 +247,20 @@ void ComputerTest::theLevelReachesThePlayers() {
     });
     const qint64 blue = w.computerPlayers->processId(1);
     QVERIFY(blue > 0);
+    // A process just started may not show its own command line yet (on a busy machine it is
+    // still between fork and exec): it is read until it does.
+    auto startedWith = [&](int seat) {
+        QStringList arguments;
+        net.waitUntil(
+            [&] {
+                arguments = commandLine(w.computerPlayers->processId(seat));
+                return arguments.contains(QStringLiteral("--level"));
+            },
+            10000);
+        return arguments;
+    };
     for (int seat : {1, 2}) {
-        const QStringList arguments = commandLine(w.computerPlayers->processId(seat));
+        const QStringList arguments = startedWith(seat);
         const qsizetype at = arguments.indexOf(QStringLiteral("--level"));
         QVERIFY2(at > 0 && arguments.value(at + 1) == QStringLiteral("easy"),
                  qPrintable(arguments.join(u' ')));
@@ -260,7 +272,7 @@ void ComputerTest::theLevelReachesThePlayers() {
     });
     QVERIFY(net.waitUntil([&] { return processGone(blue); }, 10000));
     QVERIFY(w.computerPlayers->running(1));
-    const QStringList arguments = commandLine(w.computerPlayers->processId(1));
+    const QStringList arguments = startedWith(1);
     QCOMPARE(arguments.value(arguments.indexOf(QStringLiteral("--level")) + 1),
              QStringLiteral("hard"));
 
