@@ -53,6 +53,14 @@ ClientOptions yellow(quint16 relayPort = 0) {
     return options;
 }
 
+// Yellow's window, whose computer players are this build's programs at a quick pace.
+TfrmChat &yellowWithComputers(Harness &net, quint16 relayPort = 0) {
+    TfrmChat &w = net.addClient(yellow(relayPort));
+    w.computerPlayers->setProgramFolder(kPrograms);
+    w.computerPlayers->pace = 30;
+    return w;
+}
+
 // Opens the setup dialog, lets `choose` set it, and closes it (which applies it).
 void setUp(TfrmChat &w, const std::function<void(TfrmChatProp &)> &choose) {
     QTest::mouseClick(w.btnSetup, Qt::LeftButton);
@@ -166,9 +174,7 @@ void ComputerTest::onlyPlayedSeatsCanBeMarked() {
 void ComputerTest::processesFollowTheMarks() {
     Harness net;
     QVERIFY(net.startRelay());
-    TfrmChat &w = net.addClient(yellow());
-    w.computerPlayers->setProgramFolder(kPrograms);
-    w.computerPlayers->pace = 30;
+    TfrmChat &w = yellowWithComputers(net);
     QVERIFY(net.waitJoined(30000));
 
     setUp(w, [](TfrmChatProp &d) {
@@ -234,9 +240,7 @@ void ComputerTest::processesFollowTheMarks() {
 void ComputerTest::theLevelReachesThePlayers() {
     Harness net;
     QVERIFY(net.startRelay());
-    TfrmChat &w = net.addClient(yellow());
-    w.computerPlayers->setProgramFolder(kPrograms);
-    w.computerPlayers->pace = 30;
+    TfrmChat &w = yellowWithComputers(net);
     QVERIFY(net.waitJoined(30000));
 
     setUp(w, [](TfrmChatProp &d) {
@@ -286,9 +290,7 @@ void ComputerTest::playsAGameAgainstThreeComputers() {
     // No relay answers on this port: the window starts one itself.
     const quint16 port = freePort();
     Harness net;
-    TfrmChat &w = net.addClient(yellow(port));
-    w.computerPlayers->setProgramFolder(kPrograms);
-    w.computerPlayers->pace = 30;
+    TfrmChat &w = yellowWithComputers(net, port);
     setUp(w, [](TfrmChatProp &d) {
         QTest::mouseClick(d.btnPreset[0], Qt::LeftButton);
         for (int seat = 1; seat < 4; ++seat)
