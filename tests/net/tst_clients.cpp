@@ -49,11 +49,13 @@ void ClientsTest::dealerCardsReachEveryTable() {
     QVERIFY2(net.waitUntil([&] { return net.tablesEqual(); }), qPrintable(net.tablesDiff()));
     QVERIFY(blue.state.bGameOn);
     QCOMPARE(blue.imgCard[0]->tag(), dealer.hands[7]);
-    // A turn change is announced on both.
+    // A turn change is announced on both (each voice speaks on its own sound thread, so the
+    // sender's may come after the other table's).
     dealer.hands[33] = 2;
     dealer.SendACard(33);
-    QVERIFY(net.waitUntil([&] { return net.said(1).contains("Your turn Bob"); }));
-    QVERIFY(net.said(0).contains("Your turn Bob"));
+    QVERIFY(net.waitUntil([&] {
+        return net.said(1).contains("Your turn Bob") && net.said(0).contains("Your turn Bob");
+    }));
     QCOMPARE(blue.hands[33], 0);
 }
 

@@ -34,7 +34,9 @@ using namespace omens::test;
 
 namespace {
 
-// One omens-bot process at a seat, keeping its game in its own state folder.
+// One omens-bot process at a seat, keeping its game in its own state folder. Its pace keeps a
+// game going well past the relay's first seconds, when the moments below are chosen: moves leave
+// at once, and with no pause a game can be won in a dozen seconds.
 struct BotProcess {
     int seat = 0;
     QTemporaryDir stateDir;
@@ -48,7 +50,7 @@ struct BotProcess {
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(OMENS_BOT_EXE),
                        QStringList{"--seat", QString::number(seat), "--relay",
-                                   QStringLiteral("127.0.0.1:%1").arg(relayPort), "--pace", "0",
+                                   QStringLiteral("127.0.0.1:%1").arg(relayPort), "--pace", "40",
                                    "--state-dir", stateDir.path(), "--verbose", "--level",
                                    "scored"} +
                            more);
