@@ -12,14 +12,6 @@
 
 namespace omens {
 
-namespace {
-
-// How long a dealer that comes back waits for the players' own requests before it sends the
-// current board and cards by itself.
-constexpr int kDealerCatchUpMs = 3000;
-
-} // namespace
-
 void TfrmChat::Submit(const QString &text) {
     const QString line = GameModel::messageLine(link, text);
     if (line.isEmpty()) return;
@@ -28,9 +20,7 @@ void TfrmChat::Submit(const QString &text) {
 }
 
 void TfrmChat::DoMessage(const QString &line) {
-    if (seatKeeper) seatKeeper->heard(line);
-    model.applyMessage(line, link.room(), link.linesAfterThoseRead());
-    if (keeper) keeper->lineApplied(line);
+    session.receive(line);
 }
 
 void TfrmChat::RefreshBoard(int n) {
@@ -42,20 +32,6 @@ void TfrmChat::mnuCurrentCardsClick(int n) {
         RefreshBoard(n);
     else
         Submit(encode(GameCommand::ask(n)));
-}
-
-void TfrmChat::catchUp() {
-    if (state.bDealer) {
-        const int asked = iAsksAnswered;
-        QTimer::singleShot(kDealerCatchUpMs, this, [this, asked] {
-            if (state.bDealer && state.bGameOn && iAsksAnswered == asked && !m_closing) {
-                const FlagScope answering(bAnswering);
-                RefreshBoard(1);
-            }
-        });
-    } else {
-        Submit(encode(GameCommand::ask(1)));
-    }
 }
 
 void TfrmChat::queueRefused(const QString &line) {

@@ -24,8 +24,4 @@ void TfrmChat::SetupHands() {
     model.setupHands();
 }
 
-void TfrmChat::CardsDealt() {
-    model.cardsDealt();
-}
-
 } // namespace omens

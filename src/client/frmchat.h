@@ -13,6 +13,7 @@
 #include "game/platform.h"
 #include "game/slots.h"
 #include "game/steps.h"
+#include "net/gamesession.h"
 #include "net/relayconnection.h"
 #include "net/relaysession.h"
 #include "net/seatkeeper.h"
@@ -93,8 +94,10 @@ public:
                       QWidget *parent = nullptr);
     ~TfrmChat() override;
 
+    // This client's game on the relay: the model, the link, the copy on disk, the seats kept.
+    GameSession session;
     // The whole game of this client; the fields below of the same names are its own.
-    GameModel model;
+    GameModel &model = session.model;
     AppState &state = model.state;
 
     // Waits, in seconds, while the window keeps handling events.
@@ -130,7 +133,7 @@ public:
     // --- Relay transport (the protocol itself lives in `link`)
     void Send(int code, const QString &text = QString());
     void cmbRoomClick();
-    RelayLink link;
+    RelayLink &link = session.link;
     // The relay's socket, its lookups and whether it answers.
     RelaySession *relaySession = nullptr;
     RelayConnection *relayConnection = nullptr;
@@ -153,11 +156,6 @@ public:
     void DoMessage(const QString &line);
     void RefreshBoard(int n);
     void mnuCurrentCardsClick(int n);
-    // The relay forgot this client, or it changed rooms: a game of the room went on without it.
-    // It asks the dealer for the current board and cards. A dealer with a game on sends them
-    // a while later unless somebody asked meanwhile (a relay that forgot everybody hears each
-    // player's moves queued meanwhile first; whole tables sent before them would undo them).
-    void catchUp();
     // A line the relay queue had no room for: logged and told once until the queue drains.
     void queueRefused(const QString &line);
     bool bQueueFullTold = false;
@@ -189,9 +187,8 @@ public:
     bool bAwardPending = false;
 
     // --- Victory
-    void CheckWinner();
     void playFanfare();
-    // Counts the victory CheckWinner decided in Awards.ini, once, on the client that started
+    // Counts the victory the model decided in Awards.ini, once, on the client that started
     // the game; returns the counts of the seats' names as they stand afterwards.
     AwardCounts WriteAward();
     bool &bBlockSpeak = model.bBlockSpeak;
@@ -204,7 +201,6 @@ public:
     int DealCard();
     void DealACard(int seat);
     void SetupHands();
-    void CardsDealt();
     Deck &deck = model.deck;
     void PlaceCards(const QString &payload);
     void SendCards();
@@ -275,7 +271,6 @@ public:
     QLabel *lblHandOwner = nullptr; // the band over a hand that is not the user's own
     int &iViewAccept = model.iViewAccept;
     int &iTurnShown = model.iTurnShown; // the seat whose turn was last shown, plus 1; 0 for none
-    void ShowTurn();
     void MoveHero(ImageControl *image, int slot);
     // Where a card of the given size lies before a seat, at the middle of that seat's edge.
     QPoint edgePlace(int seat, QSize size) const;
@@ -461,8 +456,6 @@ private:
     QList<qint64> m_tableLines;               // when the last lines to the table went
     bool m_logFollows = true;                 // the log shows its newest entry
     void layoutTopPanel();                    // places board, splitter and card panel inside pnlTop
-    // Carries out a rule's steps in order; stops once the window is closing.
-    void applySteps(const Steps &steps);
     // A seat was taken: New Game and Setup only at Yellow, the ident follows, "Playing" + name.
     void seatTaken();
     // The spectator switch after its check mark changed.
@@ -509,13 +502,8 @@ private:
     int m_awardBonus = 0;
     bool m_shown = false;
 
-public:
-    // The running game on disk, and the deal taken up again at the Yellow seat (from the first
-    // show on).
-    std::unique_ptr<GameKeeper> keeper;
-
-private:
     void startKeeper();
+    static SessionOptions sessionOptionsOf(const ClientServices &services);
 };
 
 } // namespace omens

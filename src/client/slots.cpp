@@ -108,10 +108,6 @@ QString TfrmChat::seatNameOf(int seat) const {
     return seat >= 0 && seat < int(state.sNames.size()) ? state.sNames[seat] : QString();
 }
 
-void TfrmChat::ShowTurn() {
-    model.showTurn();
-}
-
 void TfrmChat::MoveHero(ImageControl *image, int slot) {
     if (image && slot >= HeroYellow && slot <= HeroGreen && image == heroImage(slot - HeroYellow))
         model.moveHero(slot - HeroYellow);

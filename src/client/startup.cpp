@@ -38,7 +38,7 @@ TfrmChat::TfrmChat(const QString &baseDir, const QString &dataDir, ClientService
 
 TfrmChat::TfrmChat(const QString &baseDir, const UserFolders &folders, ClientServices services,
                    QWidget *parent)
-    : QWidget(parent), model(services.random), m_services(std::move(services)) {
+    : QWidget(parent), session(sessionOptionsOf(services)), m_services(std::move(services)) {
     state.sBaseDir = withSeparator(baseDir);
     state.sConfigDir = withSeparator(folders.config);
     state.sDataDir = withSeparator(folders.data);
@@ -154,8 +154,7 @@ void TfrmChat::startKeeper() {
         lblSelect->hide();
     };
     hooks.dealtElsewhere = [this] { return seatKeeper && seatKeeper->dealsElsewhere(); };
-    keeper = std::make_unique<GameKeeper>(model, state.sStateDir, hooks);
-    const std::optional<SavedGame> saved = keeper->resumeSaved();
+    const std::optional<SavedGame> saved = session.keepGame(state.sStateDir, std::move(hooks));
     if (!saved) return;
     bAwardPending = saved->awardPending;
     if (saved->victoryDecided && saved->awardPending) {
@@ -188,7 +187,7 @@ void TfrmChat::FormClose() {
     if (medPlay) medPlay->stop();
     // A victory announced but not yet counted is counted now.
     if (m_awardPos >= 0) WriteAward();
-    if (keeper) keeper->flush();
+    if (session.keeper()) session.keeper()->flush();
     // No tick, read or early send after this; the goodbye below is polled by the link itself.
     relaySession->stop();
     try {

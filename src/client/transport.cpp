@@ -20,25 +20,26 @@ constexpr int kBackShownMs = 6000;
 constexpr int kTickMs = 250;
 } // namespace
 
-void TfrmChat::connectRelay() {
-    link.client = [this] {
-        return RelayLink::Client{state.sIdent, state.seatName(), state.iSeat, state.iClientCode,
-                                 state.bOnline};
-    };
-    link.transmit = [this](const QByteArray &datagram) {
-        if (keeper) keeper->writeAhead();
-        relayConnection->send(datagram);
-    };
-    link.dispatchMessage = [this](const QString &line) { DoMessage(line); };
-    link.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
-    link.logException = [this](const QString &message) { LogException(message); };
-    link.rejoined = [this] {
-        if (seatKeeper) seatKeeper->rejoined();
-        if (!keeper || !keeper->rejoined()) catchUp();
-    };
-    link.queueFull = [this](const QString &line) { queueRefused(line); };
+SessionOptions TfrmChat::sessionOptionsOf(const ClientServices &services) {
+    SessionOptions options;
+    options.tickMs = kTickMs;
+    options.random = services.random;
+    options.resolveHost = services.resolveHost;
+    return options;
+}
 
-    relaySession = new RelaySession(link, m_services.resolveHost, kTickMs, this);
+void TfrmChat::connectRelay() {
+    // The model sends its commands through the view as it makes them.
+    session.setModelSubmitsItself(true);
+    GameSession::Hooks hooks;
+    hooks.problem = [this](const QString &message) { LogException(message); };
+    hooks.queueFull = [this](const QString &line) { queueRefused(line); };
+    hooks.showRoomEntry = [this](int index) { cmbRoom->setCurrentIndex(index); };
+    hooks.send = [this](const QString &command) { Submit(command); };
+    hooks.closing = [this] { return m_closing; };
+    session.setHooks(std::move(hooks));
+
+    relaySession = session.relay();
     relayConnection = relaySession->connection();
     tmrChat = relaySession->timer();
     udpChat = relayConnection->socket();
@@ -50,14 +51,7 @@ void TfrmChat::connectRelay() {
     // An address connects now and a name's lookup starts now, not at the first tick.
     relayConnection->service();
 
-    SeatKeeper::Hooks hooks;
-    // The window's model submits through its view: nothing more to send.
-    hooks.relayHeard = [this] {
-        return relayConnection->reach() == RelayConnection::Reach::Reachable &&
-               relayConnection->silentMs() < SeatKeeper::kDeafMs;
-    };
-    hooks.relay = [this] { return relayConnection->address(); };
-    seatKeeper = new SeatKeeper(model, link, std::move(hooks), false, this);
+    seatKeeper = session.seatKeeper();
     seatKeeper->setGoneMs(m_services.goneMs);
     if (computerPlayers) seatKeeper->setPaceMs(computerPlayers->pace);
 }

@@ -15,10 +15,6 @@
 
 namespace omens {
 
-void TfrmChat::CheckWinner() {
-    model.checkWinner();
-}
-
 // The model decided the victory and will not decide it again this game; the announcement's
 // pauses let the game go on meanwhile.
 void TfrmChat::announceVictory(const VictoryNews &news) {
@@ -88,7 +84,7 @@ AwardCounts TfrmChat::WriteAward() {
     // Only the client that started the game counts it, and only under names of the players.
     if (pos < 0 || !bAwardPending || state.sNames[0] == QStringLiteral("Yellow")) return awards;
     bAwardPending = false;
-    if (keeper) keeper->changed();
+    if (session.keeper()) session.keeper()->changed();
     for (int index : {pos, pos + 2, pos + 4}) {
         awards.victory[index] += 1;
         awards.bonus[index] += m_awardBonus;

@@ -50,7 +50,7 @@ void TfrmChat::View::commandArrived(const QString &command) {
 
 void TfrmChat::View::namesChanged() {
     w.SetNames();
-    if (w.keeper) w.keeper->changed();
+    if (w.session.keeper()) w.session.keeper()->changed();
 }
 
 void TfrmChat::View::logChanged() {
@@ -62,7 +62,7 @@ void TfrmChat::View::modeEntered(int mode) {
 }
 
 void TfrmChat::View::cardsPlaced() {
-    if (w.keeper) w.keeper->changed();
+    if (w.session.keeper()) w.session.keeper()->changed();
     const AppState &state = w.state;
     const HandTable &hands = w.hands;
     if (state.iSeat >= 0 && state.iSeat <= 3) {
@@ -167,7 +167,7 @@ void TfrmChat::View::pieceMoving(const BallChange &change) {
 
 void TfrmChat::View::ballsPlaced() {
     w.LocateBalls();
-    if (w.keeper) w.keeper->changed();
+    if (w.session.keeper()) w.session.keeper()->changed();
 }
 
 bool TfrmChat::View::victoryShown() const {

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "game/gamekeeper.h"
-#include "game/link.h"
-#include "game/model.h"
+#include "net/gamesession.h"
 #include "net/relayaddress.h"
-#include "net/relayconnection.h"
-#include "net/relaysession.h"
-#include "net/seatkeeper.h"
 
 #include <QObject>
 #include <QTimer>
 
-// A client without a window: it keeps one client's game (GameModel) from what its room says,
-// through the relay link on a UDP socket, and answers as the dealer when it is one. It ticks
-// like the window's relay timer and joins and announces itself as the window does.
+// A client without a window: its game session keeps one client's game from what its room says
+// and answers as the dealer when it is one, as the window's does.
 namespace omens {
 
 struct HeadlessOptions {
@@ -53,27 +47,23 @@ public:
     explicit HeadlessClient(HeadlessOptions options, QObject *parent = nullptr);
     ~HeadlessClient() override;
 
-    GameModel model;
-    RelayLink link;
-    GameKeeper keeper;
-    RelayConnection *connection() const { return m_session->connection(); }
-    RelaySession *session() const { return m_session; }
-    SeatKeeper *seatKeeper() const { return m_seatKeeper; }
+    GameSession session;
+    GameModel &model = session.model;
+    RelayLink &link = session.link;
+    RelayConnection *connection() const { return session.connection(); }
+    SeatKeeper *seatKeeper() const { return session.seatKeeper(); }
 
     // Starts ticking: the first tick joins the room and announces this client.
     void start();
     // Announces leaving and polls once more; the ticks stop.
-    void leave();
-    bool running() const { return m_session->running(); }
+    void leave() { session.leave(); }
+    bool running() const { return session.running(); }
 
     // The dealer starts a game as New Game does at the Yellow seat; false elsewhere.
     bool newGame();
 
     // Sends what a player's action on the model (a card played, a piece moved, ...) submits.
-    void submit(const ApplyOutcome &outcome) {
-        model.submitThrough(link, outcome);
-        keeper.changed();
-    }
+    void submit(const ApplyOutcome &outcome) { session.submit(outcome); }
     // Ends the game from this client, as End Game does.
     void endGame() { submit(model.endGame()); }
 
@@ -89,16 +79,8 @@ signals:
     void dealTaken(bool kept);
 
 private:
-    void dispatch(const QString &line);
-    void catchUp();
-    void report(const ApplyOutcome &outcome);
-
     HeadlessOptions m_options;
-    RelaySession *m_session = nullptr;
-    SeatKeeper *m_seatKeeper = nullptr;
     QStringList m_problems;
-    int m_asksBefore = 0;
-    bool m_leaving = false;
 };
 
 } // namespace omens

@@ -73,7 +73,7 @@ QString Harness::crashClient(int i) {
     std::unique_ptr<Entry> entry = std::move(m_clients.at(size_t(i)));
     m_clients.erase(m_clients.begin() + i);
     TfrmChat &window = *entry->window;
-    window.keeper.reset(); // what it kept on disk stays as it was
+    window.session.forgetKeeper(); // what it kept on disk stays as it was
     window.tmrChat->stop();
     if (window.seatKeeper) window.seatKeeper->stop(); // a dead process says nothing more
     window.link.transmit = [](const QByteArray &) {};
