@@ -13,9 +13,10 @@
 namespace omens {
 
 void TfrmChat::Submit(const QString &text) {
-    const QString line = GameModel::messageLine(link, text);
+    const QString line = GameModel::messageLine(link, text, model.restating());
     if (line.isEmpty()) return;
     Send(1, line);
+    model.noteOwnLine(line);
     emit submitted(trimControl(text));
 }
 
