@@ -36,19 +36,25 @@ void Deck::shuffle(const HandTable &hands, const Random &random) {
             std::swap(cards[i], cards[j]);
         }
     }
-    // The harvest's places count as held too: a deck that runs out while a harvest is dealt
-    // would otherwise deal its first cards a second time.
-    for (int slot = kFirstSlot; slot <= HarvestLast; ++slot) {
-        const int held = hands[slot];
-        if (held <= 0) continue;
+    auto takeOut = [this](int held) {
+        if (held <= 0 || held > kLastGrace) return;
         for (int l = 1; l <= iMaxCards; ++l) {
             if (cards[l] == held) {
                 cards[l] = cards[iMaxCards];
                 --iMaxCards;
-                break;
+                return;
             }
         }
-    }
+    };
+    // The harvest's places count as held too: a deck that runs out while a harvest is dealt
+    // would otherwise deal its first cards a second time.
+    for (int slot = kFirstSlot; slot <= HarvestLast; ++slot)
+        takeOut(hands[slot]);
+    // So do the cards still in sight on the table: the Forge brings the Omen under it back into
+    // a hand, a double-click takes the top card back, and a Spite lifted goes back on the pile.
+    // In the deck as well, such a card would be in play twice.
+    takeOut(std::abs(hands[Discard]));
+    if (hands[Skip] >= 1 && hands[Skip] <= 4) takeOut(HerasSpite);
     iDeal = 0;
 }
 
@@ -83,6 +89,7 @@ void Deck::rebuild(int omens, int graces, bool reshuffles, const HandTable &tabl
     for (int slot = kFirstSlot; slot <= HarvestLast; ++slot)
         if (table[size_t(slot)] > 0) takeOut(table[size_t(slot)]);
     if (table[Discard] != 0) takeOut(std::abs(table[Discard]));
+    if (table[Skip] >= 1 && table[Skip] <= 4) takeOut(HerasSpite);
     shuffle({}, random);
     iMaxCards = std::clamp(table[Remaining], 0, iMaxCards);
     iDeal = 0;

@@ -24,8 +24,9 @@ public:
     // cards 11..24 once. Both counts are limited to 0..4.
     void SetupDeck(int omens, int graces);
     // Two passes of swaps with uniformly drawn partners over the deck, then one copy of each card
-    // held in hands or harvest places (slots 1..28 of the slot table, entry 0 unused) is taken
-    // out; the deal starts again.
+    // held in hands or harvest places (slots 1..28 of the slot table, entry 0 unused), lying on
+    // top of the discard pile (31) or before a seat that must skip (38: the Spite) is taken out;
+    // the deal starts again.
     void shuffle(const HandTable &hands, const Random &random);
     int remaining() const { return iMaxCards - iDeal; }
 
@@ -34,7 +35,8 @@ public:
     static CardCounts composition(int omens, int graces);
 
     // The deck of a game under way, for a dealer that lost its own: the mode's cards that no
-    // hand (slots 1..24), harvest place (25..28) or the top of the discard pile (31) holds,
+    // hand (slots 1..24), harvest place (25..28), the top of the discard pile (31) or a seat that
+    // must skip (38: the Spite) holds,
     // shuffled, of which the deck keeps as many as the cards remaining (slot 40) say; the rest
     // lie in the discard pile, as they would have. Whether it is rebuilt again when it runs out
     // (rivalry with two or more players) is reshuffles.

@@ -17,9 +17,11 @@ QString conservationProblem(const HandTable &hands, int omens, int graces, const
         else if (card >= kFirstHero && card < kFirstHero + 4)
             ++heroes[size_t(card - kFirstHero)];
     };
-    // The pile's top is left out: a reshuffle puts it back into the deck while it still shows.
     for (int slot = kFirstSlot; slot <= HarvestLast; ++slot)
         count(hands[size_t(slot)]);
+    // The cards in sight on the table: a reshuffle leaves them out of the deck.
+    if (const int top = std::abs(hands[Discard]); top >= 1 && top <= kLastGrace) count(top);
+    if (hands[Skip] >= 1 && hands[Skip] <= 4) count(HerasSpite);
     for (int seat = 0; seat < 4; ++seat)
         count(hands[size_t(heroSlot(seat))]);
     QString problem;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Cards are conserved: at every step of a whole game, the hands, the harvest places, the hero
-// places and (where the client knows it, at the dealer) the deck hold the game's cards each at
-// most as often as its decks have them; every other card lies in the discard pile, whose cards
-// below the top no table keeps. The dealer's deck also agrees with the count every table shows.
+// places, the top of the discard pile, the Spite before a seat that must skip and (where the
+// client knows it, at the dealer) the deck hold the game's cards each at most as often as its
+// decks have them; every other card lies in the discard pile, whose cards below the top no table
+// keeps. The dealer's deck also agrees with the count every table shows.
 #include "game/deck.h"
 #include "game/savedgame.h"
 #include "game/slots.h"

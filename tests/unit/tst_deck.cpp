@@ -82,12 +82,13 @@ void DeckTest::heldCardsAreTakenOutOnce() {
     hands[7] = 21;
     hands[24] = 5;
     hands[25] = 7;  // a harvest card being dealt: held, as in a hand
-    hands[31] = 16; // discard pile: back in the deck
+    hands[31] = 16; // the top of the pile: in sight, and the Forge or a double-click takes it back
+    hands[38] = 3;  // Red must skip: the second Spite lies before Red
     Deck deck;
     deck.iDeal = 40;
-    deck.SetupDeck(2, 1);
+    deck.SetupDeck(2, 2);
     deck.shuffle(hands, clockSeededRandom());
-    QCOMPARE(deck.iMaxCards, 118 - 5);
+    QCOMPARE(deck.iMaxCards, 132 - 7);
     QCOMPARE(deck.iDeal, 0);
     const auto counts = countCards(deck);
     QCOMPARE(counts.at(10), 30);
