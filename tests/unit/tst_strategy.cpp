@@ -1,8 +1,8 @@
+#include "bot/lookahead.h"
+#include "bot/strategy.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/geometry.h"
-#include "game/lookahead.h"
-#include "game/strategy.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -4,9 +4,9 @@
 // seat choosing as the scored strategy does, and the position reached when the colour to play
 // comes round again (hard: the time after) is scored. All choices see the same deals, so the
 // comparison is between them and not between the deals.
-#include "game/lookahead.h"
+#include "bot/lookahead.h"
 
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/deck.h"

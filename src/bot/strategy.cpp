@@ -1,11 +1,11 @@
 // A computer player's choices. Every candidate is carried out on a copy of the table with the
 // move rules the clients use, so what is planned is what the game will do; the resulting
 // position is scored for the player's team.
-#include "game/strategy.h"
+#include "bot/strategy.h"
 
+#include "bot/lookahead.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
-#include "game/lookahead.h"
 #include "game/modes.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 
 #include "game/catalogue.h"
 #include "game/cells.h"
@@ -45,15 +45,6 @@ Position AutoPlayer::position() const {
 // Yellow (or Blue for Green), as the setup dialog points the buttons.
 int AutoPlayer::nextSeat() const {
     return seatPlaying((m_colour + 1) % 4, m_model.state.iPlayers);
-}
-
-int seatPlaying(int colour, int players) {
-    const SeatSharing sharing = shareSeats(players, {});
-    int seat = sharing.seatOf[size_t(colour & 3)];
-    // A button may point at a seat that is itself played by another (Green at Blue alone).
-    for (int i = 0; i < 4 && sharing.seatOf[size_t(seat)] != seat; ++i)
-        seat = sharing.seatOf[size_t(seat)];
-    return seat;
 }
 
 // "Athena's Defense" protects the colours its player plays until that player's next turn.

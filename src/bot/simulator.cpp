@@ -1,6 +1,6 @@
-#include "game/simulator.h"
+#include "bot/simulator.h"
 
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 #include "game/awards.h"
 #include "game/model.h"
 #include "game/tagged.h"
