@@ -15,12 +15,6 @@ bool saysAnotherTurn(const ApplyOutcome &outcome) {
     return false;
 }
 
-int ballOn(const BallTable &balls, int cell) {
-    for (int k = 1; k <= kBallCount; ++k)
-        if (balls[size_t(k)] == cell) return k;
-    return 0;
-}
-
 } // namespace
 
 AutoPlayer::AutoPlayer(GameModel &model, StrategyOptions options, quint64 seed)
@@ -72,7 +66,7 @@ int AutoPlayer::fallbackTarget() const {
 
 void AutoPlayer::observe(const ApplyOutcome &outcome) {
     watchDefence();
-    if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39)
+    if (isSendMode(outcome.modeEntered))
         m_answerKiss = outcome.modeEntered; // a partner's Kiss: a card goes back
     if (outcome.victory) {
         m_phase = Phase::Idle;
@@ -129,7 +123,7 @@ ApplyOutcome AutoPlayer::done(ApplyOutcome outcome) {
     ++m_actions;
     watchDefence();
     if (saysAnotherTurn(outcome)) m_anotherTurn = true;
-    if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39) m_answerKiss = outcome.modeEntered;
+    if (isSendMode(outcome.modeEntered)) m_answerKiss = outcome.modeEntered;
     if (outcome.victory) {
         m_phase = Phase::Idle;
         m_over = true;
@@ -209,7 +203,7 @@ std::optional<ApplyOutcome> AutoPlayer::stepDrops() {
     }
     const Drop drop = m_plan.drops[m_next++];
     if (drop.cell == 0) return done(m_model.autoMove(drop.ball));
-    const int there = ballOn(m_model.balls, drop.cell);
+    const int there = whoCell(m_model.balls, drop.cell);
     if (there != 0 && there != drop.ball) return done(m_model.dropOnPiece(drop.ball, there));
     return done(m_model.dropOnBoard(drop.ball, drop.cell));
 }
@@ -295,7 +289,7 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
     if (m_over) return std::nullopt; // the game is won: nothing more is played, nor sent
     if (m_answerKiss != 0 && m_model.iMode != m_answerKiss) m_answerKiss = 0; // over already
     if (m_answerKiss != 0 && m_model.state.iSeat == m_seat) {
-        const int to = m_answerKiss - 36;
+        const int to = modeTarget(m_answerKiss);
         m_answerKiss = 0;
         return done(m_model.playPlace(chooseCardToSend(position(), to, m_options, m_random)));
     }

@@ -7,6 +7,8 @@
 #include "bot/lookahead.h"
 
 #include "bot/autoplayer.h"
+#include "bot/graces.h"
+#include "game/awards.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/deck.h"
@@ -24,21 +26,11 @@ constexpr double kWin = 10000;
 constexpr double kTogetherScale = 20;
 constexpr int kCardsPerTurn = AutoPlayer::kCardsPerTurn;
 
-bool templeComplete(const BallTable &balls, int seat) {
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
-        const int c = balls[size_t(k)];
-        if (c < firstTempleCell(seat) || c > lastTempleCell(seat)) return false;
-    }
-    return true;
-}
-
 // The pair that has won (0 Yellow and Red, 1 Blue and Green; in cooperation 0 once every temple
-// is complete), -1 while the game goes on.
+// is complete), -1 while the game goes on: the game's own victory check on the table.
 int winner(const Position &p) {
-    if (!p.rivalry) return p.home[0] && p.home[1] && p.home[2] && p.home[3] ? 0 : -1;
-    for (int team = 0; team < 2; ++team)
-        if (p.home[size_t(team)] && p.home[size_t(team + 2)]) return team;
-    return -1;
+    const Victory victory = decideVictory(countTemples(p.balls), p.rivalry, p.players, 0);
+    return victory.yellowRed ? 0 : victory.blueGreen ? 1 : -1;
 }
 
 bool give(Position &p, int seat, int card) {
@@ -54,17 +46,7 @@ bool give(Position &p, int seat, int card) {
 }
 
 bool playsAgain(const Plan &plan) {
-    if (plan.kind != Plan::Kind::Card || plan.withoutEffect) return false;
-    switch (plan.card) {
-    case AphroditesKiss:
-    case DemetersHarvest:
-    case HadesUnderworld:
-    case HephaestusForge:
-    case HerasSpite:
-        return true;
-    default:
-        return false;
-    }
+    return plan.kind == Plan::Kind::Card && !plan.withoutEffect && planning::playsAgain(plan.card);
 }
 
 // Two choices that come to the same: one card of a pair of equal cards, played the same way.
@@ -222,7 +204,7 @@ Position afterPlan(const Position &position, const Plan &plan, const std::functi
                 q.hands[size_t(harvestSlot(place))] = draw();
             const std::array<int, 4> to = chooseHarvest(q, scored, unused);
             for (int s = 0; s < 4; ++s)
-                if (holdsCards(q.players, s))
+                if (seatPlayed(s, q.players))
                     give(q, s, q.hands[size_t(harvestSlot(to[size_t(s)]))]);
             for (int place = 1; place <= kHarvestCards; ++place)
                 q.hands[size_t(harvestSlot(place))] = 0;
@@ -250,8 +232,9 @@ Position afterPlan(const Position &position, const Plan &plan, const std::functi
             break;
         }
     }
+    const TempleCounts temples = countTemples(q.balls);
     for (int s = 0; s < 4; ++s)
-        q.home[size_t(s)] = templeComplete(q.balls, s);
+        q.home[size_t(s)] = temples.temple[size_t(s)] == 4;
     return q;
 }
 
