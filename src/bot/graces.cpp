@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace omens::planning {
 
@@ -138,7 +139,13 @@ void athenaOptions(const GraceUse &use, std::vector<Option> &out) {
             o.after.defended[size_t(s)] = true;
     out.push_back(o);
 }
-constexpr GraceUnit kAthena{.card = AthenasDefense, .worth = 2, .options = athenaOptions};
+void athenaCarryOut(const GraceEffect &effect, Position &table) {
+    for (int c = 0; c < 4; ++c)
+        if (seatPlaying(c, table.players) == seatPlaying(effect.seat, table.players))
+            table.defended[size_t(c)] = true;
+}
+constexpr GraceUnit kAthena{
+    .card = AthenasDefense, .worth = 2, .options = athenaOptions, .carryOut = athenaCarryOut};
 
 // "Hephaestus' Forge", only on an Omen on the pile: that Omen comes back into the hand. Worth
 // what it does beyond the best other Omen held, and holding it.
@@ -157,8 +164,15 @@ void forgeOptions(const GraceUse &use, std::vector<Option> &out) {
         std::max(0.0, use.planner.bestMoveGain(top) - bestOther) + 0.5 * cardWorth(p, top, p.seat);
     out.push_back(o);
 }
-constexpr GraceUnit kHephaestus{
-    .card = HephaestusForge, .worth = 3, .playsAgain = true, .options = forgeOptions};
+void forgeCarryOut(const GraceEffect &effect, Position &table) {
+    if (isOmen(effect.topBefore))
+        table.hands[size_t(handSlot(effect.seat, effect.plan.place))] = effect.topBefore;
+}
+constexpr GraceUnit kHephaestus{.card = HephaestusForge,
+                                .worth = 3,
+                                .playsAgain = true,
+                                .options = forgeOptions,
+                                .carryOut = forgeCarryOut};
 
 // "Hera's Spite": the rival nearest to winning skips a turn (not while a skip is pending).
 void spiteOptions(const GraceUse &use, std::vector<Option> &out) {
@@ -170,8 +184,15 @@ void spiteOptions(const GraceUse &use, std::vector<Option> &out) {
     o.bonus = 3 + 0.02 * seatTotal(p.balls, rival);
     out.push_back(o);
 }
-constexpr GraceUnit kHera{
-    .card = HerasSpite, .worth = 4, .playsAgain = true, .options = spiteOptions};
+void spiteCarryOut(const GraceEffect &effect, Position &table) {
+    const int rival = effect.plan.targetSeat;
+    if (rival >= 0 && rival <= 3) table.hands[Skip] = rival + 1;
+}
+constexpr GraceUnit kHera{.card = HerasSpite,
+                          .worth = 4,
+                          .playsAgain = true,
+                          .options = spiteOptions,
+                          .carryOut = spiteCarryOut};
 
 // "Aphrodites's Kiss": a card of the hand goes to the partner, who sends one back.
 void kissOptions(const GraceUse &use, std::vector<Option> &out) {
@@ -188,8 +209,30 @@ void kissOptions(const GraceUse &use, std::vector<Option> &out) {
     o.bonus = 1.5;
     out.push_back(o);
 }
-constexpr GraceUnit kAphrodite{
-    .card = AphroditesKiss, .worth = 2, .playsAgain = true, .options = kissOptions};
+void kissCarryOut(const GraceEffect &effect, Position &table) {
+    const int seat = effect.seat;
+    const int partner = (seat + 2) % 4;
+    if (effect.plan.sendPlace < 1) return;
+    int &sent = table.hands[size_t(handSlot(seat, effect.plan.sendPlace))];
+    const int card = sent;
+    sent = 0;
+    giveCard(table, partner, card);
+    // The partner answers with a card of its own.
+    Position view = table;
+    view.seat = partner;
+    std::mt19937_64 unused(0);
+    const int back = chooseCardToSend(view, seat, {Level::Scored}, unused);
+    if (back > 0) {
+        int &slot = table.hands[size_t(handSlot(partner, back))];
+        giveCard(table, seat, slot);
+        slot = 0;
+    }
+}
+constexpr GraceUnit kAphrodite{.card = AphroditesKiss,
+                               .worth = 2,
+                               .playsAgain = true,
+                               .options = kissOptions,
+                               .carryOut = kissCarryOut};
 
 // "Demeter's Harvest": four new cards, and the team chooses who gets which.
 void harvestOptions(const GraceUse &use, std::vector<Option> &out) {
@@ -197,8 +240,22 @@ void harvestOptions(const GraceUse &use, std::vector<Option> &out) {
     o.bonus = 2.5;
     out.push_back(o);
 }
-constexpr GraceUnit kDemeter{
-    .card = DemetersHarvest, .worth = 2, .playsAgain = true, .options = harvestOptions};
+void harvestCarryOut(const GraceEffect &effect, Position &table) {
+    for (int place = 1; place <= kHarvestCards; ++place)
+        table.hands[size_t(harvestSlot(place))] = effect.draw();
+    std::mt19937_64 unused(0);
+    const std::array<int, 4> to = chooseHarvest(table, {Level::Scored}, unused);
+    for (int s = 0; s < 4; ++s)
+        if (seatPlayed(s, table.players))
+            giveCard(table, s, table.hands[size_t(harvestSlot(to[size_t(s)]))]);
+    for (int place = 1; place <= kHarvestCards; ++place)
+        table.hands[size_t(harvestSlot(place))] = 0;
+}
+constexpr GraceUnit kDemeter{.card = DemetersHarvest,
+                             .worth = 2,
+                             .playsAgain = true,
+                             .options = harvestOptions,
+                             .carryOut = harvestCarryOut};
 
 // The hand of the rival nearest to winning that holds a card: what it is worth to them, and the
 // card of it worth most to both sides together.
@@ -239,8 +296,22 @@ void underworldOptions(const GraceUse &use, std::vector<Option> &out) {
     o.bonus = 3 + 0.6 * hand.theirs;
     out.push_back(o);
 }
-constexpr GraceUnit kHades{
-    .card = HadesUnderworld, .worth = 6, .playsAgain = true, .options = underworldOptions};
+void underworldCarryOut(const GraceEffect &effect, Position &table) {
+    const int rival = effect.plan.targetSeat;
+    if (rival < 0 || rival > 3) return;
+    for (int place : effect.plan.buryPlaces) {
+        int &slot = table.hands[size_t(handSlot(rival, place))];
+        if (slot == 0) continue;
+        table.hands[Discard] = slot;
+        table.hands[DiscardSeat] = rival;
+        slot = 0;
+    }
+}
+constexpr GraceUnit kHades{.card = HadesUnderworld,
+                           .worth = 6,
+                           .playsAgain = true,
+                           .options = underworldOptions,
+                           .carryOut = underworldCarryOut};
 
 // "Hermes' Exchange": that rival's best card for the own card worth least to both sides.
 void exchangeOptions(const GraceUse &use, std::vector<Option> &out) {
@@ -266,13 +337,32 @@ void exchangeOptions(const GraceUse &use, std::vector<Option> &out) {
     o.bonus = hand.takeWorth - giveWorth;
     out.push_back(o);
 }
-constexpr GraceUnit kHermes{.card = HermesExchange, .worth = 3, .options = exchangeOptions};
+void exchangeCarryOut(const GraceEffect &effect, Position &table) {
+    const Plan &plan = effect.plan;
+    if (plan.targetSeat >= 0 && plan.targetSeat <= 3 && plan.takePlace >= 1 && plan.givePlace >= 1)
+        std::swap(table.hands[size_t(handSlot(plan.targetSeat, plan.takePlace))],
+                  table.hands[size_t(handSlot(effect.seat, plan.givePlace))]);
+}
+constexpr GraceUnit kHermes{
+    .card = HermesExchange, .worth = 3, .options = exchangeOptions, .carryOut = exchangeCarryOut};
 
 constexpr std::array kUnits{kAres,    kApollo,   kArtemis, kAphrodite, kAthena,
                             kDemeter, kDionysus, kHades,   kHermes,    kHephaestus,
                             kHera,    kPoseidon, kZeus,    kHestia};
 
 } // namespace
+
+bool giveCard(Position &p, int seat, int card) {
+    if (card <= 0) return false;
+    for (int place = 1; place <= kHandPlaces; ++place) {
+        int &slot = p.hands[size_t(handSlot(seat, place))];
+        if (slot == 0) {
+            slot = card;
+            return true;
+        }
+    }
+    return false;
+}
 
 const GraceUnit *graceUnit(int card) {
     for (const GraceUnit &unit : kUnits)
