@@ -14,7 +14,7 @@
 //
 //   omens_bench [--samples N] [--tick MS] [--hold MS] [--loss P] [--idle-seconds S]
 //               [--starts N] [--turns N] [--platform NAME] [--client PATH] [--relay PATH]
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 #include "game/commands.h"
 #include "lossyproxy.h"
 #include "net/headlessclient.h"

@@ -9,7 +9,7 @@
 // --swap plays half of the games with the pairs' levels exchanged, so that the seats' own advantage
 // cancels out. It prints the games won by the first pair's level with a 95 % interval, the stalls
 // and the turns per game.
-#include "game/simulator.h"
+#include "bot/simulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

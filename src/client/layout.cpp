@@ -6,9 +6,9 @@
 #include "client/keyboard.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
-#include "game/platform.h"
 #include "game/rulepages.h"
 #include "game/text.h"
+#include "net/platform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Program entry: one main window and the event loop.
+#include "client/arguments.h"
 #include "client/atspiguard.h"
 #include "client/frmchat.h"
-#include "game/arguments.h"
-#include "game/platform.h"
+#include "net/platform.h"
 
 #include <QApplication>
 #include <QDir>

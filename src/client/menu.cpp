@@ -2,8 +2,8 @@
 #include "client/frmchat.h"
 
 #include "client/imagecontrol.h"
-#include "game/platform.h"
 #include "game/text.h"
+#include "net/platform.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,8 +2,8 @@
 #include "client/frmchat.h"
 
 #include "client/computerplayers.h"
+#include "client/screenfit.h"
 #include "game/inifile.h"
-#include "game/screenfit.h"
 #include "game/tagged.h"
 #include "game/text.h"
 

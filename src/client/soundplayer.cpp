@@ -1,7 +1,7 @@
 #include "client/soundplayer.h"
 
 #include "client/soundthread.h"
-#include "game/platform.h"
+#include "net/platform.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -8,10 +8,10 @@
 #include "client/view.h"
 #include "game/cells.h"
 #include "game/exceptionlog.h"
-#include "game/platform.h"
 #include "game/tagged.h"
 #include "game/text.h"
 #include "game/tokens.h"
+#include "net/platform.h"
 
 #include <QApplication>
 #include <QCloseEvent>

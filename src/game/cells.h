@@ -56,6 +56,28 @@ inline constexpr bool isBridgeEnd(int cell) {
     return cell == 5 || cell == 12 || cell == 22 || cell == 29 || cell == 39 || cell == 46 ||
            cell == 56 || cell == 63;
 }
+// The bridge ends a piece crosses from: forwards (an Omen takes the bridge) and backwards (an
+// Omen 8 takes it).
+inline constexpr bool isBridgeForward(int cell) {
+    return cell == 5 || cell == 22 || cell == 39 || cell == 56;
+}
+inline constexpr bool isBridgeBackward(int cell) {
+    return cell == 12 || cell == 29 || cell == 46 || cell == 63;
+}
+// The cells from which an Omen 2 goes back: each hub, the cell before it and the two after.
+inline constexpr bool isBackTwoCell(int cell) {
+    constexpr int kBackTwoCells[] = {1, 2, 16, 17, 18, 19, 33, 34, 35, 36, 50, 51, 52, 53, 67, 68};
+    for (int c : kBackTwoCells)
+        if (c == cell) return true;
+    return false;
+}
+// The seat's home lane (its temple cells and the lane up to its entrance), and its start cells.
+inline constexpr bool inOwnLane(int cell, int seat) {
+    return cell >= laneEnd(seat) && cell <= laneEntrance(seat);
+}
+inline constexpr bool isOwnStartCell(int cell, int seat) {
+    return cell >= firstStartCell(seat) && cell <= lastStartCell(seat);
+}
 // The seat whose area (home lane and start cells) holds a cell, or -1 for a track cell.
 inline constexpr int seatAreaOf(int cell) {
     return cell >= 69 && cell <= 108 ? (cell - 69) / 10 : -1;

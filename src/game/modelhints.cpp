@@ -2,8 +2,8 @@
 // whose hand is shown, what a pending choice asks for, and an Omen that would be wasted.
 #include "game/model.h"
 
-#include "game/autoplayer.h"
 #include "game/catalogue.h"
+#include "game/modes.h"
 #include "game/prompts.h"
 
 #include <algorithm>

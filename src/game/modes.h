@@ -76,4 +76,14 @@ inline SeatSharing shareSeats(int players, const std::array<QString, 4> &own) {
     return s;
 }
 
+// The seat that plays a colour's turn with this many players.
+inline int seatPlaying(int colour, int players) {
+    const SeatSharing sharing = shareSeats(players, {});
+    int seat = sharing.seatOf[size_t(colour & 3)];
+    // A button may point at a seat that is itself played by another (Green at Blue alone).
+    for (int i = 0; i < 4 && sharing.seatOf[size_t(seat)] != seat; ++i)
+        seat = sharing.seatOf[size_t(seat)];
+    return seat;
+}
+
 } // namespace omens

@@ -5,8 +5,6 @@
 #include "game/catalogue.h"
 #include "game/cells.h"
 
-#include <algorithm>
-
 namespace omens {
 
 namespace {
@@ -34,33 +32,11 @@ bool isStartCell(int cell) {
     return area >= 0 && cell >= firstStartCell(area);
 }
 
-bool isOwnStartCell(int cell, int seat) {
-    return cell >= firstStartCell(seat) && cell <= lastStartCell(seat);
-}
-
-bool inOwnLane(int cell, int seat) {
-    return cell >= laneEnd(seat) && cell <= laneEntrance(seat);
-}
-
 // No piece of the seat on the track cells first..last, counted upwards and wrapped.
 bool trackFree(const BallTable &balls, int seat, int first, int last) {
     for (int cell = first; cell <= last; ++cell)
         if (ownPieceOn(balls, seat, wrapCell(cell))) return false;
     return true;
-}
-
-// The cells from which an Omen 2 goes back: each hub, the cell before it and the two after.
-constexpr std::array kBackTwoCells{1, 2, 16, 17, 18, 19, 33, 34, 35, 36, 50, 51, 52, 53, 67, 68};
-
-bool isBackTwoCell(int cell) {
-    return std::find(kBackTwoCells.begin(), kBackTwoCells.end(), cell) != kBackTwoCells.end();
-}
-
-bool isBridgeForward(int cell) {
-    return cell == 5 || cell == 22 || cell == 39 || cell == 56;
-}
-bool isBridgeBackward(int cell) {
-    return cell == 12 || cell == 29 || cell == 46 || cell == 63;
 }
 
 bool isTrackOmen(int card) {

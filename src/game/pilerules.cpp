@@ -62,16 +62,18 @@ Steps takeBackDiscard(const PileContext &context) {
     return steps;
 }
 
-Steps takeHero(const PileContext &context, int hero) {
-    if (hero < 0 || hero > 3) return {};
-    const int seat = context.seat;
-    const int players = context.players;
+bool mayTakeHero(int seat, int players, int hero) {
     // With fewer players a seat nobody plays has its hero taken by the seat that plays for it.
     // A spectator takes none: it publishes nothing, so only its own table would change.
-    const bool allowed = seat >= 0 && seat < kSpectatorSeat &&
-                         (hero == seat || players == 1 || (players == 2 && hero == seat + 2) ||
-                          (players == 3 && hero == seat + 2 && hero == 3));
-    if (!allowed) return {Step::speak(kHeroBelongsMessage + context.names[size_t(hero)])};
+    return seat >= 0 && seat < kSpectatorSeat &&
+           (hero == seat || players == 1 || (players == 2 && hero == seat + 2) ||
+            (players == 3 && hero == seat + 2 && hero == 3));
+}
+
+Steps takeHero(const PileContext &context, int hero) {
+    if (hero < 0 || hero > 3) return {};
+    if (!mayTakeHero(context.seat, context.players, hero))
+        return {Step::speak(kHeroBelongsMessage + context.names[size_t(hero)])};
     const int slot = heroSlot(hero);
     return {Step::setSlot(slot, 0), Step::publishSlot(slot)};
 }

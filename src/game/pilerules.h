@@ -28,6 +28,10 @@ struct PileContext {
 // card to its edge, any other card into the sixth place. Nothing of its effect is undone.
 Steps takeBackDiscard(const PileContext &context);
 
+// Whether a seat may take the hero card of seat hero (0..3): its own, and with fewer players
+// those of the seats it plays for. A spectator takes none.
+bool mayTakeHero(int seat, int players, int hero);
+
 // A double-click on the hero card of seat hero at the board's edge: the card goes onto the
 // discard pile when this seat may take it, otherwise its owner is named.
 Steps takeHero(const PileContext &context, int hero);

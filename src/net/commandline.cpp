@@ -1,6 +1,6 @@
 #include "net/commandline.h"
 
-#include "game/platform.h"
+#include "net/platform.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

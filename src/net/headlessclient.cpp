@@ -1,9 +1,9 @@
 #include "net/headlessclient.h"
 
 #include "game/commands.h"
-#include "game/platform.h"
 #include "game/tagged.h"
 #include "game/text.h"
+#include "net/platform.h"
 
 #include <QDir>
 

@@ -3,6 +3,7 @@
 #include "game/commands.h"
 #include "game/link.h"
 #include "game/model.h"
+#include "game/modes.h"
 #include "game/tagged.h"
 #include "net/headlessclient.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 #include "game/presence.h"
 #include "net/relayaddress.h"
 

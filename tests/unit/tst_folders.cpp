@@ -1,5 +1,5 @@
 // Where the client reads its pictures and where it keeps the files it writes.
-#include "game/platform.h"
+#include "net/platform.h"
 
 #include <QDir>
 #include <QFile>

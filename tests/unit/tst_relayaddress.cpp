@@ -1,6 +1,6 @@
 // Relay addresses as the settings, the command line and the relay window give them, and the
 // client's command line.
-#include "game/arguments.h"
+#include "client/arguments.h"
 #include "net/relayaddress.h"
 
 #include <QTest>

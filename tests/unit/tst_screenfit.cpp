@@ -1,5 +1,5 @@
 // The window's place at start: on a screen and no larger than it, proportions kept.
-#include "game/screenfit.h"
+#include "client/screenfit.h"
 
 #include <QTest>
 

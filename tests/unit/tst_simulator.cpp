@@ -1,8 +1,9 @@
 // Computer players over the game model: whole games in one process, the turn order of shared
 // seats, and answers to what other seats ask.
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
+#include "bot/simulator.h"
 #include "game/commands.h"
-#include "game/simulator.h"
+#include "game/modes.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
+#include "bot/lookahead.h"
+#include "bot/strategy.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/geometry.h"
-#include "game/lookahead.h"
-#include "game/strategy.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -115,6 +115,7 @@ private slots:
     void planAheadFindsTheRightCard_data();
     void planAheadFindsTheRightCard();
     void hardKeepsTheCardForTheExactTempleEntry();
+    void everyGraceHasAUse();
     void afterPlanCarriesOutTheGraces();
     void planAheadKeepsToItsTime();
 };
@@ -407,6 +408,28 @@ void TestStrategy::hardKeepsTheCardForTheExactTempleEntry() {
         QVERIFY2(plan.card == 5 || plan.card == 7, QByteArray::number(plan.card));
         QCOMPARE(plan.drops.front().ball, 4);
         QCOMPARE(plan.after[4], 57 + plan.card);
+    }
+}
+
+// A table where every Grace has something to do: each is offered with a use of its own, not
+// only as a card thrown onto the pile (a Grace without its unit would have none).
+void TestStrategy::everyGraceHasAUse() {
+    for (int card = kFirstGrace; card <= kLastGrace; ++card) {
+        // Yellow's columns on 20 and 40, Blue's ahead of them on 24 and 44, Red's on 30 and
+        // Green's on 50; every seat holds cards, and an Omen lies on the pile for the Forge.
+        Position p =
+            yellowToPlay({{1, 20}, {2, 40}, {5, 24}, {6, 44}, {9, 30}, {13, 50}}, {card, 3, 7});
+        p.hands[size_t(handSlot(1, 1))] = 9;
+        p.hands[size_t(handSlot(1, 2))] = 10;
+        p.hands[size_t(handSlot(2, 1))] = 5;
+        p.hands[size_t(handSlot(3, 1))] = 4;
+        p.hands[Discard] = 6;
+        p.hands[DiscardSeat] = 3;
+        bool used = false;
+        for (const Plan &plan : rankedPlans(p))
+            used = used || (plan.kind == Plan::Kind::Card && plan.card == card && plan.place == 1 &&
+                            !plan.withoutEffect);
+        QVERIFY2(used, qPrintable(cardName(card)));
     }
 }
 

@@ -2,7 +2,7 @@
 #include "client/frmchat.h"
 #include "client/imagecontrol.h"
 #include "game/inifile.h"
-#include "game/platform.h"
+#include "net/platform.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bot/strategy.h"
 #include "game/modes.h"
-#include "game/strategy.h"
 
 #include <QtGlobal>
 #include <array>

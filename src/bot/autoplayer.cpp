@@ -1,4 +1,4 @@
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 
 #include "game/catalogue.h"
 #include "game/cells.h"
@@ -13,12 +13,6 @@ bool saysAnotherTurn(const ApplyOutcome &outcome) {
         if (sentence.endsWith(QStringLiteral("take another turn."), Qt::CaseInsensitive))
             return true;
     return false;
-}
-
-int ballOn(const BallTable &balls, int cell) {
-    for (int k = 1; k <= kBallCount; ++k)
-        if (balls[size_t(k)] == cell) return k;
-    return 0;
 }
 
 } // namespace
@@ -47,15 +41,6 @@ int AutoPlayer::nextSeat() const {
     return seatPlaying((m_colour + 1) % 4, m_model.state.iPlayers);
 }
 
-int seatPlaying(int colour, int players) {
-    const SeatSharing sharing = shareSeats(players, {});
-    int seat = sharing.seatOf[size_t(colour & 3)];
-    // A button may point at a seat that is itself played by another (Green at Blue alone).
-    for (int i = 0; i < 4 && sharing.seatOf[size_t(seat)] != seat; ++i)
-        seat = sharing.seatOf[size_t(seat)];
-    return seat;
-}
-
 // "Athena's Defense" protects the colours its player plays until that player's next turn.
 void AutoPlayer::watchDefence() {
     const std::pair<int, int> top{m_model.hands[Discard], m_model.hands[DiscardSeat]};
@@ -81,7 +66,7 @@ int AutoPlayer::fallbackTarget() const {
 
 void AutoPlayer::observe(const ApplyOutcome &outcome) {
     watchDefence();
-    if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39)
+    if (isSendMode(outcome.modeEntered))
         m_answerKiss = outcome.modeEntered; // a partner's Kiss: a card goes back
     if (outcome.victory) {
         m_phase = Phase::Idle;
@@ -138,7 +123,7 @@ ApplyOutcome AutoPlayer::done(ApplyOutcome outcome) {
     ++m_actions;
     watchDefence();
     if (saysAnotherTurn(outcome)) m_anotherTurn = true;
-    if (outcome.modeEntered >= 36 && outcome.modeEntered <= 39) m_answerKiss = outcome.modeEntered;
+    if (isSendMode(outcome.modeEntered)) m_answerKiss = outcome.modeEntered;
     if (outcome.victory) {
         m_phase = Phase::Idle;
         m_over = true;
@@ -218,7 +203,7 @@ std::optional<ApplyOutcome> AutoPlayer::stepDrops() {
     }
     const Drop drop = m_plan.drops[m_next++];
     if (drop.cell == 0) return done(m_model.autoMove(drop.ball));
-    const int there = ballOn(m_model.balls, drop.cell);
+    const int there = whoCell(m_model.balls, drop.cell);
     if (there != 0 && there != drop.ball) return done(m_model.dropOnPiece(drop.ball, there));
     return done(m_model.dropOnBoard(drop.ball, drop.cell));
 }
@@ -304,7 +289,7 @@ std::optional<ApplyOutcome> AutoPlayer::act() {
     if (m_over) return std::nullopt; // the game is won: nothing more is played, nor sent
     if (m_answerKiss != 0 && m_model.iMode != m_answerKiss) m_answerKiss = 0; // over already
     if (m_answerKiss != 0 && m_model.state.iSeat == m_seat) {
-        const int to = m_answerKiss - 36;
+        const int to = modeTarget(m_answerKiss);
         m_answerKiss = 0;
         return done(m_model.playPlace(chooseCardToSend(position(), to, m_options, m_random)));
     }

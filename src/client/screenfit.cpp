@@ -1,4 +1,4 @@
-#include "game/screenfit.h"
+#include "client/screenfit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "net/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

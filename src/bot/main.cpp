@@ -1,7 +1,7 @@
 // omens-bot: a computer player. It joins a room of a relay as any client does, takes a seat and
 // plays it whenever that seat is to act: the cards, the pieces, what others ask of it, and the
 // turn passed on. At Yellow with --new-game it deals and starts a game of a preset.
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 #include "game/cells.h"
 #include "game/modes.h"
 #include "net/commandline.h"

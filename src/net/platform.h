@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the client needs to know about the machine it runs on.
+// What the programs need to know about the machine they run on. The window uses all of it; the
+// programs without a window (omens-headless, omens-bot) choose their folders for the running game
+// with the same rules, so it sits on the layer all of them link rather than in the window.
 namespace omens {
 
 // The folder with a trailing separator.

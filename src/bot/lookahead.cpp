@@ -4,9 +4,11 @@
 // seat choosing as the scored strategy does, and the position reached when the colour to play
 // comes round again (hard: the time after) is scored. All choices see the same deals, so the
 // comparison is between them and not between the deals.
-#include "game/lookahead.h"
+#include "bot/lookahead.h"
 
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
+#include "bot/graces.h"
+#include "game/awards.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
 #include "game/deck.h"
@@ -24,47 +26,15 @@ constexpr double kWin = 10000;
 constexpr double kTogetherScale = 20;
 constexpr int kCardsPerTurn = AutoPlayer::kCardsPerTurn;
 
-bool templeComplete(const BallTable &balls, int seat) {
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
-        const int c = balls[size_t(k)];
-        if (c < firstTempleCell(seat) || c > lastTempleCell(seat)) return false;
-    }
-    return true;
-}
-
 // The pair that has won (0 Yellow and Red, 1 Blue and Green; in cooperation 0 once every temple
-// is complete), -1 while the game goes on.
+// is complete), -1 while the game goes on: the game's own victory check on the table.
 int winner(const Position &p) {
-    if (!p.rivalry) return p.home[0] && p.home[1] && p.home[2] && p.home[3] ? 0 : -1;
-    for (int team = 0; team < 2; ++team)
-        if (p.home[size_t(team)] && p.home[size_t(team + 2)]) return team;
-    return -1;
-}
-
-bool give(Position &p, int seat, int card) {
-    if (card <= 0) return false;
-    for (int place = 1; place <= kHandPlaces; ++place) {
-        int &slot = p.hands[size_t(handSlot(seat, place))];
-        if (slot == 0) {
-            slot = card;
-            return true;
-        }
-    }
-    return false;
+    const Victory victory = decideVictory(countTemples(p.balls), p.rivalry, p.players, 0);
+    return victory.yellowRed ? 0 : victory.blueGreen ? 1 : -1;
 }
 
 bool playsAgain(const Plan &plan) {
-    if (plan.kind != Plan::Kind::Card || plan.withoutEffect) return false;
-    switch (plan.card) {
-    case AphroditesKiss:
-    case DemetersHarvest:
-    case HadesUnderworld:
-    case HephaestusForge:
-    case HerasSpite:
-        return true;
-    default:
-        return false;
-    }
+    return plan.kind == Plan::Kind::Card && !plan.withoutEffect && planning::playsAgain(plan.card);
 }
 
 // Two choices that come to the same: one card of a pair of equal cards, played the same way.
@@ -108,7 +78,7 @@ public:
         for (int place = 1; place <= kHandPlaces; ++place)
             held += position.hands[size_t(handSlot(seat, place))] != 0 ? 1 : 0;
         for (; held < size; ++held)
-            if (!give(position, seat, draw())) break;
+            if (!planning::giveCard(position, seat, draw())) break;
     }
 
     void apply(const Plan &plan) {
@@ -185,73 +155,14 @@ Position afterPlan(const Position &position, const Plan &plan, const std::functi
     }
     if (!plan.drops.empty()) q.balls = plan.after;
 
-    if (plan.kind == Plan::Kind::Card && !plan.withoutEffect) {
-        const int rival = plan.targetSeat;
-        const bool seatOk = rival >= 0 && rival <= 3;
-        std::mt19937_64 unused(0);
-        const StrategyOptions scored{Level::Scored};
-        switch (plan.card) {
-        case AthenasDefense:
-            for (int c = 0; c < 4; ++c)
-                if (seatPlaying(c, q.players) == seatPlaying(seat, q.players))
-                    q.defended[size_t(c)] = true;
-            break;
-        case HerasSpite:
-            if (seatOk) q.hands[Skip] = rival + 1;
-            break;
-        case AphroditesKiss: {
-            const int partner = (seat + 2) % 4;
-            if (plan.sendPlace < 1) break;
-            int &sent = q.hands[size_t(handSlot(seat, plan.sendPlace))];
-            const int card = sent;
-            sent = 0;
-            give(q, partner, card);
-            // The partner answers with a card of its own.
-            Position view = q;
-            view.seat = partner;
-            const int back = chooseCardToSend(view, seat, scored, unused);
-            if (back > 0) {
-                int &slot = q.hands[size_t(handSlot(partner, back))];
-                give(q, seat, slot);
-                slot = 0;
-            }
-            break;
-        }
-        case DemetersHarvest: {
-            for (int place = 1; place <= kHarvestCards; ++place)
-                q.hands[size_t(harvestSlot(place))] = draw();
-            const std::array<int, 4> to = chooseHarvest(q, scored, unused);
-            for (int s = 0; s < 4; ++s)
-                if (holdsCards(q.players, s))
-                    give(q, s, q.hands[size_t(harvestSlot(to[size_t(s)]))]);
-            for (int place = 1; place <= kHarvestCards; ++place)
-                q.hands[size_t(harvestSlot(place))] = 0;
-            break;
-        }
-        case HadesUnderworld:
-            if (!seatOk) break;
-            for (int place : plan.buryPlaces) {
-                int &slot = q.hands[size_t(handSlot(rival, place))];
-                if (slot == 0) continue;
-                q.hands[Discard] = slot;
-                q.hands[DiscardSeat] = rival;
-                slot = 0;
-            }
-            break;
-        case HermesExchange:
-            if (seatOk && plan.takePlace >= 1 && plan.givePlace >= 1)
-                std::swap(q.hands[size_t(handSlot(rival, plan.takePlace))],
-                          q.hands[size_t(handSlot(seat, plan.givePlace))]);
-            break;
-        case HephaestusForge:
-            if (isOmen(topBefore)) q.hands[size_t(handSlot(seat, plan.place))] = topBefore;
-            break;
-        default:
-            break;
-        }
-    }
+    if (plan.kind == Plan::Kind::Card && !plan.withoutEffect)
+        if (const planning::GraceUnit *unit = planning::graceUnit(plan.card);
+            unit && unit->carryOut)
+            unit->carryOut({plan, seat, topBefore, draw}, q);
+
+    const TempleCounts temples = countTemples(q.balls);
     for (int s = 0; s < 4; ++s)
-        q.home[size_t(s)] = templeComplete(q.balls, s);
+        q.home[size_t(s)] = temples.temple[size_t(s)] == 4;
     return q;
 }
 

@@ -1,12 +1,15 @@
 // A computer player's choices. Every candidate is carried out on a copy of the table with the
 // move rules the clients use, so what is planned is what the game will do; the resulting
 // position is scored for the player's team.
-#include "game/strategy.h"
+#include "bot/strategy.h"
 
+#include "bot/graces.h"
+#include "bot/lookahead.h"
+#include "bot/planner.h"
 #include "game/catalogue.h"
 #include "game/cells.h"
-#include "game/lookahead.h"
 #include "game/modes.h"
+#include "game/pilerules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,48 +22,16 @@ constexpr int kOmenTen = 10;
 // What a column in the lane that still has to move is worth less than one that is done.
 constexpr double kLaneWait = 6;
 
-bool inOwnLane(int cell, int seat) {
-    return cell >= laneEnd(seat) && cell <= laneEntrance(seat);
-}
-bool inOwnStart(int cell, int seat) {
-    return cell >= firstStartCell(seat) && cell <= lastStartCell(seat);
-}
-bool isBridgeForward(int cell) {
-    return cell == 5 || cell == 22 || cell == 39 || cell == 56;
-}
-bool isBridgeBackward(int cell) {
-    return cell == 12 || cell == 29 || cell == 46 || cell == 63;
-}
-bool isBackTwoCell(int cell) {
-    const int m = cell % 17; // 16, 0 (a hub), 1, 2 around each hub
-    return m == 16 || m == 0 || m == 1 || m == 2;
-}
-
-// Rival colours are the other pair, in cooperation too (where a Grace naming a rival acts on
-// them); the team is everyone in cooperation.
-bool rivalSeats(int a, int b) {
-    return a % 2 != b % 2;
-}
+// The team is everyone in cooperation.
 bool sameTeam(const Position &p, int a, int b) {
     return !p.rivalry || a % 2 == b % 2;
 }
 
-// Whether the seat may take hero h (0..3) from the board's edge: its own, and with fewer
-// players those of the colours it plays for, as the pile rules allow.
-bool mayTakeHero(const Position &p, int h) {
-    const int seat = p.seat;
-    if (h < 0 || h > 3 || p.hands[size_t(heroSlot(h))] != kFirstHero + h) return false;
-    return h == seat || p.players == 1 || (p.players == 2 && h == seat + 2) ||
-           (p.players == 3 && h == 3 && seat == 1);
-}
-
-// The colours one player plays: the seat and the seats its buttons stand for.
-std::array<bool, 4> coloursOfPlayer(int players, int seat) {
-    const SeatSharing sharing = shareSeats(players, {});
-    std::array<bool, 4> colours{};
-    for (int s = 0; s < 4; ++s)
-        colours[size_t(s)] = sharing.seatOf[size_t(s)] == sharing.seatOf[size_t(seat)];
-    return colours;
+// Whether the seat may take hero h (0..3) now: it lies at the board's edge and the pile rules
+// let this seat take it.
+bool heroToTake(const Position &p, int h) {
+    return h >= 0 && h <= 3 && p.hands[size_t(heroSlot(h))] == kFirstHero + h &&
+           mayTakeHero(p.seat, p.players, h);
 }
 
 BallTable applied(const BallTable &balls, const MoveOutcome &outcome) {
@@ -112,22 +83,6 @@ int settled(const BallTable &balls, int seat) {
     return count;
 }
 
-double seatTotal(const BallTable &balls, int seat) {
-    double total = 0;
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
-        total += progress(k, balls[size_t(k)]);
-    const int done = settled(balls, seat);
-    total += 6.0 * done;
-    if (done == 4) total += 40;
-    // A column in the lane short of the cell it must end on waits for an exact small Omen, and
-    // those behind it wait for it.
-    int inLane = 0;
-    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
-        inLane += inOwnLane(balls[size_t(k)], seat) ? 1 : 0;
-    total -= kLaneWait * (inLane - done);
-    return total;
-}
-
 // Where an Omen of value v takes a piece of seat t from cell c, roughly (own pieces on the way
 // and the lane fork are not looked at): what a rival could reach with one card.
 int roughDestination(int c, int v) {
@@ -152,7 +107,7 @@ std::array<double, kTrackCells + 1> reachOf(const BallTable &balls,
         const int t = seatOfBall(k);
         if (!attackers[size_t(t)]) continue;
         const int c = balls[size_t(k)];
-        if (inOwnStart(c, t)) {
+        if (isOwnStartCell(c, t)) {
             miss[size_t(entryCell(t))] *= 1 - 0.45;
             continue;
         }
@@ -166,43 +121,6 @@ std::array<double, kTrackCells + 1> reachOf(const BallTable &balls,
     return reach;
 }
 
-struct CardWorth {
-    int card;
-    double worth;
-};
-constexpr std::array kGraceWorth{
-    CardWorth{AresAttack, 7},      CardWorth{ApollosChariot, 5},  CardWorth{ArtemisHunt, 4},
-    CardWorth{AphroditesKiss, 2},  CardWorth{AthenasDefense, 2},  CardWorth{DemetersHarvest, 2},
-    CardWorth{DionysusStumble, 1}, CardWorth{HadesUnderworld, 6}, CardWorth{HermesExchange, 3},
-    CardWorth{HephaestusForge, 3}, CardWorth{HerasSpite, 4},      CardWorth{PoseidonsTrident, 2},
-    CardWorth{ZeusStrike, 6},      CardWorth{HestiasHearth, 7},
-};
-
-// What holding a card is worth to a seat, in progress steps.
-double cardWorth(const Position &p, int card, int holder) {
-    if (isOmen(card)) {
-        bool atStart = false, inLane = false;
-        for (int k = 1; k <= kBallCount; ++k) {
-            const int t = seatOfBall(k);
-            if (t != holder && !(p.home[size_t(holder)] && t == (holder + 2) % 4)) continue;
-            atStart = atStart || inOwnStart(p.balls[size_t(k)], t);
-            inLane = inLane || inOwnLane(p.balls[size_t(k)], t);
-        }
-        if (card == kOmenTen) return atStart ? 8 : 4;
-        if (card == 8) return 1.5;
-        if (card <= 5 && inLane) return 3.5;
-        return 2 + card * 0.1;
-    }
-    for (const CardWorth &w : kGraceWorth)
-        if (w.card == card) return w.worth;
-    return 0;
-}
-
-bool playsAgain(int card) {
-    return card == AphroditesKiss || card == DemetersHarvest || card == HadesUnderworld ||
-           card == HephaestusForge || card == HerasSpite;
-}
-
 double noiseOf(Level level) {
     switch (level) {
     case Level::Easy:
@@ -211,13 +129,6 @@ double noiseOf(Level level) {
     default:
         return 0;
     }
-}
-
-// The pieces a seat may drag for a Grace it carries out by hand: its own, and those it plays
-// for or helps.
-bool controls(const Position &p, int k) {
-    MoveContext context = moveContextOf(p, 5);
-    return mayMove(context, k);
 }
 
 // How far the seat's own columns came, the gamebot's way: a greedy player's only measure.
@@ -245,54 +156,72 @@ double heroWorth(const Position &p, int seat) {
     bool waiting = false;
     int open = 0;
     for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k) {
-        waiting = waiting || inOwnStart(p.balls[size_t(k)], seat);
+        waiting = waiting || isOwnStartCell(p.balls[size_t(k)], seat);
         open += inOwnLane(p.balls[size_t(k)], seat) ? 0 : 1;
     }
     return waiting || open > 2 ? 12 : 4;
 }
 
-class Planner {
-public:
-    Planner(const Position &p, const StrategyOptions &options, std::mt19937_64 &random)
-        : m_p(p), m_options(options), m_random(random), m_base(evaluate(p, p.seat)) {}
+} // namespace
 
-    Plan choose();
+namespace planning {
 
-    struct Option {
-        Plan plan;
-        Position after;
-        double bonus = 0;   // what the table alone does not show
-        bool usable = true; // false: the card goes onto the pile without effect
-        double score = 0;
-    };
+bool rivalSeats(int a, int b) {
+    return a % 2 != b % 2;
+}
 
-    void optionsFor(int place, int card, std::vector<Option> &out) const;
-    // Every use of every card in hand and of the hero, scored.
-    std::vector<Option> scored();
+double seatTotal(const BallTable &balls, int seat) {
+    double total = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+        total += progress(k, balls[size_t(k)]);
+    const int done = settled(balls, seat);
+    total += 6.0 * done;
+    if (done == 4) total += 40;
+    // A column in the lane short of the cell it must end on waits for an exact small Omen, and
+    // those behind it wait for it.
+    int inLane = 0;
+    for (int k = 4 * seat + 1; k <= 4 * seat + 4; ++k)
+        inLane += inOwnLane(balls[size_t(k)], seat) ? 1 : 0;
+    total -= kLaneWait * (inLane - done);
+    return total;
+}
 
-private:
-    void heroOptions(std::vector<Option> &out) const;
-    void moveOptions(const Option &base, int card, std::vector<Option> &out) const;
-    void graceOptions(const Option &base, int place, int card, std::vector<Option> &out) const;
-    bool addMove(Option option, int card, const Drop &drop, std::vector<Option> &out) const;
-    double bestMoveGain(int card) const;
-    double keepCost(int card) const { return 0.5 * cardWorth(m_p, card, m_p.seat); }
-    int bestRival(bool withCards) const;
-    Plan chooseGreedy(const std::vector<Option> &options) const;
-    double noise() {
-        const double spread = noiseOf(m_options.level);
-        if (spread <= 0) return 0;
-        return std::normal_distribution<double>(0, spread)(m_random);
+double cardWorth(const Position &p, int card, int holder) {
+    if (isOmen(card)) {
+        bool atStart = false, inLane = false;
+        for (int k = 1; k <= kBallCount; ++k) {
+            const int t = seatOfBall(k);
+            if (t != holder && !(p.home[size_t(holder)] && t == (holder + 2) % 4)) continue;
+            atStart = atStart || isOwnStartCell(p.balls[size_t(k)], t);
+            inLane = inLane || inOwnLane(p.balls[size_t(k)], t);
+        }
+        if (card == kOmenTen) return atStart ? 8 : 4;
+        if (card == 8) return 1.5;
+        if (card <= 5 && inLane) return 3.5;
+        return 2 + card * 0.1;
     }
+    const GraceUnit *unit = graceUnit(card);
+    return unit ? unit->worth : 0;
+}
 
-    const Position &m_p;
-    const StrategyOptions &m_options;
-    std::mt19937_64 &m_random;
-    double m_base;
-};
+bool controls(const Position &p, int k) {
+    MoveContext context = moveContextOf(p, 5);
+    return mayMove(context, k);
+}
 
-// Carries a drop out with the card and checks the table that results; the option is kept only
-// when the rules moved something, no colour is stacked and no defended piece was touched.
+Planner::Planner(const Position &p, const StrategyOptions &options, std::mt19937_64 &random)
+    : m_p(p), m_options(options), m_random(random), m_base(evaluate(p, p.seat)) {}
+
+double Planner::keepCost(int card) const {
+    return 0.5 * cardWorth(m_p, card, m_p.seat);
+}
+
+double Planner::noise() {
+    const double spread = noiseOf(m_options.level);
+    if (spread <= 0) return 0;
+    return std::normal_distribution<double>(0, spread)(m_random);
+}
+
 bool Planner::addMove(Option option, int card, const Drop &drop, std::vector<Option> &out) const {
     const MoveContext context = moveContextOf(m_p, card);
     const MoveOutcome outcome = performDrop(context, drop);
@@ -313,7 +242,7 @@ int Planner::bestRival(bool withCards) const {
     int best = -1;
     double bestTotal = -1;
     for (int s = 0; s < 4; ++s) {
-        if (!rivalSeats(s, m_p.seat) || !holdsCards(m_p.players, s)) continue;
+        if (!rivalSeats(s, m_p.seat) || !seatPlayed(s, m_p.players)) continue;
         if (withCards) {
             bool any = false;
             for (int place = 1; place <= kHandPlaces; ++place)
@@ -339,174 +268,11 @@ double Planner::bestMoveGain(int card) const {
     return best;
 }
 
-// Every use of a card that moves pieces: each is tried with the move rules on a copy.
-void Planner::moveOptions(const Option &base, int card, std::vector<Option> &out) const {
-    const int seat = m_p.seat;
-    const BallTable &balls = m_p.balls;
-    auto rivalOnTrack = [&](int k) {
-        const int t = seatOfBall(k);
-        return rivalSeats(t, seat) && onTrack(balls[size_t(k)]) && !m_p.defended[size_t(t)];
-    };
-
-    if (isOmen(card)) {
-        const MoveContext context = moveContextOf(m_p, card);
-        for (int k = 1; k <= kBallCount; ++k)
-            if (mayMove(context, k)) addMove(base, card, {k, 0}, out);
-    } else if (card == AresAttack || card == HestiasHearth) {
-        for (int k = 1; k <= kBallCount; ++k) {
-            if (card == AresAttack &&
-                (!rivalSeats(seatOfBall(k), seat) || m_p.defended[size_t(seatOfBall(k))]))
-                continue;
-            addMove(base, card, {k, 0}, out);
-        }
-    } else if (card == ApollosChariot) {
-        for (int k = 1; k <= kBallCount; ++k) {
-            if (!onTrack(balls[size_t(k)]) || !controls(m_p, k)) continue;
-            for (int t = 1; t <= kBallCount; ++t)
-                if (seatOfBall(t) != seatOfBall(k) && onTrack(balls[size_t(t)]) &&
-                    !m_p.defended[size_t(seatOfBall(t))])
-                    addMove(base, card, {k, balls[size_t(t)]}, out);
-        }
-    } else if (card == ArtemisHunt) {
-        for (int k = 1; k <= kBallCount; ++k) {
-            const int c = balls[size_t(k)];
-            if (!onTrack(c) || !controls(m_p, k)) continue;
-            const int own = seatOfBall(k);
-            for (int step = 1; step < kTrackCells; ++step) {
-                const int cell = wrapCell(c + step);
-                const int w = whoCell(balls, cell);
-                bool ownThere = false;
-                for (int j = 4 * own + 1; j <= 4 * own + 4; ++j)
-                    ownThere = ownThere || balls[size_t(j)] == cell;
-                if (ownThere) break;
-                if (w != 0 && rivalSeats(seatOfBall(w), seat)) {
-                    if (!m_p.defended[size_t(seatOfBall(w))]) addMove(base, card, {k, cell}, out);
-                    break;
-                }
-                if (cell == hearthCell(own)) break;
-            }
-        }
-    } else if (card == DionysusStumble || card == PoseidonsTrident) {
-        for (int k = 1; k <= kBallCount; ++k) {
-            if (!rivalOnTrack(k)) continue;
-            const int c = balls[size_t(k)];
-            const int back = card == DionysusStumble ? 1 : 3;
-            bool clear = true;
-            for (int i = 1; i < back; ++i) {
-                const int w = whoCell(balls, wrapCell(c - i));
-                clear = clear && (w == 0 || seatOfBall(w) != seatOfBall(k));
-            }
-            const int to = wrapCell(c - back);
-            if (clear && whoCell(balls, to) == 0) addMove(base, card, {k, to}, out);
-        }
-    } else if (card == ZeusStrike) {
-        for (int k = 1; k <= kBallCount; ++k) {
-            if (!rivalOnTrack(k)) continue;
-            const int t = seatOfBall(k);
-            int to = startCellOfBall(k);
-            for (int cell = firstStartCell(t); whoCell(balls, to) != 0 && cell <= lastStartCell(t);
-                 ++cell)
-                to = cell;
-            if (whoCell(balls, to) == 0) addMove(base, card, {k, to}, out);
-        }
-    }
-}
-
-// The Graces that move no piece themselves: what each brings is scored as a bonus.
-void Planner::graceOptions(const Option &base, int place, int card,
-                           std::vector<Option> &out) const {
-    const int seat = m_p.seat;
-    const BallTable &balls = m_p.balls;
-    if (card == AthenasDefense) {
-        Option o = base;
-        const std::array<bool, 4> colours = coloursOfPlayer(m_p.players, seat);
-        for (int s = 0; s < 4; ++s)
-            if (colours[size_t(s)]) o.after.defended[size_t(s)] = true;
-        out.push_back(o);
-    } else if (card == HephaestusForge) {
-        const int top = m_p.hands[Discard];
-        if (isOmen(top)) {
-            Option o = base;
-            double bestOther = 0;
-            for (int q = 1; q <= kHandPlaces; ++q) {
-                const int other = m_p.hands[size_t(handSlot(seat, q))];
-                if (q != place && isOmen(other))
-                    bestOther = std::max(bestOther, bestMoveGain(other));
-            }
-            o.bonus =
-                std::max(0.0, bestMoveGain(top) - bestOther) + 0.5 * cardWorth(m_p, top, seat);
-            out.push_back(o);
-        }
-    } else if (card == HerasSpite) {
-        const int rival = bestRival(false);
-        if (rival >= 0 && m_p.hands[Skip] == 0) {
-            Option o = base;
-            o.plan.targetSeat = rival;
-            o.bonus = 3 + 0.02 * seatTotal(balls, rival);
-            out.push_back(o);
-        }
-    } else if (card == AphroditesKiss) {
-        const int partner = (seat + 2) % 4;
-        Position rest = m_p;
-        rest.hands[size_t(handSlot(seat, place))] = 0;
-        const int send = holdsCards(m_p.players, partner)
-                             ? chooseCardToSend(rest, partner, {Level::Scored}, m_random)
-                             : 0;
-        if (send != 0) {
-            Option o = base;
-            o.plan.sendPlace = send;
-            o.bonus = 1.5;
-            out.push_back(o);
-        }
-    } else if (card == DemetersHarvest) {
-        // Four new cards, and the team chooses who gets which.
-        Option o = base;
-        o.bonus = 2.5;
-        out.push_back(o);
-    } else if (card == HadesUnderworld || card == HermesExchange) {
-        const int rival = bestRival(true);
-        if (rival >= 0) {
-            Option o = base;
-            o.plan.targetSeat = rival;
-            double theirs = 0;
-            int take = 0;
-            double takeWorth = -1;
-            for (int q = 1; q <= kHandPlaces; ++q) {
-                const int c = m_p.hands[size_t(handSlot(rival, q))];
-                if (c == 0) continue;
-                theirs += cardWorth(m_p, c, rival);
-                o.plan.buryPlaces.push_back(q);
-                const double mine = cardWorth(m_p, c, seat) + cardWorth(m_p, c, rival);
-                if (mine > takeWorth) {
-                    takeWorth = mine;
-                    take = q;
-                }
-            }
-            if (card == HadesUnderworld) {
-                o.bonus = 3 + 0.6 * theirs;
-                out.push_back(o);
-            } else {
-                o.plan.buryPlaces.clear();
-                int give = 0;
-                double giveWorth = 1e9;
-                for (int q = 1; q <= kHandPlaces; ++q) {
-                    const int c = m_p.hands[size_t(handSlot(seat, q))];
-                    if (q == place || c == 0) continue;
-                    const double w = cardWorth(m_p, c, seat) + cardWorth(m_p, c, rival);
-                    if (w < giveWorth) {
-                        giveWorth = w;
-                        give = q;
-                    }
-                }
-                if (give != 0) {
-                    o.plan.takePlace = take;
-                    o.plan.givePlace = give;
-                    o.bonus = takeWorth - giveWorth;
-                    out.push_back(o);
-                }
-            }
-        }
-    }
+// Every column an Omen moves by the automatic move, each tried with the move rules on a copy.
+void Planner::omenOptions(const Option &base, int card, std::vector<Option> &out) const {
+    const MoveContext context = moveContextOf(m_p, card);
+    for (int k = 1; k <= kBallCount; ++k)
+        if (mayMove(context, k)) addMove(base, card, {k, 0}, out);
 }
 
 void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
@@ -517,8 +283,10 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
     base.plan.after = m_p.balls;
     base.after = m_p;
     const size_t before = out.size();
-    moveOptions(base, card, out);
-    graceOptions(base, place, card, out);
+    if (isOmen(card))
+        omenOptions(base, card, out);
+    else if (const GraceUnit *unit = graceUnit(card))
+        unit->options({*this, base, place}, out);
 
     if (out.size() == before && place != 0) {
         // No use for it: it can still go onto the pile without effect.
@@ -531,7 +299,7 @@ void Planner::optionsFor(int place, int card, std::vector<Option> &out) const {
 
 void Planner::heroOptions(std::vector<Option> &out) const {
     for (int h = 0; h < 4; ++h) {
-        if (!mayTakeHero(m_p, h)) continue;
+        if (!heroToTake(m_p, h)) continue;
         const int hero = kFirstHero + h;
         Option base;
         base.plan.kind = Plan::Kind::Hero;
@@ -577,8 +345,8 @@ Plan Planner::chooseGreedy(const std::vector<Option> &options) const {
         return false;
     };
     auto movement = [](int card) {
-        return isOmen(card) || card == ApollosChariot || card == ArtemisHunt ||
-               card == HestiasHearth;
+        const GraceUnit *unit = graceUnit(card);
+        return isOmen(card) || (unit && unit->movesOwn);
     };
     // The best piece move of the first card that brings an own column on.
     for (int place = 1; place <= kHandPlaces; ++place) {
@@ -619,7 +387,7 @@ Plan Planner::chooseGreedy(const std::vector<Option> &options) const {
     return Plan{};
 }
 
-std::vector<Planner::Option> Planner::scored() {
+std::vector<Option> Planner::scored() {
     const int seat = m_p.seat;
     std::vector<Option> options;
     if (seat < 0 || seat > 3 || m_p.hands[Skip] == seat + 1) return options;
@@ -688,6 +456,12 @@ Plan Planner::choose() {
     return best ? best->plan : Plan{};
 }
 
+} // namespace planning
+
+using namespace planning;
+
+namespace {
+
 // --- Cooperation and solitaire -----------------------------------------------------------
 //
 // Everybody wins or nobody does, and the deck is dealt through once, so the cards are the
@@ -743,7 +517,7 @@ double togetherCost(const BallTable &b, Needs &needs) {
             const double blocked = onHearth && c != hearthCell(t) ? kHearthBlocks : 0;
             if (!onTrack(c)) {
                 cost += kStartExtra + kFar + kFarPerCell * remaining(t, entryCell(t)) + blocked;
-                if (inOwnStart(c, t)) ++needs.starts;
+                if (isOwnStartCell(c, t)) ++needs.starts;
                 continue;
             }
             const int d = plainRemaining(t, c) - 1; // steps to the hearth
@@ -915,9 +689,9 @@ Plan TogetherPlanner::choose() {
         for (int place = 1; place <= kHandPlaces; ++place) {
             const int card = m_p.hands[size_t(handSlot(seat, place))];
             if (!isGrace(card)) continue;
-            std::vector<Planner::Option> options;
+            std::vector<Option> options;
             planner.optionsFor(place, card, options);
-            for (const Planner::Option &o : options) {
+            for (const Option &o : options) {
                 const double again = o.usable && playsAgain(card) ? kAgainWorth : 0;
                 choices.push_back({o.plan, ahead(o.after.balls, m_held, m_heroes) + again});
             }
@@ -927,7 +701,7 @@ Plan TogetherPlanner::choose() {
     // A hero: any value once. Which of the heroes this seat may take does not matter.
     int hero = -1;
     for (int h = 0; h < 4 && hero < 0; ++h)
-        if (mayTakeHero(m_p, h)) hero = h;
+        if (heroToTake(m_p, h)) hero = h;
     const double keep = ahead(m_p.balls, m_held, m_heroes);
     if (hero >= 0) {
         std::vector<BallTable> seen;
@@ -966,19 +740,6 @@ Plan TogetherPlanner::choose() {
 }
 
 } // namespace
-
-bool holdsCards(int players, int seat) {
-    switch (players) {
-    case 1:
-        return seat == 0;
-    case 2:
-        return seat <= 1;
-    case 3:
-        return seat != 2;
-    default:
-        return seat >= 0 && seat <= 3;
-    }
-}
 
 MoveContext moveContextOf(const Position &position, int card) {
     MoveContext context;
@@ -1048,7 +809,7 @@ double evaluate(const Position &position, int seat) {
 double resources(const Position &position, int seat) {
     double value = 0;
     for (int s = 0; s < 4; ++s) {
-        if (!holdsCards(position.players, s)) continue;
+        if (!seatPlayed(s, position.players)) continue;
         const double sign = sameTeam(position, s, seat) ? 1 : -1;
         for (int place = 1; place <= kHandPlaces; ++place) {
             const int card = position.hands[size_t(handSlot(s, place))];
@@ -1070,12 +831,12 @@ std::vector<Plan> rankedPlans(const Position &position) {
     std::mt19937_64 unused(0);
     const StrategyOptions scored{Level::Scored};
     Planner planner(position, scored, unused);
-    std::vector<Planner::Option> options = planner.scored();
+    std::vector<Option> options = planner.scored();
     bool anyUsable = false;
-    for (const Planner::Option &o : options)
+    for (const Option &o : options)
         anyUsable = anyUsable || (o.usable && o.plan.kind == Plan::Kind::Card);
     std::vector<Plan> plans;
-    for (Planner::Option &o : options)
+    for (Option &o : options)
         if (o.usable || !anyUsable) plans.push_back(std::move(o.plan));
     std::stable_sort(plans.begin(), plans.end(),
                      [](const Plan &a, const Plan &b) { return a.score > b.score; });
@@ -1104,7 +865,7 @@ std::array<int, 4> chooseHarvest(const Position &position, const StrategyOptions
     do {
         double score = 0;
         for (int s = 0; s < 4; ++s) {
-            if (!holdsCards(position.players, s)) continue;
+            if (!seatPlayed(s, position.players)) continue;
             const int card = position.hands[size_t(harvestSlot(order[size_t(s)]))];
             const double worth = cardWorth(position, card, s);
             score += sameTeam(position, s, seat) ? worth : -worth;

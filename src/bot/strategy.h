@@ -114,9 +114,6 @@ double togetherValue(const Position &position);
 // (a card without a use only when no card has one). Empty while the seat must skip.
 std::vector<Plan> rankedPlans(const Position &position);
 
-// The seats that hold cards and take turns with this many players.
-bool holdsCards(int players, int seat);
-
 // The position once a plan is carried out, as the rules carry it out: the card on the pile,
 // the pieces moved, and each Grace's exchange (a Kiss answered, a harvest handed out from
 // `draw`, buried or exchanged cards, the Omen the Forge takes back, the seat that must skip,

@@ -1,8 +1,9 @@
-#include "game/simulator.h"
+#include "bot/simulator.h"
 
-#include "game/autoplayer.h"
+#include "bot/autoplayer.h"
 #include "game/awards.h"
 #include "game/model.h"
+#include "game/modes.h"
 #include "game/tagged.h"
 
 #include <QElapsedTimer>
@@ -25,16 +26,10 @@ Deck::Random seededDeck(quint64 seed) {
 }
 
 std::vector<int> playedSeats(int players) {
-    switch (players) {
-    case 1:
-        return {0};
-    case 2:
-        return {0, 1};
-    case 3:
-        return {0, 1, 3};
-    default:
-        return {0, 1, 2, 3};
-    }
+    std::vector<int> seats;
+    for (int s = 0; s < 4; ++s)
+        if (seatPlayed(s, players)) seats.push_back(s);
+    return seats;
 }
 
 struct Seat {

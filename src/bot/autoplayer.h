@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bot/strategy.h"
 #include "game/model.h"
-#include "game/strategy.h"
 
 #include <optional>
 #include <random>
@@ -11,9 +11,6 @@
 // double-clicked, a piece dropped, a seat button clicked). What to play comes from the strategy;
 // the order of the clicks follows the card's rules. It never waits: the caller paces it.
 namespace omens {
-
-// The seat that plays a colour's turn with this many players.
-int seatPlaying(int colour, int players);
 
 class AutoPlayer {
 public:

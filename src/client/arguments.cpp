@@ -1,4 +1,4 @@
-#include "game/arguments.h"
+#include "client/arguments.h"
 
 namespace omens {
 

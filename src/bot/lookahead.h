@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/strategy.h"
+#include "bot/strategy.h"
 
 // The normal and hard levels' search: the best scored choices are each carried out on a copy
 // of the table and the game played on to the same colour's next turn (hard: the turn after),
