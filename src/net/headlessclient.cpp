@@ -2,6 +2,7 @@
 
 #include "game/commands.h"
 #include "game/platform.h"
+#include "game/tables.h"
 #include "game/tagged.h"
 #include "game/text.h"
 
@@ -51,7 +52,8 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
 
     link.client = [this] {
         const AppState &s = model.state;
-        return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};
+        return RelayLink::Client{s.sIdent,      s.seatName(), s.iSeat,
+                                 s.iClientCode, s.bOnline,    m_options.standIn};
     };
     link.transmit = [this](const QByteArray &datagram) {
         keeper.writeAhead();
@@ -75,6 +77,15 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
 
     m_session = new RelaySession(link, m_options.resolveHost, m_options.tickMs, this);
     m_session->setImmediate(m_options.immediate);
+    if (tables::isTableRoom(m_options.room)) {
+        // A table whose number is known (a computer standing in at its client's table): no need
+        // to ask.
+        if (const auto code = tables::readCode(m_options.table))
+            link.setTable(*code, m_options.room);
+    }
+    connect(m_session, &RelaySession::tableEntered, this,
+            [this](const QString &code) { emit tableEntered(code); });
+    connect(m_session, &RelaySession::tableRefused, this, &HeadlessClient::tableRefused);
     m_session->connection()->setAddress(m_options.relay);
     SeatKeeper::Hooks hooks;
     hooks.publish = [this](const ApplyOutcome &outcome) {
@@ -101,6 +112,11 @@ void HeadlessClient::start() {
     keeper.resumeSaved();
     m_session->start();
     m_seatKeeper->start();
+    if (!link.tableCode().isEmpty()) return;
+    if (m_options.newTable)
+        m_session->openTable(m_options.tableName);
+    else if (!m_options.table.isEmpty())
+        m_session->joinTable(m_options.table);
 }
 
 void HeadlessClient::leave() {

@@ -41,6 +41,12 @@ struct HeadlessOptions {
     bool standIn = false;
     // Where the running game is kept on disk (empty: it is not kept).
     QString stateDir;
+    // A table instead of the room: its code as typed (its room number is asked for, unless room
+    // is already that table's), or a new table opened at the start (newTable; tableName lists
+    // it among the open tables).
+    QString table;
+    bool newTable = false;
+    QString tableName;
 };
 
 // The state folder of a program without a window: beside the executable in a build (a folder
@@ -60,8 +66,13 @@ public:
     RelaySession *session() const { return m_session; }
     SeatKeeper *seatKeeper() const { return m_seatKeeper; }
 
-    // Starts ticking: the first tick joins the room and announces this client.
+    // Starts ticking: the first tick joins the room and announces this client (or asks for its
+    // table first).
     void start();
+    // Wants a table and is not at it yet: what it sends would reach nobody.
+    bool awaitingTable() const {
+        return (m_options.newTable || !m_options.table.isEmpty()) && link.tableCode().isEmpty();
+    }
     // Announces leaving and polls once more; the ticks stop.
     void leave();
     bool running() const { return m_session->running(); }
@@ -87,6 +98,9 @@ signals:
     void problem(const QString &message);
     // This client took up the deal of the game under way (kept: with the deck it kept on disk).
     void dealTaken(bool kept);
+    // At the table of this code now; or the relay turned the table or the seat down.
+    void tableEntered(const QString &code);
+    void tableRefused(const QString &sentence, int seat);
 
 private:
     void dispatch(const QString &line);
