@@ -146,6 +146,10 @@ struct RelayCore::Client {
     Table *table = nullptr;
     int seat = -1;        // the seat it holds at its table
     bool standIn = false; // a computer standing in, which gives a seat back to its person
+    // It has shown that it reads what is sent to its address (it echoed a marker of ours); until
+    // then a list it asks for waits, so that a forged sender address never earns a large reply.
+    bool proven = false;
+    bool listWanted = false;
     QString ident;
     QString name;
     qint64 lastHeard = 0;
@@ -377,6 +381,7 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
 
     // The marker echoed names the last reply the client has read.
     const std::optional<quint64> echo = echoedSeq(*c, poll.echo);
+    if (echo) c->proven = true;
     bool answer = true;
     if (poll.read) {
         // It says which lines it has read, and skips those it reads again: lines not yet read
@@ -434,6 +439,10 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
     bool left = false;
     std::vector<Client *> released;
     applyLines(*c, newPartOfBatch(*c, poll, echo), released, left);
+    if (c->listWanted && c->proven) {
+        c->listWanted = false;
+        listRequest(*c);
+    }
     for (Client *r : released)
         if (r->holding || r->lingering) send(out, reply(*r, nowMs));
     if (left) {
@@ -511,6 +520,16 @@ std::vector<RelayDatagram> RelayCore::service(qint64 nowMs) {
         }
     }
     if (nowMs >= m_idleDue) forgetIdle(nowMs);
+    if (nowMs >= m_addressesDue) {
+        // Addresses with nothing left to remember: no client, no table, no wrong code of late.
+        m_addressesDue = nowMs + 60000;
+        for (auto a = m_addresses.begin(); a != m_addresses.end();) {
+            if (a->clients <= 0 && a->tables <= 0 && nowMs - a->codeTokensAt >= 60000)
+                a = m_addresses.erase(a);
+            else
+                ++a;
+        }
+    }
     return out;
 }
 
@@ -533,13 +552,6 @@ void RelayCore::forgetIdle(qint64 nowMs) {
         m_codes.remove(t.code);
         if (const auto a = m_addresses.find(t.creator); a != m_addresses.end()) --a->tables;
         it = m_tables.erase(it);
-    }
-    // Addresses with nothing left to remember: no client, no table, no wrong code of late.
-    for (auto a = m_addresses.begin(); a != m_addresses.end();) {
-        if (a->clients <= 0 && a->tables <= 0 && nowMs - a->codeTokensAt >= 60000)
-            a = m_addresses.erase(a);
-        else
-            ++a;
     }
 }
 
@@ -683,7 +695,10 @@ void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Clien
         } else if (code == tables::kNews) {
             newsRequest(c, line);
         } else if (code == tables::kList) {
-            listRequest(c);
+            if (c.proven)
+                listRequest(c);
+            else
+                c.listWanted = true;
         } else {
             ++m_stats.badLines;
         }
@@ -1016,6 +1031,12 @@ void RelayCore::claimSeat(Client &c, Table &t, int seat, bool standIn) {
     Client *holder = nullptr;
     for (Client *m : t.members)
         if (m != &c && m->seat == seat) holder = m;
+    if (holder && holder->address == c.address && holder->name == c.name) {
+        // The same player from the same address: its program started again before the relay
+        // noticed the old one gone. The old one keeps watching until it expires.
+        holder->seat = -1;
+        holder = nullptr;
+    }
     if (holder && holder->standIn && !standIn) {
         holder->seat = -1;
         tell(*holder,

@@ -136,6 +136,14 @@ struct RelayDatagram {
 //   for it still go out as they come); an empty poll takes the held one's place without
 //   shortening the wait; and a reply is taken for lost once its round trip allows, without
 //   waiting for the gap between polls, since nothing waits for a tick to read it.
+//
+// Tables (the lines are listed in game/tables.h): every client is at one table at most. The rooms
+// 50 and 51 are tables that always exist, without a code, and keep their earlier rules (no seats
+// claimed: their clients never say when they change seats). Other tables have a code and a room
+// number; a user line enters one only when it names both. A message line goes to the other
+// clients of its sender's table, and only when it names that table's room. Seats at a table are
+// claimed by user lines (I); the relay's answers to tables' lines go into the asking client's
+// queue like any line passed on, and so reach it exactly once.
 class RelayCore {
 public:
     explicit RelayCore(const RelayLimits &limits = {});
@@ -276,6 +284,7 @@ private:
     // No client can have been silent for the expiry, or a table empty for its time, before these.
     qint64 m_expiryDue = 0;
     qint64 m_idleDue = std::numeric_limits<qint64>::max();
+    qint64 m_addressesDue = 0;
     QRandomGenerator m_random;
     // Lines passed on in the rejoin window, with the clients that have had them.
     struct EarlyLine {

@@ -294,6 +294,7 @@ void RelayTablesTest::claimedSeats_data() {
     QTest::newRow("Ann went silent") << "expires" << 2 << false << true;
     QTest::newRow("Ann says it again") << "again" << -1 << false << false;
     QTest::newRow("a computer stands in: gives it back") << "" << -1 << true << true;
+    QTest::newRow("Ann's program started again") << "restarts" << -1 << false << false;
 }
 
 void RelayTablesTest::claimedSeats() {
@@ -310,6 +311,14 @@ void RelayTablesTest::claimedSeats() {
     QCOMPARE(net.seatOf(ann), 1);
     if (before == "leaves") net.send(ann, userLine(-1, 1, QStringLiteral("Ann")));
     if (before == "again") net.enter(ann, code, room, 1, QStringLiteral("Ann"));
+    if (before == "restarts") {
+        // The same name from the same address, on a new port, while the old one is still known.
+        const QString again = peer(11);
+        net.enter(again, code, room, 1, QStringLiteral("Ann"));
+        QCOMPARE(net.seatOf(again), 1);
+        QCOMPARE(net.refusal(again), QString());
+        QCOMPARE(net.seatOf(ann), -1);
+    }
     if (before == "expires") {
         for (int i = 0; i < 7; ++i) {
             net.wait(5000);
@@ -494,6 +503,13 @@ void RelayTablesTest::lobby() {
     QCOMPARE(list().size(), 2);
     net.send(bob, "<R>33</R><P>Bob's</P>\n");
     QCOMPARE(list().last(), QStringLiteral("%1|Bob's||%2|1|3|0").arg(secret).arg(secretRoom));
+    // A newcomer that asks in its first datagram gets the list once it shows it reads what is
+    // sent to its address: a forged address never earns more than the small acknowledgement.
+    const QString newcomer = peer(9, 9);
+    net.send(newcomer, "<R>34</R>\n");
+    QVERIFY(net.take(newcomer, tables::kListed).isEmpty());
+    net.send(newcomer);
+    QCOMPARE(net.take(newcomer, tables::kListed).size(), 3);
 }
 
 void RelayTablesTest::tablesComeBackAfterARestart() {
