@@ -35,6 +35,9 @@ constexpr int kMaxBackoff = 8;
 // A client whose polls go unanswered while its lines are on their way is sent an empty line
 // this often: it must not take the relay for gone (the client does after five quiet seconds).
 constexpr qint64 kQuietMaxMs = 2000;
+// A client that has not polled for this long is taken for gone when its player comes back from
+// its address under its name (a live one polls every tick).
+constexpr qint64 kGoneQuietMs = 3000;
 
 std::optional<int> field(const QString &line, QChar tag) {
     const QString value = GetS(line, tag);
@@ -1031,9 +1034,10 @@ void RelayCore::claimSeat(Client &c, Table &t, int seat, bool standIn) {
     Client *holder = nullptr;
     for (Client *m : t.members)
         if (m != &c && m->seat == seat) holder = m;
-    if (holder && holder->address == c.address && holder->name == c.name) {
-        // The same player from the same address: its program started again before the relay
-        // noticed the old one gone. The old one keeps watching until it expires.
+    if (holder && holder->address == c.address && holder->name == c.name &&
+        m_nowMs - holder->lastHeard >= kGoneQuietMs) {
+        // The same player from the same address, and the old client quiet: its program started
+        // again before the relay noticed the old one gone. The old one watches until it expires.
         holder->seat = -1;
         holder = nullptr;
     }

@@ -295,6 +295,7 @@ void RelayTablesTest::claimedSeats_data() {
     QTest::newRow("Ann says it again") << "again" << -1 << false << false;
     QTest::newRow("a computer stands in: gives it back") << "" << -1 << true << true;
     QTest::newRow("Ann's program started again") << "restarts" << -1 << false << false;
+    QTest::newRow("another Ann at her address") << "twin" << -1 << false << false;
 }
 
 void RelayTablesTest::claimedSeats() {
@@ -311,13 +312,16 @@ void RelayTablesTest::claimedSeats() {
     QCOMPARE(net.seatOf(ann), 1);
     if (before == "leaves") net.send(ann, userLine(-1, 1, QStringLiteral("Ann")));
     if (before == "again") net.enter(ann, code, room, 1, QStringLiteral("Ann"));
-    if (before == "restarts") {
-        // The same name from the same address, on a new port, while the old one is still known.
+    if (before == "restarts" || before == "twin") {
+        // The same name from the same address, on a new port, while the old one is still known:
+        // quiet for seconds (its program was killed), or polling still (somebody else).
+        if (before == "restarts") net.wait(3500);
         const QString again = peer(11);
         net.enter(again, code, room, 1, QStringLiteral("Ann"));
-        QCOMPARE(net.seatOf(again), 1);
-        QCOMPARE(net.refusal(again), QString());
-        QCOMPARE(net.seatOf(ann), -1);
+        QCOMPARE(net.seatOf(again), before == "restarts" ? 1 : -1);
+        QCOMPARE(net.refusal(again),
+                 before == "restarts" ? QString() : QStringLiteral("Blue is taken by Ann"));
+        QCOMPARE(net.seatOf(ann), before == "restarts" ? -1 : 1);
     }
     if (before == "expires") {
         for (int i = 0; i < 7; ++i) {
