@@ -1129,7 +1129,10 @@ void RelayCore::openRequest(Client &c, const QString &line) {
     }
     QString code;
     do {
-        code = tables::codeFor(m_random.bounded(1u << 30));
+        // From the system's source: the relay's own generator is seeded with 32 bits, which a
+        // stranger could work out from the codes of tables of his own.
+        code = tables::codeFor(m_limits.seed ? m_random.bounded(1u << 30)
+                                             : QRandomGenerator::system()->bounded(1u << 30));
     } while (m_codes.contains(code));
     const int span = tables::kLastTableRoom - tables::kFirstTableRoom + 1;
     while (m_tables.count(m_nextRoom))
