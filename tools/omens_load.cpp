@@ -157,10 +157,14 @@ ProcessUse processUse(int pid) {
 
 void usage() {
     std::fprintf(
-        stderr, "usage: omens_load [--clients N] [--seconds S] [--tick MS] [--move MS] [--port N]\n"
-                "                  (--relay PROGRAM [-- RELAY-ARGS...] | --pid PID)\n"
-                "Starts PROGRAM on 127.0.0.1:PORT (or measures the relay PID listening there),\n"
-                "joins N clients in tables of four and plays for S seconds after they joined.\n");
+        stderr,
+        "usage: omens_load [--clients N] [--seconds S] [--tick MS] [--move MS] [--ramp MS]\n"
+        "                  [--port N] (--relay PROGRAM [-- RELAY-ARGS...] | --pid PID)\n"
+        "Starts PROGRAM on 127.0.0.1:PORT (default 5599), or measures the relay PID listening\n"
+        "there; joins N clients (default 10000) in tables of four, their tables starting over\n"
+        "--ramp MS (default 5000), each polling every --tick MS (250); at every table one line\n"
+        "every --move MS (1000). Measures for S seconds (default 30) once all have joined (or\n"
+        "20 s after the ramp), prints the figures and stops the relay it started.\n");
 }
 
 bool readOptions(int argc, char **argv, Options &o) {
