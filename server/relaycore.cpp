@@ -662,6 +662,16 @@ void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Clien
     // Message lines of a client that is at no table yet, kept until the rest of its batch may
     // have seated it (after a restart its announcement comes after the lines it had queued).
     std::vector<std::pair<int, QByteArray>> early;
+    // Passed on as soon as the batch seats the client, before the lines that follow in it.
+    const auto passEarly = [&] {
+        for (const auto &[room, raw] : early) {
+            if (c.table && c.table->room == room)
+                forward(c, room, raw, released);
+            else
+                ++m_stats.crossLines;
+        }
+        early.clear();
+    };
     for (qsizetype at = 0; at < lines.size();) {
         const qsizetype lf = lines.indexOf('\n', at);
         if (lf < 0) break; // a batch is whole lines; nothing follows the last line feed
@@ -705,13 +715,9 @@ void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Clien
         } else {
             ++m_stats.badLines;
         }
+        if (c.table && !early.empty()) passEarly();
     }
-    for (const auto &[room, raw] : early) {
-        if (c.table && c.table->room == room)
-            forward(c, room, raw, released);
-        else
-            ++m_stats.crossLines;
-    }
+    passEarly();
 }
 
 bool RelayCore::inRejoinWindow() const {
