@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace omens;
 
@@ -132,6 +133,7 @@ private slots:
     void emptyTablesAreForgotten();
     void lobby();
     void tablesComeBackAfterARestart();
+    void linesBeforeAnAnnouncementKeepTheirPlace();
 };
 
 void RelayTablesTest::readingCodes_data() {
@@ -534,6 +536,27 @@ void RelayTablesTest::tablesComeBackAfterARestart() {
     net.enter(peer(3), QStringLiteral("Q4RT9Z"), 4322, 0);
     QCOMPARE(net.roomOf(peer(3)), 0);
     QVERIFY(net.refusal(peer(3)).startsWith("There is no table"));
+}
+
+void RelayTablesTest::linesBeforeAnAnnouncementKeepTheirPlace() {
+    // A client the relay does not know (started again, or the relay was) sends the lines it had
+    // queued, its announcement, and lines queued after it, in one batch: they reach the room in
+    // that order, at a table as in a room.
+    Net net;
+    const auto [code, room] = net.open(peer(1));
+    net.enter(peer(1), code, room, 0);
+    net.send(peer(2), userLine(50, 0, QStringLiteral("Bo")) + roomLine(50));
+    for (const auto &[who, at, c] :
+         {std::tuple{peer(3), 50, QString()}, std::tuple{peer(4), room, code}}) {
+        net.send(who, message(QStringLiteral("before"), at) + userLine(at, 1, who, c) +
+                          roomLine(at) + message(QStringLiteral("after"), at));
+        const QString listener = at == 50 ? peer(2) : peer(1);
+        net.send(listener);
+        QStringList got;
+        for (const QString &line : net.take(listener, 1))
+            got << GetS(line, u'M');
+        QCOMPARE(got, QStringList({"before", "after"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(RelayTablesTest)
