@@ -66,9 +66,9 @@ void chooseLogFormat() {
 // What the command line asks for; on a mistake, one line on the error output and nothing.
 struct Settings {
     int port = 5500;
-    int hold = 200;
     int status = 60;
     QHostAddress bind;
+    RelayLimits limits;
 };
 
 std::optional<Settings> readCommandLine(const QCoreApplication &app) {
@@ -95,6 +95,43 @@ std::optional<Settings> readCommandLine(const QCoreApplication &app) {
          QStringLiteral("Seconds between checks for a status line, logged when something "
                         "changed; 0: only at the end and on SIGHUP (default: 60)."),
          QStringLiteral("S"), QStringLiteral("60")},
+        {QStringLiteral("max-clients"),
+         QStringLiteral("Clients known at once, over all tables (default: %1).")
+             .arg(defaults.maxClients),
+         QStringLiteral("N"), QString::number(defaults.maxClients)},
+        {QStringLiteral("max-per-address"),
+         QStringLiteral("Clients from one IP address; 0: no bound (default: %1).")
+             .arg(defaults.maxClientsPerAddress),
+         QStringLiteral("N"), QString::number(defaults.maxClientsPerAddress)},
+        {QStringLiteral("max-spectators"),
+         QStringLiteral("Spectators at one table, and clients beside the four players in each "
+                        "of the rooms 50 and 51 (default: %1).")
+             .arg(defaults.maxSpectators),
+         QStringLiteral("N"), QString::number(defaults.maxSpectators)},
+        {QStringLiteral("max-tables"),
+         QStringLiteral("Tables at once, beside the rooms 50 and 51 (default: %1).")
+             .arg(defaults.maxTables),
+         QStringLiteral("N"), QString::number(defaults.maxTables)},
+        {QStringLiteral("tables-per-address"),
+         QStringLiteral("Tables opened from one IP address that still exist; 0: no bound "
+                        "(default: %1).")
+             .arg(defaults.maxTablesPerAddress),
+         QStringLiteral("N"), QString::number(defaults.maxTablesPerAddress)},
+        {QStringLiteral("wrong-codes"),
+         QStringLiteral("Wrong table codes one IP address may send per minute (as many at "
+                        "once); beyond that, asks are turned away unread; 0: no bound "
+                        "(default: %1).")
+             .arg(defaults.wrongCodesPerMinute),
+         QStringLiteral("N"), QString::number(defaults.wrongCodesPerMinute)},
+        {QStringLiteral("table-idle"),
+         QStringLiteral("Seconds after which an empty table is forgotten (default: %1).")
+             .arg(defaults.tableIdleMs / 1000),
+         QStringLiteral("S"), QString::number(defaults.tableIdleMs / 1000)},
+        {QStringLiteral("expiry"),
+         QStringLiteral("Seconds of silence after which a client is forgotten and its seat is "
+                        "free (default: %1).")
+             .arg(defaults.expiryMs / 1000),
+         QStringLiteral("S"), QString::number(defaults.expiryMs / 1000)},
     });
     if (!args.parse(app.arguments())) {
         std::fprintf(stderr, "omens-relay: %s (see --help)\n", qPrintable(args.errorText()));
@@ -110,6 +147,15 @@ std::optional<Settings> readCommandLine(const QCoreApplication &app) {
     const auto port = number(args, QStringLiteral("port"), 0, 65535, error);
     const auto hold = number(args, QStringLiteral("hold"), 0, 10000, error);
     const auto status = number(args, QStringLiteral("status-interval"), 0, 86400, error);
+    const auto maxClients = number(args, QStringLiteral("max-clients"), 1, 1000000, error);
+    const auto perAddress = number(args, QStringLiteral("max-per-address"), 0, 1000000, error);
+    const auto spectators = number(args, QStringLiteral("max-spectators"), 0, 1000, error);
+    const auto maxTables = number(args, QStringLiteral("max-tables"), 0, 500000, error);
+    const auto tablesPerAddress =
+        number(args, QStringLiteral("tables-per-address"), 0, 500000, error);
+    const auto wrongCodes = number(args, QStringLiteral("wrong-codes"), 0, 10000, error);
+    const auto tableIdle = number(args, QStringLiteral("table-idle"), 1, 7 * 86400, error);
+    const auto expiry = number(args, QStringLiteral("expiry"), 5, 86400, error);
     const QString bindText = args.value(QStringLiteral("bind"));
     const QHostAddress bindAddress =
         bindText == QStringLiteral("::") ? QHostAddress(QHostAddress::Any) : QHostAddress(bindText);
@@ -119,7 +165,18 @@ std::optional<Settings> readCommandLine(const QCoreApplication &app) {
         std::fprintf(stderr, "omens-relay: %s (see --help)\n", qPrintable(error));
         return std::nullopt;
     }
-    return Settings{*port, *hold, *status, bindAddress};
+    Settings settings{*port, *status, bindAddress, {}};
+    RelayLimits &l = settings.limits;
+    l.holdMs = *hold;
+    l.maxClients = *maxClients;
+    l.maxClientsPerAddress = *perAddress;
+    l.maxSpectators = *spectators;
+    l.maxTables = *maxTables;
+    l.maxTablesPerAddress = *tablesPerAddress;
+    l.wrongCodesPerMinute = *wrongCodes;
+    l.tableIdleMs = qint64(*tableIdle) * 1000;
+    l.expiryMs = qint64(*expiry) * 1000;
+    return settings;
 }
 
 } // namespace
@@ -138,8 +195,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
-    RelayLimits limits;
-    limits.holdMs = settings->hold;
+    const RelayLimits &limits = settings->limits;
     RelayServer server(limits);
     server.setStatusInterval(settings->status * 1000);
     // SIGINT and SIGTERM stop the relay; SIGHUP asks for the status line.
@@ -166,10 +222,16 @@ int main(int argc, char *argv[]) {
                               : server.address().protocol() == QAbstractSocket::IPv6Protocol
                                   ? u'[' + server.address().toString() + u']'
                                   : server.address().toString();
-    qCInfo(lcRelayServer).noquote() << QStringLiteral("listening on %1:%2 (hold %3 ms)")
-                                           .arg(listening)
-                                           .arg(server.port())
-                                           .arg(limits.holdMs);
+    qCInfo(lcRelayServer).noquote()
+        << QStringLiteral("listening on %1:%2 (hold %3 ms; at most %4 clients, %5 per address, "
+                          "%6 tables, %7 spectators a table)")
+               .arg(listening)
+               .arg(server.port())
+               .arg(limits.holdMs)
+               .arg(limits.maxClients)
+               .arg(limits.maxClientsPerAddress)
+               .arg(limits.maxTables)
+               .arg(limits.maxSpectators);
     const int code = QCoreApplication::exec();
     server.logStatus();
     return code;

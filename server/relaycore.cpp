@@ -4,6 +4,7 @@
 #include "game/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace omens {
@@ -34,6 +35,9 @@ constexpr int kMaxBackoff = 8;
 // A client whose polls go unanswered while its lines are on their way is sent an empty line
 // this often: it must not take the relay for gone (the client does after five quiet seconds).
 constexpr qint64 kQuietMaxMs = 2000;
+// A client that has not polled for this long is taken for gone when its player comes back from
+// its address under its name (a live one polls every tick).
+constexpr qint64 kGoneQuietMs = 3000;
 
 std::optional<int> field(const QString &line, QChar tag) {
     const QString value = GetS(line, tag);
@@ -43,6 +47,28 @@ std::optional<int> field(const QString &line, QChar tag) {
 
 bool isRoom(std::optional<int> room) {
     return room && (*room == 50 || *room == 51);
+}
+
+bool isAnyRoom(std::optional<int> room) {
+    return room && (tables::isFixedRoom(*room) || tables::isTableRoom(*room));
+}
+
+// The address of "address:port" (an IPv6 one keeps its brackets).
+QString addressOf(const QString &peer) {
+    const qsizetype colon = peer.lastIndexOf(u':');
+    return colon < 0 ? peer : peer.left(colon);
+}
+
+// The seat of a user line's I field, "seat|0".
+int seatOf(const QString &line) {
+    const QString i = GetS(line, u'I');
+    const std::optional<int> seat = toIntStrict(i.left(i.indexOf(u'|')));
+    return seat && *seat >= 0 && *seat < 4 ? *seat : -1;
+}
+
+// A text field of a table (a name, a game), kept short and on one line.
+QString tableText(const QString &line, QChar tag) {
+    return cutChars(GetS(line, tag).simplified(), 40);
 }
 
 } // namespace
@@ -86,10 +112,6 @@ bool carriesUserLine(const QByteArray &queue, bool inRoom) {
     return false;
 }
 
-bool announces(const QByteArray &queue) {
-    return carriesUserLine(queue, true);
-}
-
 QString fromWire(const QString &latin1) {
     return QString::fromUtf8(latin1.toLatin1());
 }
@@ -99,9 +121,38 @@ QString fromWire(const QString &latin1) {
 const QByteArray RelayCore::kUnknownReply = QByteArrayLiteral("<R>0</R><K>10</K><Q>0</Q>\n");
 const QByteArray RelayCore::kKeepAlive = QByteArrayLiteral("\n");
 
+struct RelayCore::Table {
+    int room = 0;
+    QString code; // empty for the rooms 50 and 51
+    QString name;
+    bool open = false;
+    QString game;
+    bool running = false;
+    int spectatorCap = 0;
+    QString creator; // the address that opened it, empty for the rooms
+    std::vector<Client *> members;
+    qint64 emptySince = 0;
+    bool fixed() const { return code.isEmpty(); }
+};
+
+struct RelayCore::Address {
+    int clients = 0;
+    int tables = 0;         // tables opened from it that still exist
+    double codeTokens = -1; // wrong codes it may still send at once; -1 before the first
+    qint64 codeTokensAt = 0;
+};
+
 struct RelayCore::Client {
     QString peer;
+    QString address;
     int room = 0;
+    Table *table = nullptr;
+    int seat = -1;        // the seat it holds at its table
+    bool standIn = false; // a computer standing in, which gives a seat back to its person
+    // It has shown that it reads what is sent to its address (it echoed a marker of ours); until
+    // then a list it asks for waits, so that a forged sender address never earns a large reply.
+    bool proven = false;
+    bool listWanted = false;
     QString ident;
     QString name;
     qint64 lastHeard = 0;
@@ -165,18 +216,33 @@ struct RelayCore::Client {
 
 RelayCore::RelayCore(const RelayLimits &limits)
     : m_limits(limits),
-      m_random(limits.seed ? limits.seed : QRandomGenerator::global()->generate()) {}
+      m_random(limits.seed ? limits.seed : QRandomGenerator::global()->generate()) {
+    for (const int room : {50, 51}) {
+        auto t = std::make_unique<Table>();
+        t->room = room;
+        t->name = QStringLiteral("Room %1").arg(room);
+        t->open = true;
+        t->spectatorCap = m_limits.maxSpectators;
+        m_tables.emplace(room, std::move(t));
+    }
+    // Room numbers of tables start anywhere, so that a relay started again does not hand out
+    // the numbers of tables that clients may still come back to.
+    m_nextRoom = tables::kFirstTableRoom +
+                 int(m_random.bounded(quint32(tables::kLastTableRoom - tables::kFirstTableRoom)));
+}
 
 RelayCore::~RelayCore() = default;
 
 int RelayCore::roomCount(int room) const {
-    return int(std::count_if(m_clients.cbegin(), m_clients.cend(),
-                             [room](const auto &c) { return c->room == room; }));
+    const auto it = m_tables.find(room);
+    return it == m_tables.end() ? 0 : int(it->second->members.size());
 }
 
 QString RelayCore::statusLine() const {
     const RelayStats &s = m_stats;
-    return QStringLiteral("status: %1 clients (room 50: %2, room 51: %3); datagrams in %4, out %5; "
+    return QStringLiteral("status: %1 clients (room 50: %2, room 51: %3); %20 tables (opened %21, "
+                          "forgotten %22); wrong codes %23 (slowed %24); seats refused %25; "
+                          "full %26; crossing lines %27; datagrams in %4, out %5; "
                           "lines forwarded %6, resent %7, dropped %8; dropped malformed %9 "
                           "(bad lines %10), oversize %11, flood %12, unknown %13 (unanswered %14), "
                           "refused %15; expired %16; late replies %17; stale batches %18; "
@@ -199,7 +265,15 @@ QString RelayCore::statusLine() const {
         .arg(s.expired)
         .arg(s.lateReplies)
         .arg(s.stalePolls)
-        .arg(resentLastMinute());
+        .arg(resentLastMinute())
+        .arg(tableCount() - 2)
+        .arg(s.tablesOpened)
+        .arg(s.tablesForgotten)
+        .arg(s.wrongCodes)
+        .arg(s.codesSlowed)
+        .arg(s.seatsRefused)
+        .arg(s.tablesFull)
+        .arg(s.crossLines);
 }
 
 quint64 RelayCore::resentLastMinute() const {
@@ -221,14 +295,25 @@ std::optional<RelayCore::ClientInfo> RelayCore::client(const QString &peer) cons
                       c.holding,
                       c.holdMs,
                       int(resendAfter(c)),
-                      c.reportsRead};
+                      c.reportsRead,
+                      c.seat};
 }
 
 std::optional<qint64> RelayCore::nextDeadline() const {
-    std::optional<qint64> next;
-    for (const auto &c : m_clients)
-        if (c->holding && (!next || c->heldUntil < *next)) next = c->heldUntil;
-    return next;
+    while (!m_deadlines.empty()) {
+        const auto &[at, who] = m_deadlines.top();
+        const std::shared_ptr<Client> c = who.lock();
+        if (c && c->holding && c->heldUntil == at) return at;
+        m_deadlines.pop();
+    }
+    return std::nullopt;
+}
+
+void RelayCore::hold(Client &c, qint64 until) {
+    c.holding = true;
+    c.heldUntil = until;
+    if (const auto it = m_clients.constFind(c.peer); it != m_clients.cend())
+        m_deadlines.emplace(until, *it);
 }
 
 std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const QString &peer,
@@ -260,7 +345,10 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         // Nothing is kept for an address until it announces itself, and what it is told is
         // never larger than what it sent.
         ++m_stats.unknown;
-        const bool full = m_clients.size() >= m_limits.maxClients;
+        const int fromAddress = m_addresses.value(addressOf(peer)).clients;
+        const bool full =
+            m_clients.size() >= m_limits.maxClients ||
+            (m_limits.maxClientsPerAddress > 0 && fromAddress >= m_limits.maxClientsPerAddress);
         if (!announces(poll.queue) || full) {
             if (full && announces(poll.queue)) ++m_stats.refused;
             if (const auto r = unknownReply(datagram.size(), nowMs)) send(out, {peer, *r});
@@ -296,6 +384,7 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
 
     // The marker echoed names the last reply the client has read.
     const std::optional<quint64> echo = echoedSeq(*c, poll.echo);
+    if (echo) c->proven = true;
     bool answer = true;
     if (poll.read) {
         // It says which lines it has read, and skips those it reads again: lines not yet read
@@ -313,9 +402,8 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
                 // come: its empty poll waits for the reply to be due for a resend, and answers
                 // with it then (see service), unless the client shows it read first.
                 if (poll.onArrival && poll.queue.isEmpty()) {
-                    c->holding = true;
                     c->heldSince = nowMs;
-                    c->heldUntil = c->lastSentAt + resendAfter(*c);
+                    hold(*c, c->lastSentAt + resendAfter(*c));
                 }
             }
         }
@@ -354,6 +442,10 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
     bool left = false;
     std::vector<Client *> released;
     applyLines(*c, newPartOfBatch(*c, poll, echo), released, left);
+    if (c->listWanted && c->proven) {
+        c->listWanted = false;
+        listRequest(*c);
+    }
     for (Client *r : released)
         if (r->holding || r->lingering) send(out, reply(*r, nowMs));
     if (left) {
@@ -375,7 +467,7 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         const bool held = c->holding, lingered = c->lingering;
         send(out, reply(*c, nowMs));
         if (keepHeld) {
-            c->holding = held;
+            if (held) hold(*c, c->heldUntil);
             // Without a poll held, lines for it would wait for its next tick; it reads them
             // whenever they come, so they go out at once.
             c->lingering = lingered || !held;
@@ -389,9 +481,8 @@ std::vector<RelayDatagram> RelayCore::handle(const QByteArray &datagram, const Q
         c->lastToldAt = nowMs;
         send(out, {c->peer, kKeepAlive});
     } else {
-        c->holding = true;
         c->heldSince = nowMs;
-        c->heldUntil = nowMs + c->holdMs;
+        hold(*c, nowMs + c->holdMs);
     }
     return out;
 }
@@ -400,23 +491,71 @@ std::vector<RelayDatagram> RelayCore::service(qint64 nowMs) {
     std::vector<RelayDatagram> out;
     m_nowMs = nowMs;
     if (!inRejoinWindow()) m_earlyLines.clear();
-    QStringList silent;
-    for (const auto &c : m_clients) {
-        if (nowMs - c->lastHeard >= m_limits.expiryMs)
-            silent << c->peer;
-        else if (c->holding && c->heldUntil <= nowMs && !c->inFlight.empty()) {
+    while (!m_deadlines.empty() && m_deadlines.top().first <= nowMs) {
+        const auto [at, who] = m_deadlines.top();
+        m_deadlines.pop();
+        const std::shared_ptr<Client> c = who.lock();
+        if (!c || !c->holding || c->heldUntil != at) continue;
+        if (!c->inFlight.empty()) {
             // Held for a resend: the reply was lost.
             resendInFlight(*c, nowMs);
             send(out, reply(*c, nowMs));
-        } else if (c->holding && c->heldUntil <= nowMs)
+        } else {
             answerEmpty(*c, out);
+        }
     }
-    for (const QString &peer : silent) {
-        ++m_stats.expired;
-        removeClient(peer,
-                     QStringLiteral("expired after %1 s of silence").arg(m_limits.expiryMs / 1000));
+    if (nowMs >= m_expiryDue) {
+        // Looked for only when one may be due: the oldest hearing tells when the next can be.
+        QStringList silent;
+        qint64 oldest = nowMs;
+        for (const auto &c : m_clients) {
+            if (nowMs - c->lastHeard >= m_limits.expiryMs)
+                silent << c->peer;
+            else
+                oldest = std::min(oldest, c->lastHeard);
+        }
+        m_expiryDue = oldest + m_limits.expiryMs;
+        for (const QString &peer : silent) {
+            ++m_stats.expired;
+            removeClient(
+                peer,
+                QStringLiteral("expired after %1 s of silence").arg(m_limits.expiryMs / 1000));
+        }
+    }
+    if (nowMs >= m_idleDue) forgetIdle(nowMs);
+    if (nowMs >= m_addressesDue) {
+        // Addresses with nothing left to remember: no client, no table, no wrong code of late.
+        m_addressesDue = nowMs + 60000;
+        for (auto a = m_addresses.begin(); a != m_addresses.end();) {
+            if (a->clients <= 0 && a->tables <= 0 && nowMs - a->codeTokensAt >= 60000)
+                a = m_addresses.erase(a);
+            else
+                ++a;
+        }
     }
     return out;
+}
+
+void RelayCore::forgetIdle(qint64 nowMs) {
+    m_idleDue = std::numeric_limits<qint64>::max();
+    for (auto it = m_tables.begin(); it != m_tables.end();) {
+        Table &t = *it->second;
+        if (t.fixed() || !t.members.empty()) {
+            ++it;
+            continue;
+        }
+        if (nowMs - t.emptySince < m_limits.tableIdleMs) {
+            m_idleDue = std::min(m_idleDue, t.emptySince + m_limits.tableIdleMs);
+            ++it;
+            continue;
+        }
+        if (onEvent)
+            onEvent(QStringLiteral("table %1 (room %2) forgotten").arg(t.code).arg(t.room));
+        ++m_stats.tablesForgotten;
+        m_codes.remove(t.code);
+        if (const auto a = m_addresses.find(t.creator); a != m_addresses.end()) --a->tables;
+        it = m_tables.erase(it);
+    }
 }
 
 RelayCore::Client *RelayCore::registerClient(const QString &peer, qint64 nowMs) {
@@ -428,6 +567,9 @@ RelayCore::Client *RelayCore::registerClient(const QString &peer, qint64 nowMs) 
     c->holdMs = m_limits.holdMs;
     c->pollTokens = m_limits.pollBurst - 1;
     c->pollTokensAt = nowMs;
+    c->address = addressOf(peer);
+    ++m_addresses[c->address].clients;
+    m_expiryDue = std::min(m_expiryDue, nowMs + m_limits.expiryMs);
     Client *raw = c.get();
     m_clients.insert(peer, std::move(c));
     return raw;
@@ -440,6 +582,11 @@ void RelayCore::removeClient(const QString &peer, const QString &why) {
     if (onEvent)
         onEvent(
             QStringLiteral("%1 %2 (%3, %4, room %5)").arg(peer, why, c.ident, c.name).arg(c.room));
+    leaveTable(**it);
+    if (const auto a = m_addresses.find(c.address); a != m_addresses.end()) {
+        --a->clients;
+        if (a->clients <= 0 && a->tables <= 0 && a->codeTokens < 0) m_addresses.erase(a);
+    }
     m_clients.erase(it);
 }
 
@@ -512,6 +659,19 @@ QByteArray RelayCore::newPartOfBatch(Client &c, const Poll &poll, std::optional<
 
 void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Client *> &released,
                            bool &left) {
+    // Message lines of a client that is at no table yet, kept until the rest of its batch may
+    // have seated it (after a restart its announcement comes after the lines it had queued).
+    std::vector<std::pair<int, QByteArray>> early;
+    // Passed on as soon as the batch seats the client, before the lines that follow in it.
+    const auto passEarly = [&] {
+        for (const auto &[room, raw] : early) {
+            if (c.table && c.table->room == room)
+                forward(c, room, raw, released);
+            else
+                ++m_stats.crossLines;
+        }
+        early.clear();
+    };
     for (qsizetype at = 0; at < lines.size();) {
         const qsizetype lf = lines.indexOf('\n', at);
         if (lf < 0) break; // a batch is whole lines; nothing follows the last line feed
@@ -520,21 +680,44 @@ void RelayCore::applyLines(Client &c, const QByteArray &lines, std::vector<Clien
         const QString line = QString::fromLatin1(raw.left(raw.size() - 1));
         const std::optional<int> code = field(line, u'R');
         const std::optional<int> room = field(line, u'#');
-        if (code == 1 && isRoom(room) && raw.size() <= m_limits.maxDatagram - kReplyLineMax) {
-            forward(c, *room, raw, released);
-        } else if (code == 5 && (isRoom(room) || room == -1)) {
+        if (code == 1 && isAnyRoom(room) && raw.size() <= m_limits.maxDatagram - kReplyLineMax) {
+            if (!c.table)
+                early.emplace_back(*room, raw);
+            else if (*room == c.table->room)
+                forward(c, *room, raw, released);
+            else
+                ++m_stats.crossLines; // what a client sends reaches its own table only
+        } else if (code == 5 && (isAnyRoom(room) || room == -1)) {
             c.ident = fromWire(GetS(line, u'E'));
             c.name = fromWire(GetS(line, u'N'));
             if (*room == -1)
                 left = true;
             else
-                setRoom(c, *room);
+                enterTable(c, *room, GetS(line, u'C'), seatOf(line), field(line, u'Y') == 1);
         } else if (code == 25 && isRoom(room)) {
-            setRoom(c, *room);
-        } else if (code != 21) {
+            if (Table *t = fixedRoom(*room); t && t != c.table)
+                enterTable(c, *room, {}, c.seat, c.standIn);
+        } else if (code == 25 && c.table && room == c.table->room) {
+            // Already there: it came with its user line.
+        } else if (code == 21) {
+            if (c.table) c.table->running = true;
+        } else if (code == tables::kOpen) {
+            openRequest(c, line);
+        } else if (code == tables::kAsk) {
+            askRequest(c, line);
+        } else if (code == tables::kNews) {
+            newsRequest(c, line);
+        } else if (code == tables::kList) {
+            if (c.proven)
+                listRequest(c);
+            else
+                c.listWanted = true;
+        } else {
             ++m_stats.badLines;
         }
+        if (c.table && !early.empty()) passEarly();
     }
+    passEarly();
 }
 
 bool RelayCore::inRejoinWindow() const {
@@ -548,8 +731,9 @@ void RelayCore::forward(const Client &from, int room, const QByteArray &line,
         m_earlyLines.push_back({room, line, {from.peer}});
         early = &m_earlyLines.back();
     }
-    for (const auto &c : m_clients) {
-        if (c.get() == &from || c->room != room) continue;
+    if (!from.table) return;
+    for (Client *c : from.table->members) {
+        if (c == &from) continue;
         if (early) early->had << c->peer;
         enqueue(*c, line);
         ++m_stats.linesForwarded;
@@ -557,7 +741,7 @@ void RelayCore::forward(const Client &from, int room, const QByteArray &line,
         // while a reply to its own lines travels): they would arrive after later ones.
         if ((c->holding || c->lingering) && !c->releaseDue && c->inFlight.empty()) {
             c->releaseDue = true;
-            released.push_back(c.get());
+            released.push_back(c);
         }
     }
 }
@@ -729,8 +913,9 @@ std::optional<quint64> RelayCore::echoedSeq(const Client &c, const QString &echo
     return c.lastSeq - back;
 }
 
-void RelayCore::setRoom(Client &c, int room) {
-    if (c.room == room) return;
+void RelayCore::setRoom(Client &c, Table &t) {
+    if (c.table == &t) return;
+    const int room = t.room;
     if (onEvent) {
         if (c.room == 0)
             onEvent(QStringLiteral("%1 joined room %2 (%3, %4)")
@@ -744,7 +929,10 @@ void RelayCore::setRoom(Client &c, int room) {
                         .arg(room)
                         .arg(c.ident, c.name));
     }
+    leaveTable(c);
+    c.table = &t;
     c.room = room;
+    t.members.push_back(&c);
     // Early after a start, the room's lines so far that this client has not had.
     if (!inRejoinWindow()) {
         m_earlyLines.clear();
@@ -756,6 +944,310 @@ void RelayCore::setRoom(Client &c, int room) {
         enqueue(c, early.line);
         ++m_stats.linesForwarded;
     }
+}
+
+void RelayCore::leaveTable(Client &c) {
+    Table *t = c.table;
+    if (!t) return;
+    std::erase(t->members, &c);
+    c.table = nullptr;
+    c.room = 0;
+    c.seat = -1;
+    if (t->members.empty()) {
+        t->emptySince = m_nowMs;
+        t->running = false;
+        if (!t->fixed()) m_idleDue = std::min(m_idleDue, m_nowMs + m_limits.tableIdleMs);
+    }
+}
+
+RelayCore::Table *RelayCore::fixedRoom(int room) const {
+    if (!tables::isFixedRoom(room)) return nullptr;
+    const auto it = m_tables.find(room);
+    return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+// The user line of a client that comes to a table (or is there and says so again, perhaps at
+// another seat). At a table of a code it must name the code: the room number alone opens
+// nothing. Turned away, the client stays where it was, and is told why.
+void RelayCore::enterTable(Client &c, int room, const QString &typedCode, int seat, bool standIn) {
+    Table *t = nullptr;
+    if (tables::isFixedRoom(room)) {
+        t = fixedRoom(room);
+    } else {
+        const std::optional<QString> code = tables::readCode(typedCode);
+        Table *byCode = code ? m_codes.value(*code) : nullptr;
+        if (c.table && byCode == c.table && c.table->room == room) {
+            t = c.table; // there already: no code to check again
+        } else {
+            if (!codeAllowed(c)) return;
+            if (byCode && byCode->room == room) {
+                t = byCode;
+            } else if (code && !byCode && inRejoinWindow() && !m_tables.count(room) &&
+                       int(m_tables.size()) - 2 < m_limits.maxTables) {
+                // The relay started again a moment ago and its tables are gone: the table comes
+                // back as it was, with the clients that come back to it.
+                t = openTable(*code, room, QString());
+            } else {
+                wrongCode(c, typedCode);
+                return;
+            }
+        }
+    }
+    if (!t) return;
+    c.standIn = standIn;
+    if (t != c.table) {
+        if (t->fixed()) {
+            if (int(t->members.size()) >= 4 + m_limits.maxSpectators) {
+                ++m_stats.tablesFull;
+                refuse(c, QStringLiteral("%1 is full.").arg(t->name));
+                return;
+            }
+        } else {
+            // A seat that is held makes the newcomer a spectator (see claimSeat).
+            const bool holdsNone =
+                seat < 0 ||
+                std::any_of(t->members.cbegin(), t->members.cend(), [&](const Client *m) {
+                    return m->seat == seat && !(m->standIn && !standIn);
+                });
+            const int spectators = int(std::count_if(t->members.cbegin(), t->members.cend(),
+                                                     [](const Client *m) { return m->seat < 0; }));
+            if (holdsNone && spectators >= t->spectatorCap) {
+                ++m_stats.tablesFull;
+                refuse(c,
+                       t->spectatorCap == 0
+                           ? QStringLiteral("The table takes no spectators.")
+                           : QStringLiteral("The table is full: it has %1 spectators.")
+                                 .arg(spectators),
+                       AddS(t->code, u'C'));
+                return;
+            }
+        }
+        setRoom(c, *t);
+    }
+    if (t->fixed())
+        c.seat = seat; // the rooms hold no seats: their clients do not say when they change
+    else
+        claimSeat(c, *t, seat, standIn);
+}
+
+// A seat held by a client that is present cannot be taken by another; one whose client is gone
+// is free. A computer standing in for a person gives the seat back when a person asks for it.
+void RelayCore::claimSeat(Client &c, Table &t, int seat, bool standIn) {
+    if (seat < 0) {
+        c.seat = -1;
+        return;
+    }
+    Client *holder = nullptr;
+    for (Client *m : t.members)
+        if (m != &c && m->seat == seat) holder = m;
+    if (holder && holder->address == c.address && holder->name == c.name &&
+        m_nowMs - holder->lastHeard >= kGoneQuietMs) {
+        // The same player from the same address, and the old client quiet: its program started
+        // again before the relay noticed the old one gone. The old one watches until it expires.
+        holder->seat = -1;
+        holder = nullptr;
+    }
+    if (holder && holder->standIn && !standIn) {
+        holder->seat = -1;
+        tell(*holder,
+             AddI(tables::kRefused, u'R') + AddI(seat, u'I') +
+                 AddS(QStringLiteral("%1 is taken by %2").arg(tables::seatColour(seat), c.name),
+                      u'X'));
+        holder = nullptr;
+    }
+    if (!holder) {
+        c.seat = seat;
+        return;
+    }
+    ++m_stats.seatsRefused;
+    refuse(c, QStringLiteral("%1 is taken by %2").arg(tables::seatColour(seat), holder->name),
+           AddI(seat, u'I'));
+}
+
+// Whether the client's address may try a code now; told when it may not.
+bool RelayCore::codeAllowed(Client &c) {
+    if (m_limits.wrongCodesPerMinute <= 0) return true;
+    Address &a = address(c.peer);
+    const double burst = m_limits.wrongCodesPerMinute;
+    if (a.codeTokens < 0) a.codeTokens = burst;
+    const qint64 elapsed = std::max<qint64>(0, m_nowMs - a.codeTokensAt);
+    a.codeTokens = std::min(burst, a.codeTokens + double(elapsed) * burst / 60000.0);
+    a.codeTokensAt = m_nowMs;
+    if (a.codeTokens >= 1) return true;
+    ++m_stats.codesSlowed;
+    const int wait = int(std::ceil((1 - a.codeTokens) * 60000.0 / burst / 1000.0));
+    refuse(c, QStringLiteral("Too many wrong codes from your address: try again in %1 s.")
+                  .arg(std::max(1, wait)));
+    return false;
+}
+
+void RelayCore::wrongCode(Client &c, const QString &typed) {
+    ++m_stats.wrongCodes;
+    Address &a = address(c.peer);
+    a.codeTokens = std::max(0.0, a.codeTokens - 1);
+    const std::optional<QString> code = tables::readCode(typed);
+    refuse(c,
+           code ? QStringLiteral("There is no table %1.").arg(*code)
+                : QStringLiteral("\"%1\" is not a table code.").arg(cutChars(typed, 12)),
+           AddS(code.value_or(QString()), u'C'));
+}
+
+RelayCore::Address &RelayCore::address(const QString &peer) {
+    return m_addresses[addressOf(peer)];
+}
+
+// A line from the relay to one client, delivered as the lines of others are: once.
+void RelayCore::tell(Client &c, const QString &line) {
+    enqueue(c, line.toUtf8() + '\n');
+}
+
+void RelayCore::refuse(Client &c, const QString &sentence, const QString &fields) {
+    tell(c, AddI(tables::kRefused, u'R') + fields + AddS(sentence, u'X'));
+}
+
+RelayCore::Table *RelayCore::openTable(const QString &code, int room, const QString &creator) {
+    auto t = std::make_unique<Table>();
+    t->room = room;
+    t->code = code;
+    t->spectatorCap = m_limits.maxSpectators;
+    t->creator = creator;
+    t->emptySince = m_nowMs;
+    m_idleDue = std::min(m_idleDue, m_nowMs + m_limits.tableIdleMs);
+    if (!creator.isEmpty()) ++m_addresses[creator].tables;
+    Table *raw = t.get();
+    m_codes.insert(code, raw);
+    m_tables.emplace(room, std::move(t));
+    ++m_stats.tablesOpened;
+    if (onEvent) onEvent(QStringLiteral("table %1 (room %2) opened").arg(code).arg(room));
+    return raw;
+}
+
+void RelayCore::openRequest(Client &c, const QString &line) {
+    const int tables = int(m_tables.size()) - 2;
+    Address &a = address(c.peer);
+    if (tables >= m_limits.maxTables ||
+        (m_limits.maxTablesPerAddress > 0 && a.tables >= m_limits.maxTablesPerAddress)) {
+        ++m_stats.tablesFull;
+        refuse(c, tables >= m_limits.maxTables
+                      ? QStringLiteral("The relay has no room for another table.")
+                      : QStringLiteral("Your address has opened %1 tables already.").arg(a.tables));
+        return;
+    }
+    QString code;
+    do {
+        // From the system's source: the relay's own generator is seeded with 32 bits, which a
+        // stranger could work out from the codes of tables of his own.
+        code = tables::codeFor(m_limits.seed ? m_random.bounded(1u << 30)
+                                             : QRandomGenerator::system()->bounded(1u << 30));
+    } while (m_codes.contains(code));
+    const int span = tables::kLastTableRoom - tables::kFirstTableRoom + 1;
+    while (m_tables.count(m_nextRoom))
+        m_nextRoom = tables::kFirstTableRoom + (m_nextRoom + 1 - tables::kFirstTableRoom) % span;
+    const int room = m_nextRoom;
+    m_nextRoom = tables::kFirstTableRoom + (m_nextRoom + 1 - tables::kFirstTableRoom) % span;
+    Table *t = openTable(code, room, addressOf(c.peer));
+    t->name = tableText(line, u'P');
+    t->open = !t->name.isEmpty();
+    t->game = tableText(line, u'G');
+    if (const std::optional<int> cap = field(line, u'V'))
+        t->spectatorCap = std::clamp(*cap, 0, m_limits.maxSpectators);
+    tell(c, tableFound(*t));
+}
+
+void RelayCore::askRequest(Client &c, const QString &line) {
+    if (!codeAllowed(c)) return;
+    const QString typed = GetS(line, u'C');
+    const std::optional<QString> code = tables::readCode(typed);
+    Table *t = code ? m_codes.value(*code) : nullptr;
+    if (!t) {
+        wrongCode(c, typed);
+        return;
+    }
+    tell(c, tableFound(*t));
+}
+
+QString RelayCore::tableFound(const Table &t) const {
+    return AddI(tables::kFound, u'R') + AddS(t.code, u'C') + AddI(t.room, u'#') +
+           (t.open ? AddS(t.name, u'P') : QString());
+}
+
+void RelayCore::newsRequest(Client &c, const QString &line) {
+    Table *t = c.table;
+    if (!t) return;
+    if (!GetS(line, u'G').isEmpty()) t->game = tableText(line, u'G');
+    if (const std::optional<int> running = field(line, u'Z')) t->running = *running == 1;
+    if (t->fixed()) return; // the rooms keep their names and stay open
+    if (const QString name = tableText(line, u'P'); !name.isEmpty()) {
+        t->name = name;
+        t->open = true;
+    }
+    if (field(line, u'O') == 0) t->open = false;
+}
+
+void RelayCore::listRequest(Client &c) {
+    int listed = 0;
+    const auto list = [&](const Table &t) {
+        if (!t.open || listed >= m_limits.listMax) return;
+        const TableInfo i = info(t);
+        tell(c, AddI(tables::kListed, u'R') + AddS(t.code, u'C') + AddI(t.room, u'#') +
+                    AddS(t.name, u'P') + AddS(t.game, u'G') + AddI(i.players, u'U') +
+                    AddI(4 - i.players, u'F') + AddI(t.running ? 1 : 0, u'Z'));
+        ++listed;
+    };
+    // The rooms first, then the tables with a seat free before the full ones.
+    for (const int room : {50, 51})
+        if (const Table *t = fixedRoom(room)) list(*t);
+    for (const bool wantFree : {true, false})
+        for (const auto &[room, t] : m_tables)
+            if (!t->fixed() && (info(*t).players < 4) == wantFree) list(*t);
+    tell(c, AddI(tables::kListEnd, u'R') + AddI(listed, u'U'));
+}
+
+RelayCore::TableInfo RelayCore::info(const Table &t) const {
+    TableInfo i;
+    i.room = t.room;
+    i.code = t.code;
+    i.name = t.name;
+    i.open = t.open;
+    i.game = t.game;
+    i.running = t.running;
+    i.clients = int(t.members.size());
+    std::array<bool, 4> held{};
+    for (const Client *m : t.members) {
+        if (m->seat >= 0 && m->seat < 4)
+            held[size_t(m->seat)] = true;
+        else
+            ++i.spectators;
+    }
+    i.players = int(std::count(held.begin(), held.end(), true));
+    return i;
+}
+
+std::optional<RelayCore::TableInfo> RelayCore::table(int room) const {
+    const auto it = m_tables.find(room);
+    if (it == m_tables.end()) return std::nullopt;
+    return info(*it->second);
+}
+
+std::optional<int> RelayCore::roomOfCode(const QString &code) const {
+    const std::optional<QString> c = tables::readCode(code);
+    const Table *t = c ? m_codes.value(*c) : nullptr;
+    if (!t) return std::nullopt;
+    return t->room;
+}
+
+bool RelayCore::announces(const QByteArray &queue) const {
+    for (qsizetype at = 0; at < queue.size();) {
+        qsizetype lf = queue.indexOf('\n', at);
+        if (lf < 0) lf = queue.size();
+        const QString line = QString::fromLatin1(queue.mid(at, lf - at));
+        const std::optional<int> code = field(line, u'R');
+        if ((code == 5 && (isRoom(field(line, u'#')) || !GetS(line, u'C').isEmpty())) ||
+            code == tables::kOpen || code == tables::kAsk || code == tables::kList)
+            return true;
+        at = lf + 1;
+    }
+    return false;
 }
 
 } // namespace omens

@@ -5,10 +5,15 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+
+#include "game/tables.h"
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <queue>
+#include <unordered_map>
 #include <vector>
 
 // The relay's whole protocol, without a socket: datagrams go in with the sender's address and
@@ -21,7 +26,23 @@ struct RelayLimits {
     // the client's next tick (250 ms), or they are read a tick late; a client whose held replies
     // come late, or that polls faster, is held for less.
     int holdMs = 200;
-    int maxClients = 256;
+    // Clients known at once, over all tables; from one address (0: no bound).
+    int maxClients = 10000;
+    int maxClientsPerAddress = 32;
+    // Spectators at one table (a table may ask for fewer), and clients in each of the rooms 50
+    // and 51 beside their four players (the relay cannot tell their seats: the previous version
+    // never tells it when a player changes seats).
+    int maxSpectators = 16;
+    // Tables open at once, and those opened from one address that still exist.
+    int maxTables = 5000;
+    int maxTablesPerAddress = 8;
+    // Wrong table codes from one address: this many at once, then one more per
+    // 60 / wrongCodesPerMinute seconds; asks beyond that are turned away unread.
+    int wrongCodesPerMinute = 6;
+    // An empty table is forgotten after this long.
+    qint64 tableIdleMs = 600000;
+    // Entries of one list of open tables.
+    int listMax = 100;
     int maxPendingLines = 4096;
     qsizetype maxPendingBytes = 1 << 20;
     int maxDatagram = 8192;
@@ -64,6 +85,13 @@ struct RelayStats {
     quint64 stalePolls = 0;   // batches that came again after a later one was taken, or
                               // from before the client was known
     quint64 expired = 0;
+    quint64 tablesOpened = 0;
+    quint64 tablesForgotten = 0;
+    quint64 wrongCodes = 0;   // asks for a table that does not exist
+    quint64 codesSlowed = 0;  // asks turned away unread: too many wrong codes from the address
+    quint64 seatsRefused = 0; // seats asked for that another client holds
+    quint64 tablesFull = 0;   // clients turned away from a full table, and tables not opened
+    quint64 crossLines = 0;   // message lines naming another table than their sender's
 };
 
 struct RelayDatagram {
@@ -108,6 +136,14 @@ struct RelayDatagram {
 //   for it still go out as they come); an empty poll takes the held one's place without
 //   shortening the wait; and a reply is taken for lost once its round trip allows, without
 //   waiting for the gap between polls, since nothing waits for a tick to read it.
+//
+// Tables (the lines are listed in game/tables.h): every client is at one table at most. The rooms
+// 50 and 51 are tables that always exist, without a code, and keep their earlier rules (no seats
+// claimed: their clients never say when they change seats). Other tables have a code and a room
+// number; a user line enters one only when it names both. A message line goes to the other
+// clients of its sender's table, and only when it names that table's room. Seats at a table are
+// claimed by user lines (I); the relay's answers to tables' lines go into the asking client's
+// queue like any line passed on, and so reach it exactly once.
 class RelayCore {
 public:
     explicit RelayCore(const RelayLimits &limits = {});
@@ -132,6 +168,23 @@ public:
     const RelayLimits &limits() const { return m_limits; }
     int clientCount() const { return int(m_clients.size()); }
     int roomCount(int room) const;
+    int tableCount() const { return int(m_tables.size()); }
+
+    // What tests, the status line and the load tool may know about one table.
+    struct TableInfo {
+        int room = 0;
+        QString code; // empty for the rooms 50 and 51
+        QString name; // the name it is listed under, when open
+        bool open = false;
+        QString game;
+        bool running = false;
+        int players = 0; // seats held
+        int spectators = 0;
+        int clients = 0;
+    };
+    std::optional<TableInfo> table(int room) const;
+    // The room number of the table of this code.
+    std::optional<int> roomOfCode(const QString &code) const;
     // The status line; resends per minute are counted up to the last datagram or service call.
     QString statusLine() const;
     // Lines resent in the minute up to the last datagram or service call.
@@ -148,6 +201,7 @@ public:
         int holdMs = 0;
         int resendMs = 0;         // the wait after which a reply not read is taken for lost
         bool reportsRead = false; // its polls say up to which line it has read
+        int seat = -1;            // the seat it holds at its table: 0..3, or -1 for none
     };
     std::optional<ClientInfo> client(const QString &peer) const;
 
@@ -161,6 +215,8 @@ public:
 
 private:
     struct Client;
+    struct Table;
+    struct Address;
     struct Poll {
         int k = 0;
         QString echo;                // the marker the client returns, at most 4 characters
@@ -189,11 +245,46 @@ private:
     void send(std::vector<RelayDatagram> &out, RelayDatagram &&d);
     QString token(const Client &c, quint64 seq) const;
     std::optional<quint64> echoedSeq(const Client &c, const QString &echo) const;
-    void setRoom(Client &c, int room);
+    void setRoom(Client &c, Table &t);
+    bool announces(const QByteArray &queue) const;
+    Table *fixedRoom(int room) const;
+    Table *openTable(const QString &code, int room, const QString &creator);
+    void leaveTable(Client &c);
+    void enterTable(Client &c, int room, const QString &typedCode, int seat, bool standIn);
+    void claimSeat(Client &c, Table &t, int seat, bool standIn);
+    bool codeAllowed(Client &c);
+    void wrongCode(Client &c, const QString &typed);
+    void tell(Client &c, const QString &line);
+    void refuse(Client &c, const QString &sentence, const QString &fields = {});
+    void openRequest(Client &c, const QString &line);
+    void askRequest(Client &c, const QString &line);
+    void newsRequest(Client &c, const QString &line);
+    void listRequest(Client &c);
+    QString tableFound(const Table &t) const;
+    Address &address(const QString &peer);
+    void forgetIdle(qint64 nowMs);
+    void hold(Client &c, qint64 until);
+    TableInfo info(const Table &t) const;
 
     RelayLimits m_limits;
     RelayStats m_stats;
     QHash<QString, std::shared_ptr<Client>> m_clients;
+    // Every table by its room number (the rooms 50 and 51 among them), and by its code.
+    std::unordered_map<int, std::unique_ptr<Table>> m_tables;
+    QHash<QString, Table *> m_codes;
+    QHash<QString, Address> m_addresses; // by the address without its port
+    int m_nextRoom = tables::kFirstTableRoom;
+    // Held polls by their deadline, looked at lazily: an entry whose client no longer holds a
+    // poll until then is passed over.
+    using Deadline = std::pair<qint64, std::weak_ptr<Client>>;
+    struct Later {
+        bool operator()(const Deadline &a, const Deadline &b) const { return a.first > b.first; }
+    };
+    mutable std::priority_queue<Deadline, std::vector<Deadline>, Later> m_deadlines;
+    // No client can have been silent for the expiry, or a table empty for its time, before these.
+    qint64 m_expiryDue = 0;
+    qint64 m_idleDue = std::numeric_limits<qint64>::max();
+    qint64 m_addressesDue = 0;
     QRandomGenerator m_random;
     // Lines passed on in the rejoin window, with the clients that have had them.
     struct EarlyLine {

@@ -50,6 +50,9 @@ RelayServer::RelayServer(const RelayLimits &limits, QObject *parent)
 
 bool RelayServer::listen(const QHostAddress &address, quint16 port) {
     if (!m_socket.bind(address, port)) return false;
+    // Room for a few milliseconds of datagrams from thousands of clients while the relay is busy
+    // (the system may grant less).
+    m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
     m_expiryTimer.start();
     return true;
 }
@@ -65,6 +68,32 @@ void RelayServer::logStatus() {
     const QString status = m_core.statusLine();
     m_lastStatus = withoutTraffic(status);
     qCInfo(lcRelayServer).noquote() << status;
+    if (const QString times = answerTimes(); !times.isEmpty())
+        qCInfo(lcRelayServer).noquote() << times;
+}
+
+QString RelayServer::answerTimes() const {
+    quint64 total = 0;
+    for (const quint64 n : m_answerTimes)
+        total += n;
+    if (total == 0) return {};
+    QStringList shown;
+    const std::pair<const char *, double> wanted[] = {
+        {"p50", 0.5}, {"p95", 0.95}, {"p99", 0.99}, {"p99.9", 0.999}};
+    size_t step = 0;
+    quint64 seen = m_answerTimes[0];
+    for (const auto &[name, share] : wanted) {
+        while (step + 1 < m_answerTimes.size() && double(seen) < share * double(total))
+            seen += m_answerTimes[++step];
+        shown << QStringLiteral("%1 %2 ms").arg(QLatin1String(name)).arg(double(step + 1) / 100.0);
+    }
+    size_t last = m_answerTimes.size() - 1;
+    while (last > 0 && m_answerTimes[last] == 0)
+        --last;
+    return QStringLiteral("answer times (read to sent) of %1 datagrams: %2, max %3 ms")
+        .arg(total)
+        .arg(shown.join(QStringLiteral(", ")))
+        .arg(double(last + 1) / 100.0);
 }
 
 void RelayServer::logStatusIfChanged() {
@@ -81,10 +110,13 @@ void RelayServer::readPending() {
         QHostAddress from;
         quint16 port = 0;
         const qint64 size = m_socket.readDatagram(m_buffer.data(), m_buffer.size(), &from, &port);
-        if (size >= 0)
+        if (size >= 0) {
+            const qint64 readAt = m_clock.nsecsElapsed();
             deliver(
                 m_core.handle(QByteArray(m_buffer.constData(), size), peerKey(from, port), now()));
-        else if (!m_socket.hasPendingDatagrams())
+            const qint64 step = (m_clock.nsecsElapsed() - readAt) / 10000;
+            ++m_answerTimes[size_t(std::clamp<qint64>(step, 0, qint64(m_answerTimes.size()) - 1))];
+        } else if (!m_socket.hasPendingDatagrams())
             break;
         // Otherwise it was an error report (such as an unreachable port) in place of a datagram.
     }

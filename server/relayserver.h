@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <vector>
+
 Q_DECLARE_LOGGING_CATEGORY(lcRelayServer)
 
 namespace omens {
@@ -30,6 +32,9 @@ public:
     // The status line, now (at shutdown, on request).
     void logStatus();
     const RelayCore &core() const { return m_core; }
+    // How long datagrams took from being read to their answers being sent, as percentiles of
+    // those read so far: "answer times: p50 ... p99 ..." (empty before the first datagram).
+    QString answerTimes() const;
 
 private:
     void readPending();
@@ -47,6 +52,8 @@ private:
     QTimer m_statusTimer;
     QByteArray m_buffer;
     QString m_lastStatus; // the last status logged, without the datagram counts
+    // Answer times in steps of 10 us, the last step holding all from 100 ms on.
+    std::vector<quint64> m_answerTimes = std::vector<quint64>(10001, 0);
 };
 
 } // namespace omens

@@ -24,6 +24,11 @@ const char *const kUsage =
     "  --seat N             0 Yellow, 1 Blue, 2 Red, 3 Green (required)\n"
     "  --relay HOST[:PORT]  the relay to play through (default 127.0.0.1:5500)\n"
     "  --room 50|51         the room to join (default 50)\n"
+    "  --table CODE         the table to join instead, by its code\n"
+    "  --new-table          open a new private table and join it; its code is printed as\n"
+    "                       \"table CODE\" (a seat or table the relay turns down ends the\n"
+    "                       program with code 3)\n"
+    "  --table-name NAME    with --new-table: list the table among the open ones as NAME\n"
     "  --name NAME          the name shown for the seat\n"
     "  --state-dir DIR      where the running game is kept, to be taken up after a restart\n"
     "                       (default: beside the program in a build, else\n"
@@ -142,6 +147,7 @@ public:
             std::fprintf(stderr, "omens-bot: %s\n", qPrintable(message));
         });
         connect(&m_client, &omens::HeadlessClient::applied, this, &Bot::applied);
+        omens::reportTables(m_client, "omens-bot");
         connect(&m_client, &omens::HeadlessClient::dealTaken, this, [this](bool kept) {
             if (!m_options.verbose) return;
             std::printf("dealing again: the deck %s\n", kept ? "kept" : "rebuilt");

@@ -1,6 +1,7 @@
 #include "link.h"
 
 #include "game/stamps.h"
+#include "game/tables.h"
 #include "game/tagged.h"
 #include "game/text.h"
 
@@ -69,6 +70,23 @@ void RelayLink::setRoom(int room) {
     iChatRoom = room;
     sRoomTag = cutChars(AddI(iChatRoom, u'#'), 10);
     roomEntry = room - 50;
+    m_tableCode.clear();
+}
+
+void RelayLink::setTable(const QString &code, int room) {
+    iChatRoom = room;
+    // A table's room number has up to six digits: its tag is longer than a room's.
+    sRoomTag = AddI(room, u'#');
+    roomEntry = room - 50;
+    m_tableCode = code;
+}
+
+void RelayLink::enterTable(const QString &code, int room) {
+    if (code == m_tableCode && room == iChatRoom) return;
+    setTable(code, room);
+    Send(5);
+    Send(25, sRoomTag);
+    if (rejoined) rejoined();
 }
 
 RelayLink::Client RelayLink::who() const {
@@ -159,8 +177,14 @@ QByteArray RelayLink::buildUserLine(int code) const {
     const int room = code == 51 ? -1 : iChatRoom;
     const QString eTag = cutChars(AddS(c.ident, u'E'), 16);
     const QString nTag = cutChars(AddS(c.seatName, u'N'), 27);
+    // At a table the line names its code too, so that a relay that forgot this client lets it in
+    // again; a computer standing in says so.
+    const QString table = room == -1 || m_tableCode.isEmpty()
+                              ? QString()
+                              : AddS(m_tableCode, u'C') + (c.standIn ? AddI(1, u'Y') : QString());
     return (eTag + nTag + QStringLiteral("<I>") + QString::number(c.seat) +
-            QStringLiteral("|0</I>") + AddI(room, u'#') + AddI(-1, u'W') + AddI(c.clientCode, u'T'))
+            QStringLiteral("|0</I>") + AddI(room, u'#') + AddI(-1, u'W') +
+            AddI(c.clientCode, u'T') + table)
         .toUtf8();
 }
 
@@ -202,7 +226,7 @@ void RelayLink::tick(const std::optional<QByteArray> &datagram, const QString &r
     if (!roomSelectorArmed) {
         roomSelectorArmed = true;
         roomEntry = iChatRoom - 50;
-        if (showRoomEntry) showRoomEntry(roomEntry);
+        if (showRoomEntry && tables::isFixedRoom(iChatRoom)) showRoomEntry(roomEntry);
         cmbRoomClick();
     }
     if (iPing < 1) Send(0);
@@ -266,6 +290,9 @@ void RelayLink::Parse(const QString &line) {
         if (!line.isEmpty()) replyLine(line);
     } else if (code == 5 || code == 15) {
         DoUser(line);
+    } else if (tableNews && (code == tables::kFound || code == tables::kListed ||
+                             code == tables::kRefused || code == tables::kListEnd)) {
+        tableNews(line);
     } else if (dispatchMessage) {
         if (firstTime(line))
             dispatchMessage(line);
@@ -364,6 +391,7 @@ void RelayLink::cmbRoomClick() {
     if (room == iChatRoom) return;
     iChatRoom = room;
     sRoomTag = cutChars(AddI(room, u'#'), 10);
+    m_tableCode.clear();
     Send(5);
     Send(25, sRoomTag);
     if (rejoined) rejoined();

@@ -21,6 +21,8 @@ public:
         int seat = 0;
         int clientCode = 1400;
         bool online = true;
+        // A computer that stands in for a person: at a table, the seat goes back to the person.
+        bool standIn = false;
     };
 
     std::function<Client()> client;
@@ -38,6 +40,8 @@ public:
     std::function<void(const QString &line)> queueFull;
     // A line was queued: the owner may poll now rather than at the next tick.
     std::function<void()> lineQueued;
+    // The relay's answers about tables (codes 32, 35, 36, 37; see game/tables.h).
+    std::function<void(const QString &line)> tableNews;
 
     // Largest batch sent in one datagram; with the poll line the datagram stays within 8192
     // bytes. Lines beyond it wait for the next batch.
@@ -96,6 +100,13 @@ public:
     void setReadsOnArrival(bool on) { m_readsOnArrival = on; }
     // The room to join (50 or 51), before the first tick.
     void setRoom(int room);
+    // The table to join (its code and room number), before the first tick.
+    void setTable(const QString &code, int room);
+    // Goes to the table of this code and room number as a room change goes to a room: a user
+    // line naming both and a room line.
+    void enterTable(const QString &code, int room);
+    // The code of the table this client is at; empty in the rooms 50 and 51.
+    const QString &tableCode() const { return m_tableCode; }
 
     // What waits for the relay's acknowledgement, lines ended by a line feed.
     const QByteArray &queued() const { return sOUT; }
@@ -132,6 +143,7 @@ private:
     QByteArray sINn; // received text not yet parsed
     int iChatRoom = 50;
     QString sRoomTag;
+    QString m_tableCode;
     QString sETag;
     QString sNTag;
     bool roomSelectorArmed = false;

@@ -1,11 +1,13 @@
 #include "net/commandline.h"
 
+#include "game/tables.h"
 #include "net/platform.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -102,6 +104,26 @@ bool takeClientOption(const QString &option, const ArgumentWalk::Take &take,
         if (take(value)) client.name = value;
         return true;
     }
+    if (option == QStringLiteral("--table")) {
+        if (!take(value)) return true;
+        if (const std::optional<QString> code = tables::readCode(value))
+            client.table = *code;
+        else
+            error = QStringLiteral("--table needs a code of six letters and digits, not \"%1\"")
+                        .arg(value);
+        return true;
+    }
+    if (option == QStringLiteral("--new-table")) {
+        client.newTable = true;
+        return true;
+    }
+    if (option == QStringLiteral("--table-name")) {
+        if (take(value)) {
+            client.newTable = true;
+            client.tableName = value;
+        }
+        return true;
+    }
     if (option == QStringLiteral("--state-dir")) {
         if (take(value)) {
             if (value.isEmpty())
@@ -135,12 +157,33 @@ void whenAnnounced(HeadlessClient &client, std::function<void()> then) {
     auto *wait = new QTimer(&client);
     wait->setInterval(100);
     QObject::connect(wait, &QTimer::timeout, &client, [&client, wait, then = std::move(then)] {
-        if (client.link.marker() == QStringLiteral("10") || !client.link.queued().isEmpty()) return;
+        if (client.link.marker() == QStringLiteral("10") || !client.link.queued().isEmpty() ||
+            client.awaitingTable())
+            return;
         wait->stop();
         wait->deleteLater();
         then();
     });
     wait->start();
+}
+
+void reportTables(HeadlessClient &client, const char *program) {
+    QObject::connect(&client, &HeadlessClient::tableEntered, &client, [](const QString &code) {
+        std::printf("table %s\n", qPrintable(code));
+        std::fflush(stdout);
+    });
+    QObject::connect(&client, &HeadlessClient::tableRefused, &client,
+                     [program](const QString &sentence) {
+                         std::fprintf(stderr, "%s: %s\n", program, qPrintable(sentence));
+                         QCoreApplication::exit(3);
+                     });
+    // A relay of an earlier version knows no tables and never answers.
+    QTimer::singleShot(15000, &client, [&client, program] {
+        if (!client.awaitingTable()) return;
+        std::fprintf(stderr, "%s: the relay did not answer about tables (an earlier version?)\n",
+                     program);
+        QCoreApplication::exit(3);
+    });
 }
 
 } // namespace omens

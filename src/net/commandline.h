@@ -22,9 +22,10 @@ public:
     static QString walk(const QStringList &arguments, const Handler &handler, QString &error);
 };
 
-// The options every relay client takes: --relay, --room, --name, --state-dir and --gone-after
-// (how long a seat may be silent before a computer player takes it over); --seat is checked
-// against the seats given. True when the option was one of them (error set when its value is bad).
+// The options every relay client takes: --relay, --room, --name, --state-dir, --gone-after
+// (how long a seat may be silent before a computer player takes it over), --table CODE,
+// --new-table and --table-name NAME; --seat is checked against the seats given. True when the
+// option was one of them (error set when its value is bad).
 bool takeClientOption(const QString &option, const ArgumentWalk::Take &take,
                       HeadlessOptions &client, QString &error, const QList<int> &seats);
 
@@ -33,7 +34,11 @@ bool takeClientOption(const QString &option, const ArgumentWalk::Take &take,
 void leaveOnSignals(QCoreApplication &app, std::function<void()> leave);
 
 // Runs `then` once the relay has taken the client's announcement (a game's lines must follow
-// it in the room).
+// it in the room), at its table when it asked for one.
 void whenAnnounced(HeadlessClient &client, std::function<void()> then);
+
+// Prints "table CODE" when the client is at its table; a table or seat the relay turns down
+// (and a relay that never answers about tables) ends the program with code 3, saying why.
+void reportTables(HeadlessClient &client, const char *program);
 
 } // namespace omens

@@ -9,9 +9,10 @@ namespace omens {
 
 GameSession::GameSession(SessionOptions options, QObject *parent)
     : QObject(parent), model(options.random), link(options.room) {
-    link.client = [this] {
+    link.client = [this, standIn = options.standIn] {
         const AppState &s = model.state;
-        return RelayLink::Client{s.sIdent, s.seatName(), s.iSeat, s.iClientCode, s.bOnline};
+        return RelayLink::Client{s.sIdent,      s.seatName(), s.iSeat,
+                                 s.iClientCode, s.bOnline,    standIn};
     };
     link.transmit = [this](const QByteArray &datagram) {
         // What goes out is on disk first: a client killed after sending comes back knowing it.

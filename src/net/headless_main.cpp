@@ -17,6 +17,11 @@ const char *const kUsage =
     "\n"
     "  --relay HOST[:PORT]  the relay to play through (default 127.0.0.1:5500)\n"
     "  --room 50|51         the room to join (default 50)\n"
+    "  --table CODE         the table to join instead, by its code\n"
+    "  --new-table          open a new private table and join it; its code is printed as\n"
+    "                       \"table CODE\" (a seat or table the relay turns down ends the\n"
+    "                       program with code 3)\n"
+    "  --table-name NAME    with --new-table: list the table among the open ones as NAME\n"
     "  --seat N             0 Yellow, 1 Blue, 2 Red, 3 Green, 5 spectator (default 5)\n"
     "  --name NAME          the name shown for the seat\n"
     "  --gone-after S       a seat silent this long has left: the computer plays it when it is\n"
@@ -104,6 +109,7 @@ int main(int argc, char *argv[]) {
                                  std::printf("said: %s\n", qPrintable(sentence));
                              std::fflush(stdout);
                          });
+    omens::reportTables(client, "omens-headless");
     if (options.newGame) omens::whenAnnounced(client, [&client] { client.newGame(); });
     client.start();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "net/headlessclient.h"
 
 #include "game/commands.h"
+#include "game/tables.h"
 #include "game/tagged.h"
 #include "game/text.h"
 #include "net/platform.h"
@@ -51,6 +52,15 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, QObject *parent)
     };
     hooks.applied = [this](const ApplyOutcome &outcome) { emit applied(outcome); };
     session.setHooks(std::move(hooks));
+    if (tables::isTableRoom(m_options.room)) {
+        // A table whose number is known (a computer standing in at its client's table): no need
+        // to ask.
+        if (const auto code = tables::readCode(m_options.table))
+            link.setTable(*code, m_options.room);
+    }
+    connect(session.relay(), &RelaySession::tableEntered, this,
+            [this](const QString &code) { emit tableEntered(code); });
+    connect(session.relay(), &RelaySession::tableRefused, this, &HeadlessClient::tableRefused);
     session.connection()->setAddress(m_options.relay);
     session.seatKeeper()->setGoneMs(m_options.goneMs);
     session.seatKeeper()->setPaceMs(m_options.standInPaceMs);
@@ -67,6 +77,11 @@ void HeadlessClient::start() {
     hooks.dealt = [this](bool kept) { emit dealTaken(kept); };
     session.keepGame(m_options.stateDir, std::move(hooks));
     session.start();
+    if (!link.tableCode().isEmpty()) return;
+    if (m_options.newTable)
+        session.relay()->openTable(m_options.tableName);
+    else if (!m_options.table.isEmpty())
+        session.relay()->joinTable(m_options.table);
 }
 
 bool HeadlessClient::newGame() {

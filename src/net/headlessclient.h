@@ -35,6 +35,12 @@ struct HeadlessOptions {
     bool standIn = false;
     // Where the running game is kept on disk (empty: it is not kept).
     QString stateDir;
+    // A table instead of the room: its code as typed (its room number is asked for, unless room
+    // is already that table's), or a new table opened at the start (newTable; tableName lists
+    // it among the open tables).
+    QString table;
+    bool newTable = false;
+    QString tableName;
 };
 
 // The state folder of a program without a window: beside the executable in a build (a folder
@@ -53,8 +59,13 @@ public:
     RelayConnection *connection() const { return session.connection(); }
     SeatKeeper *seatKeeper() const { return session.seatKeeper(); }
 
-    // Starts ticking: the first tick joins the room and announces this client.
+    // Starts ticking: the first tick joins the room and announces this client (or asks for its
+    // table first).
     void start();
+    // Wants a table and is not at it yet: what it sends would reach nobody.
+    bool awaitingTable() const {
+        return (m_options.newTable || !m_options.table.isEmpty()) && link.tableCode().isEmpty();
+    }
     // Announces leaving and polls once more; the ticks stop.
     void leave() { session.leave(); }
     bool running() const { return session.running(); }
@@ -77,6 +88,9 @@ signals:
     void problem(const QString &message);
     // This client took up the deal of the game under way (kept: with the deck it kept on disk).
     void dealTaken(bool kept);
+    // At the table of this code now; or the relay turned the table or the seat down.
+    void tableEntered(const QString &code);
+    void tableRefused(const QString &sentence, int seat);
 
 private:
     HeadlessOptions m_options;

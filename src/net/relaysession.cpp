@@ -1,5 +1,8 @@
 #include "net/relaysession.h"
 
+#include "game/tables.h"
+#include "game/tagged.h"
+
 #include <QUdpSocket>
 
 namespace omens {
@@ -35,6 +38,7 @@ RelaySession::RelaySession(RelayLink &link, HostResolver resolver, int tickMs, Q
     connect(&m_soon, &QTimer::timeout, this, &RelaySession::sendNow);
     connect(m_connection->socket(), &QUdpSocket::readyRead, this, &RelaySession::readArrived);
     m_link.lineQueued = [this] { sendSoon(); };
+    m_link.tableNews = [this](const QString &line) { tableNews(line); };
     m_link.setReadsOnArrival(m_immediate);
     m_sinceTick.start();
 }
@@ -196,6 +200,50 @@ void RelaySession::afterBusy() {
         QMetaObject::invokeMethod(this, &RelaySession::readArrived, Qt::QueuedConnection);
     noteAcknowledged();
     sendSoon();
+}
+
+void RelaySession::openTable(const QString &name, const QString &game) {
+    m_link.Send(tables::kOpen, AddS(name, u'P') + AddS(game, u'G'));
+}
+
+void RelaySession::joinTable(const QString &code) {
+    m_link.Send(tables::kAsk, AddS(code, u'C'));
+}
+
+void RelaySession::listTables() {
+    m_listing.clear();
+    m_link.Send(tables::kList);
+}
+
+void RelaySession::tellTable(const QString &game, bool running) {
+    m_link.Send(tables::kNews, AddS(game, u'G') + AddI(running ? 1 : 0, u'Z'));
+}
+
+void RelaySession::tableNews(const QString &line) {
+    switch (GetI(line, u'R')) {
+    case tables::kFound: {
+        const QString code = GetS(line, u'C');
+        const int room = GetI(line, u'#');
+        if (code.isEmpty() || !tables::isTableRoom(room)) return;
+        m_link.enterTable(code, room);
+        emit tableEntered(code, room, GetS(line, u'P'));
+        break;
+    }
+    case tables::kRefused:
+        emit tableRefused(GetS(line, u'X'), GetS(line, u'I').isEmpty() ? -1 : GetI(line, u'I'));
+        break;
+    case tables::kListed:
+        m_listing.append(TableEntry{GetS(line, u'C'), GetI(line, u'#'), GetS(line, u'P'),
+                                    GetS(line, u'G'), GetI(line, u'U'), GetI(line, u'F'),
+                                    GetI(line, u'Z') == 1});
+        break;
+    case tables::kListEnd:
+        emit tablesListed(m_listing);
+        m_listing.clear();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace omens

@@ -32,6 +32,17 @@
 // and one poll per tick.
 namespace omens {
 
+// One open table as the relay lists it (see game/tables.h).
+struct TableEntry {
+    QString code; // empty for the rooms 50 and 51
+    int room = 0;
+    QString name;
+    QString game;
+    int players = 0;
+    int freeSeats = 0;
+    bool running = false;
+};
+
 class RelaySession : public QObject {
     Q_OBJECT
 public:
@@ -58,9 +69,25 @@ public:
     // connection whether the relay was heard. Public so tests may drive it.
     void tick();
 
+    // Tables. Each asks the relay; its answer comes as a signal. A table opened or found is
+    // joined at once (a user line and a room line, as a room change).
+    // name: open to everyone under this name (empty: private); game: what is played there.
+    void openTable(const QString &name = {}, const QString &game = {});
+    // The code as the user typed it.
+    void joinTable(const QString &code);
+    void listTables();
+    // Tells the relay what the table plays and whether a game runs (for the lobby).
+    void tellTable(const QString &game, bool running);
+
 signals:
     // After every tick.
     void ticked();
+    // This client is now at the table of this code (and room number).
+    void tableEntered(const QString &code, int room, const QString &name);
+    // The relay turned an ask down: no such table, a full one, a seat taken ("Blue is taken by
+    // Ann"; seat is then that seat, else -1), too many wrong codes.
+    void tableRefused(const QString &sentence, int seat);
+    void tablesListed(const QList<omens::TableEntry> &tables);
 
 private:
     class Busy;
@@ -73,6 +100,7 @@ private:
     bool ackOverdue() const;
     void noteSent();
     void noteAcknowledged();
+    void tableNews(const QString &line);
 
     RelayLink &m_link;
     RelayConnection *m_connection = nullptr;
@@ -95,6 +123,7 @@ private:
     qint64 m_ackWaitMs = 0;
     bool m_batchResent = false;
     double m_roundTripMs = -1;
+    QList<TableEntry> m_listing; // a list on its way
 };
 
 } // namespace omens

@@ -199,8 +199,8 @@ void SeatKeeper::tick() {
 void SeatKeeper::startStandIn(int seat) {
     const RelayAddress relay = m_hooks.relay ? m_hooks.relay() : RelayAddress{};
     qCInfo(lcNet) << "a computer player stands in for seat" << seat;
-    m_standIns[size_t(seat)] =
-        std::make_unique<StandIn>(m_model, seat, relay, m_link.room(), m_paceMs, m_watch.goneMs());
+    m_standIns[size_t(seat)] = std::make_unique<StandIn>(
+        m_model, seat, relay, m_link.room(), m_link.tableCode(), m_paceMs, m_watch.goneMs());
     emit standInChanged(seat, true);
 }
 
@@ -233,12 +233,13 @@ void SeatKeeper::giveUpDeal() {
 
 // --- The computer player that stands in
 
-StandIn::StandIn(const GameModel &table, int seat, const RelayAddress &relay, int room, int paceMs,
-                 qint64 goneMs, QObject *parent)
+StandIn::StandIn(const GameModel &table, int seat, const RelayAddress &relay, int room,
+                 const QString &tableCode, int paceMs, qint64 goneMs, QObject *parent)
     : QObject(parent) {
     HeadlessOptions options;
     options.relay = relay;
     options.room = room;
+    options.table = tableCode;
     options.seat = seat;
     options.name = table.state.sNames[size_t(seat)];
     options.tickMs = std::clamp(paceMs, 50, 250);

@@ -113,8 +113,8 @@ private:
 class StandIn : public QObject {
     Q_OBJECT
 public:
-    StandIn(const GameModel &table, int seat, const RelayAddress &relay, int room, int paceMs,
-            qint64 goneMs, QObject *parent = nullptr);
+    StandIn(const GameModel &table, int seat, const RelayAddress &relay, int room,
+            const QString &tableCode, int paceMs, qint64 goneMs, QObject *parent = nullptr);
     ~StandIn() override;
 
     HeadlessClient &client() { return *m_client; }

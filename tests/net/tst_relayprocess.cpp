@@ -46,6 +46,10 @@ void RelayProcessTest::badCommandLines_data() {
         << QStringList{"--status-interval", "soon"} << "--status-interval must be";
     QTest::newRow("bind not an address")
         << QStringList{"--bind", "example.org"} << "--bind must be an IPv4 or IPv6 address";
+    QTest::newRow("spectators out of range")
+        << QStringList{"--max-spectators", "-3"} << "--max-spectators must be a whole number";
+    QTest::newRow("no client at all")
+        << QStringList{"--max-clients", "0"} << "--max-clients must be a whole number from 1";
     QTest::newRow("stray argument") << QStringList{"5500"} << "unexpected argument \"5500\"";
     QTest::newRow("unknown option") << QStringList{"--colour"} << "Unknown option";
 }
@@ -73,7 +77,10 @@ void RelayProcessTest::versionAndDefaults() {
     QVERIFY(relay.waitForFinished(20000));
     const QByteArray help = relay.readAllStandardOutput().simplified();
     for (const char *shown :
-         {"(default: 5500)", "(default: ::,", "(default: 200)", "(default: 60)"})
+         {"(default: 5500)", "(default: ::,", "(default: 200)", "(default: 60)",
+          "--max-clients <N> Clients known at once, over all tables (default: 10000)",
+          "--max-per-address <N>", "--max-spectators <N>", "--max-tables <N>",
+          "--tables-per-address <N>", "--wrong-codes <N>", "--table-idle <S>", "--expiry <S>"})
         QVERIFY2(help.contains(shown), shown);
 }
 

@@ -68,6 +68,7 @@ private slots:
     void offlineSendsNothing();
     void numberedLinesAreReadOnce();
     void stampedLinesOncePerSender();
+    void atATable();
 };
 
 void LinkTest::userLineIsExact() {
@@ -387,6 +388,36 @@ void LinkTest::stampedLinesOncePerSender() {
         texts << line.mid(line.indexOf(QStringLiteral("<M>")));
     QCOMPARE(texts, QStringList({"<M>1</M>", "<M>2</M>", "<M>3</M>", "<M>old</M>", "<M>old</M>",
                                  "<M>4</M>"}));
+}
+
+void LinkTest::atATable() {
+    // At a table the user line names the code (so a relay that forgot us lets us in again), the
+    // room tag keeps all six digits, the relay's answers about tables go to their own handler and
+    // not to the game, and going back to a room leaves the code behind.
+    Fixture f;
+    QStringList news;
+    f.link.tableNews = [&](const QString &line) { news << line; };
+    f.tick();
+    f.link.enterTable(QStringLiteral("K7M2QX"), 123456);
+    QCOMPARE(f.link.roomTag(), QStringLiteral("<#>123456</#>"));
+    QVERIFY2(
+        f.link.queued().contains("<R>5</R><E>Omens0</E><N>Player 1</N><I>0|0</I><#>123456</#>"
+                                 "<W>-1</W><T>1400</T><C>K7M2QX</C>\n<R>25</R><#>123456</#>\n"),
+        f.link.queued().constData());
+    QCOMPARE(f.rejoins, 1);
+    f.link.dropQueued();
+    f.me.standIn = true;
+    f.link.Send(5);
+    QVERIFY(f.link.queued().contains("<C>K7M2QX</C><Y>1</Y>\n"));
+    f.link.Send(0);
+    f.tick(Fixture::reply(f.link.kCount()) + "<R>32</R><C>ABCDEF</C><#>2000</#>\n" +
+           "<R>36</R><I>1</I><X>Blue is taken by Ann</X>\n");
+    QCOMPARE(news.size(), 2);
+    QVERIFY(f.applied.isEmpty());
+    f.link.chooseRoomEntry(1);
+    QCOMPARE(f.link.room(), 51);
+    QVERIFY(f.link.tableCode().isEmpty());
+    QVERIFY(f.link.queued().endsWith("<T>1400</T>\n<R>25</R><#>51</#>\n"));
 }
 
 QTEST_APPLESS_MAIN(LinkTest)

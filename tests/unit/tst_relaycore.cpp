@@ -372,14 +372,15 @@ void RelayCoreTest::forwardsToTheOtherClientsOfTheRoom() {
     QVERIFY(events.last().contains("from room 50 to room 51"));
 
     // A's line goes to B, not back to A and not to C in the other room; a line naming room 51
-    // goes to C only, whatever room its sender is in.
+    // reaches nobody: what a client sends stays in its own room.
     a.send(message("[speak=one]") + message("[speak=two]"), 2, 20);
     a.send(message("[speak=other]", 51), 3, 30);
     const QList<QByteArray> toB = b.send({}, 1, 40);
     QCOMPARE(toB.size(), 1);
     QCOMPARE(commands(toB[0]), QStringList({"[speak=one]", "[speak=two]"}));
     QVERIFY(toB[0].contains(message("[speak=one]"))); // unchanged, code 1
-    QCOMPARE(commands(c.send({}, 2, 40).value(0)), QStringList({"[speak=other]"}));
+    QVERIFY(commands(c.send({}, 2, 40).value(0)).isEmpty());
+    QCOMPARE(core.stats().crossLines, quint64(1));
     QCOMPARE(core.client(kA)->pendingLines, 0);
 }
 
