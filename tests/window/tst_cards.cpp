@@ -334,16 +334,17 @@ void CardsTest::rivalryDeckIsRebuiltMidGame() {
     QVERIFY(c.w.deck.bShuffle);
     QCOMPARE(c.w.sLastSayIt, QStringLiteral("Shuffling the Deck."));
     QCOMPARE(c.commands().first(), QStringLiteral("[speak=Shuffling the Deck.]"));
-    // The new deck and the twenty cards held make one whole deck again; the discard pile's card
-    // is back in it.
-    QCOMPARE(c.w.deck.iMaxCards, 52 - 20);
-    QCOMPARE(c.w.hands[40], 52 - 20 - 1);
+    // The new deck, the twenty cards held and the card on top of the pile make one whole deck
+    // again: the top card stays out of the deck while it lies in sight.
+    QCOMPARE(c.w.deck.iMaxCards, 52 - 20 - 1);
+    QCOMPARE(c.w.hands[40], 52 - 20 - 1 - 1);
     Deck whole;
     whole.SetupDeck(1, 0);
     QList<int> expected(whole.cards.begin() + 1, whole.cards.begin() + 1 + whole.iMaxCards);
     QList<int> actual(c.w.deck.cards.begin() + 1, c.w.deck.cards.begin() + 1 + c.w.deck.iMaxCards);
     for (int slot = 1; slot <= 24; ++slot)
         if (c.w.hands[slot] > 0) actual << c.w.hands[slot];
+    actual << c.w.hands[31];
     std::sort(expected.begin(), expected.end());
     std::sort(actual.begin(), actual.end());
     QCOMPARE(actual, expected);
