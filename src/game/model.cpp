@@ -279,11 +279,7 @@ void GameModel::applyReceivedList(bool ballList, const QString &list, const QStr
     // that line where the line set it: the line's value stays (the writer, reading it, sends
     // it again after its table anyway; meanwhile no table shows a card back where it left).
     if (const QHash<QString, quint64> seen = seenOf(line); !seen.isEmpty()) {
-        QSet<QString> own;
-        for (const QByteArray &raw : m_pending.split('\n'))
-            if (const QString stamp = GetS(QString::fromUtf8(raw), u'G'); !stamp.isEmpty())
-                own.insert(stamp);
-        auto older = [&](int key) { return setters.unreadBy(key, seen, own); };
+        auto older = [&](int key) { return setters.unreadBy(key, seen); };
         crossed.kept.removeIf([&](const ListEntry &e) { return older(e.key); });
         crossed.sendAgain.removeIf(older);
     }

@@ -27,10 +27,7 @@ CrossedList crossOwnLines(const QByteArray &pending, QSet<QByteArray> &snapshotL
         if (GetI(line, u'R') != 1) continue;
         const std::optional<GameCommand> command = decode(GetS(line, u'M'));
         if (!command || command->kind != kind) continue;
-        // A line that says what its writer had read states the table again, as a whole table
-        // remembered on its way does.
-        const bool restates = snapshotLines.contains(raw) || !GetS(line, u'V').isEmpty();
-        (restates ? snapshots : moves).unite(keysOf(command->entries));
+        (snapshotLines.contains(raw) ? snapshots : moves).unite(keysOf(command->entries));
     }
     CrossedList crossed;
     crossed.kept = decodeList(list);

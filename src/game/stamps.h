@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <optional>
@@ -35,15 +34,11 @@ public:
     // The key was last set by a line that a writer who read so much had not read yet: the
     // writer's value for it is older than ours. A sender the writer does not list counts as
     // read (a writer that came back knows its table, not who wrote it).
-    // Our own lines still on their way (own: their stamps) come after the line being read, and
-    // yield to it or hold by the rules for crossing lines: they are left out here.
-    bool unreadBy(int key, const QHash<QString, quint64> &seen,
-                  const QSet<QString> &own = {}) const {
+    bool unreadBy(int key, const QHash<QString, quint64> &seen) const {
         if (key < 0 || size_t(key) >= m_setters.size() || !m_setters[size_t(key)]) return false;
         const LineStamp &by = *m_setters[size_t(key)];
         const auto it = seen.find(by.sender);
-        if (it == seen.end() || by.n <= *it) return false;
-        return !own.contains(by.sender + u'.' + QString::number(by.n));
+        return it != seen.end() && by.n > *it;
     }
     void clear() { std::fill(m_setters.begin(), m_setters.end(), std::nullopt); }
 

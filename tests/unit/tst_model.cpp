@@ -86,7 +86,6 @@ private slots:
     void tableWrittenBeforeALineLeavesItsSlots_data();
     void tableWrittenBeforeALineLeavesItsSlots();
     void restatedTablesSayWhatTheirWriterRead();
-    void twoTablesCrossingEndAlikeEverywhere();
     void newGameDealsAndPublishes();
     void menuAndSetupActionsSend_data();
     void menuAndSetupActionsSend();
@@ -362,37 +361,6 @@ void ModelUnitTest::restatedTablesSayWhatTheirWriterRead() {
         red.applyMessage(QString::fromUtf8(line), 50);
     QCOMPARE(red.hands[8], 0);
     QCOMPARE(red.hands[7], 0); // x.7 was read: the table's value
-}
-
-// Two clients state the table at once. Every other table applies the first and keeps its values
-// from the second (whose writer had not read it); the writer of the second must end the same.
-void ModelUnitTest::twoTablesCrossingEndAlikeEverywhere() {
-    GameModel b = playing(2);
-    RelayLink link;
-    link.client = [] {
-        return RelayLink::Client{QStringLiteral("Omens2"), QStringLiteral("Cy"), 2};
-    };
-    link.setSender(QStringLiteral("b"));
-    link.dispatchMessage = [&](const QString &line) { b.receive(link, line); };
-    link.Send(5);
-    link.dropQueued();
-    link.Parse("<R>1</R><E>Omens1</E><#>50</#><F>0</F><G>x.4</G><M>[cards=8=3,]</M>");
-    // A move of ours that the other writer reads (b.1), then our answer with 31=6 (b.2); the
-    // other's, written before it read our answer, says 31=9.
-    ApplyOutcome move;
-    move.submissions = {{"[cards=10=2,]", 0}};
-    b.submitThrough(link, move);
-    b.hands[31] = 6;
-    ApplyOutcome answer;
-    answer.submissions = {{"[cards=31=6,]", 1}};
-    b.submitThrough(link, answer);
-    QVERIFY(link.queued().contains("<G>b.2</G><V>x.4</V>"));
-    const ApplyOutcome crossed = b.applyMessage(
-        "<R>1</R><E>Omens0</E><#>50</#><F>0</F><G>d.9</G><V>b.1,x.4</V><M>[cards=31=9,]</M>", 50,
-        link.queued());
-    QCOMPARE(b.hands[31], 9);
-    // ...and it goes out again after ours, for the readers that apply ours after it.
-    QVERIFY(crossed.commands().contains(QStringLiteral("[cards=31=9,]")));
 }
 
 void ModelUnitTest::newGameDealsAndPublishes() {

@@ -7,15 +7,8 @@ using namespace omens;
 
 namespace {
 
-// A command may start with a "<V>...</V>" tag, which goes before the message.
-QByteArray line(QString command) {
-    QByteArray seen;
-    if (command.startsWith(QStringLiteral("<V>"))) {
-        const qsizetype end = command.indexOf(QStringLiteral("</V>")) + 4;
-        seen = command.left(end).toUtf8();
-        command = command.mid(end);
-    }
-    return "<R>1</R><E>Omens0</E><#>50</#><F>0</F>" + seen + "<M>" + command.toUtf8() + "</M>";
+QByteArray line(const QString &command) {
+    return "<R>1</R><E>Omens0</E><#>50</#><F>0</F><M>" + command.toUtf8() + "</M>";
 }
 
 } // namespace
@@ -45,9 +38,6 @@ void OwnLinesTest::crossing_data() {
     QTest::newRow("our table yields and sends the list again")
         << QStringList{} << QStringList{"[cards=10=0,31=0,32=0,]"} << "31=5,32=1,40=9,"
         << "31=5,32=1,40=9," << QList<int>{31, 32};
-    QTest::newRow("a line saying what we had read is a table too")
-        << QStringList{"<V>x.3</V>[cards=31=0,32=0,]"} << QStringList{} << "31=5,"
-        << "31=5," << QList<int>{31};
     QTest::newRow("a move after our table still holds")
         << QStringList{"[cards=31=4,]"} << QStringList{"[cards=31=0,32=0,]"} << "32=1,31=5,"
         << "32=1," << QList<int>{32};
