@@ -13,10 +13,9 @@
 namespace omens {
 
 void TfrmChat::Submit(const QString &text) {
-    const QString line = GameModel::messageLine(link, text, model.restating());
+    const QString line = GameModel::messageLine(link, text);
     if (line.isEmpty()) return;
     Send(1, line);
-    model.noteOwnLine(line);
     emit submitted(trimControl(text));
 }
 

@@ -1,6 +1,5 @@
 #include "link.h"
 
-#include "game/stamps.h"
 #include "game/tables.h"
 #include "game/tagged.h"
 #include "game/text.h"
@@ -30,17 +29,16 @@ QString RelayLink::stampTag() {
     return AddS(m_sender + u'.' + QString::number(++m_stamped), u'G');
 }
 
-QString RelayLink::seenTag() const {
-    return omens::seenTag(m_heard);
-}
-
 // Whether a message line is read for the first time: lines without a stamp (from clients that
 // do not stamp them) always are.
 bool RelayLink::firstTime(const QString &line) {
-    const std::optional<LineStamp> stamp = stampOf(line);
-    if (!stamp) return true;
-    const quint64 n = stamp->n;
-    const QString &who = stamp->sender;
+    const QString stamp = GetS(line, u'G');
+    const qsizetype dot = stamp.lastIndexOf(u'.');
+    if (dot <= 0) return true;
+    bool ok = false;
+    const quint64 n = stamp.mid(dot + 1).toULongLong(&ok);
+    if (!ok) return true;
+    const QString who = stamp.left(dot);
     const auto it = m_heard.find(who);
     if (it != m_heard.end()) {
         if (n <= *it) return false;

@@ -86,8 +86,6 @@ public:
     // readers skip the tag. A reader applies a sender's lines in the order they were sent and
     // each once: one that comes again, or after a later one of the same sender, is left alone.
     QString stampTag();
-    // "<V>": the last line read from each sender, for a line that states the table again.
-    QString seenTag() const;
     // The sender name of our lines (tests name it; by default it is drawn at random).
     void setSender(const QString &name) { m_sender = name; }
     const QString &sender() const { return m_sender; }

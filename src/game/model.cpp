@@ -193,11 +193,11 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
             }
             break;
         case CommandKind::Balls:
-            applyReceivedList(true, encodeList(c.entries), line);
+            applyReceivedList(true, encodeList(c.entries));
             break;
         case CommandKind::Cards: {
             const bool wasOn = hands[GameOn] == 1;
-            applyReceivedList(false, encodeList(c.entries), line);
+            applyReceivedList(false, encodeList(c.entries));
             if (wasOn && hands[GameOn] == 0 && endsTheGame(c.entries)) outcome.gameEnded = true;
             break;
         }
@@ -271,21 +271,9 @@ void GameModel::applyMessage(const QString &line, int chatRoom, const QByteArray
 // The relay passes our lines still on their way on after the line being applied, so every
 // other table ends with their values: where we moved, ours keeps our values too. Where our own
 // whole table crosses the line, the line's values go out again after it.
-void GameModel::applyReceivedList(bool ballList, const QString &list, const QString &line) {
-    CrossedList crossed = crossOwnLines(m_pending, m_snapshotLines,
-                                        ballList ? CommandKind::Balls : CommandKind::Cards, list);
-    Setters &setters = ballList ? m_ballSetters : m_cardSetters;
-    // A table stated again by a writer that had not yet read a line we applied is older than
-    // that line where the line set it: the line's value stays (the writer, reading it, sends
-    // it again after its table anyway; meanwhile no table shows a card back where it left).
-    if (const QHash<QString, quint64> seen = seenOf(line); !seen.isEmpty()) {
-        auto older = [&](int key) { return setters.unreadBy(key, seen); };
-        crossed.kept.removeIf([&](const ListEntry &e) { return older(e.key); });
-        crossed.sendAgain.removeIf(older);
-    }
-    const std::optional<LineStamp> by = stampOf(line);
-    for (const ListEntry &e : crossed.kept)
-        setters.note(e.key, by);
+void GameModel::applyReceivedList(bool ballList, const QString &list) {
+    const CrossedList crossed = crossOwnLines(
+        m_pending, m_snapshotLines, ballList ? CommandKind::Balls : CommandKind::Cards, list);
     if (ballList)
         placeBalls(encodeList(crossed.kept));
     else
@@ -689,21 +677,11 @@ ApplyOutcome GameModel::endGame() {
 
 // --- Through the relay link
 
-QString GameModel::messageLine(RelayLink &link, const QString &command, bool restates) {
+QString GameModel::messageLine(RelayLink &link, const QString &command) {
     const QString trimmed = trimControl(command);
     if (trimmed.isEmpty()) return {};
     return cutChars(link.identTag() + link.roomTag(), 26) + AddI(0, u'F') + link.stampTag() +
-           (restates ? link.seenTag() : QString()) + AddS(GroomMessage(trimmed), u'M');
-}
-
-void GameModel::noteOwnLine(const QString &line) {
-    const std::optional<GameCommand> command = decode(GetS(line, u'M'));
-    if (!command || (command->kind != CommandKind::Cards && command->kind != CommandKind::Balls))
-        return;
-    Setters &setters = command->kind == CommandKind::Balls ? m_ballSetters : m_cardSetters;
-    const std::optional<LineStamp> by = stampOf(line);
-    for (const ListEntry &e : command->entries)
-        setters.note(e.key, by);
+           AddS(GroomMessage(trimmed), u'M');
 }
 
 void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
@@ -721,10 +699,8 @@ void GameModel::submitThrough(RelayLink &link, const ApplyOutcome &outcome) {
             group = s.wholeTableGroup;
             groupStart = link.queued().size();
         }
-        const QString line = messageLine(link, s.command, s.wholeTableGroup != 0);
-        if (line.isEmpty()) continue;
-        link.Send(1, line);
-        noteOwnLine(line);
+        const QString line = messageLine(link, s.command);
+        if (!line.isEmpty()) link.Send(1, line);
     }
     closeGroup();
 }

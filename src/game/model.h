@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/appstate.h"
-#include "game/cells.h"
 #include "game/deck.h"
 #include "game/gamelog.h"
 #include "game/gameview.h"
@@ -11,7 +10,6 @@
 #include "game/pilerules.h"
 #include "game/savedgame.h"
 #include "game/slots.h"
-#include "game/stamps.h"
 #include "game/steps.h"
 
 #include <QByteArray>
@@ -189,13 +187,8 @@ public:
                               const QByteArray &pendingLines = {});
 
     // The line the relay link carries for a command, as the window's Submit builds it, stamped
-    // by the link (RelayLink::stampTag); empty for a command that is empty after trimming. A
-    // line that states the table again (restates) also says what its writer had read (seenTag).
-    static QString messageLine(RelayLink &link, const QString &command, bool restates = false);
-    // A whole table (or values sent again) is being submitted: its lines restate the table.
-    bool restating() const { return m_group != 0; }
-    // Our own message line on its way: what it sets was last set by it.
-    void noteOwnLine(const QString &line);
+    // by the link (RelayLink::stampTag); empty for a command that is empty after trimming.
+    static QString messageLine(RelayLink &link, const QString &command);
     // Queues the outcome's commands on the link and remembers the whole tables among them.
     void submitThrough(RelayLink &link, const ApplyOutcome &outcome);
     // applyMessage with the link's room and lines on their way, then submitThrough; on a
@@ -290,7 +283,7 @@ private:
     int beginGroup();
     void endGroup(int before);
 
-    void applyReceivedList(bool ballList, const QString &list, const QString &line);
+    void applyReceivedList(bool ballList, const QString &list);
     void refresh(int n);
 
     void applyMoves(const MoveOutcome &moves);
@@ -313,10 +306,6 @@ private:
     int m_lastGroup = 0;
     QSet<QByteArray> m_snapshotLines;
     QByteArray m_pending; // our lines on their way while a line is applied
-    // The line that last set each slot and each piece's cell: a table stated again by a writer
-    // that had not read it yet leaves it alone.
-    Setters m_cardSetters{kLastSlot + 1};
-    Setters m_ballSetters{kBallCount + 1};
 };
 
 } // namespace omens

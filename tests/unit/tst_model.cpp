@@ -83,9 +83,6 @@ private slots:
     void seatToActFollowsTheDealAndTheTurns();
     void dealerAnswers();
     void ownMoveOnItsWayOutlastsAWholeTable();
-    void tableWrittenBeforeALineLeavesItsSlots_data();
-    void tableWrittenBeforeALineLeavesItsSlots();
-    void restatedTablesSayWhatTheirWriterRead();
     void newGameDealsAndPublishes();
     void menuAndSetupActionsSend_data();
     void menuAndSetupActionsSend();
@@ -262,105 +259,6 @@ void ModelUnitTest::ownMoveOnItsWayOutlastsAWholeTable() {
     m.sPrior1.clear();
     m.receive(link, message("[cards=10=7,31=5,32=1,]"));
     QCOMPARE(m.hands[31], 5);
-}
-
-void ModelUnitTest::tableWrittenBeforeALineLeavesItsSlots_data() {
-    QTest::addColumn<QString>("ownStamp");  // our own move on its way (empty: none)
-    QTest::addColumn<QString>("moveStamp"); // Blue sent card 19 on to Yellow's incoming place
-    QTest::addColumn<QString>("seen");      // the "<V>" of the dealer's whole table
-    QTest::addColumn<int>("slot7");         // Blue's first place afterwards
-    QTest::addColumn<int>("slot8");
-    // The dealer's table was written while the card was still in both places.
-    QTest::newRow("the writer had not read the move") << ""
-                                                      << "x.7"
-                                                      << "x.6" << 0 << 3;
-    QTest::newRow("the writer had read only the first line") << ""
-                                                             << "x.7"
-                                                             << "x.7" << 0 << 3;
-    QTest::newRow("the writer had read both: its table stands") << ""
-                                                                << "x.7"
-                                                                << "x.8" << 19 << 3;
-    QTest::newRow("a sender the writer does not name counts as read") << ""
-                                                                      << "x.7"
-                                                                      << "y.4" << 19 << 3;
-    QTest::newRow("a table without the tag, from an earlier client") << ""
-                                                                     << "x.7"
-                                                                     << "" << 19 << 3;
-    QTest::newRow("our own move it had not read") << "me.3"
-                                                  << ""
-                                                  << "me.2,x.9" << 19 << 0;
-    QTest::newRow("our own move it had read") << "me.3"
-                                              << ""
-                                              << "me.3" << 19 << 3;
-}
-
-void ModelUnitTest::tableWrittenBeforeALineLeavesItsSlots() {
-    QFETCH(QString, ownStamp);
-    QFETCH(QString, moveStamp);
-    QFETCH(QString, seen);
-    QFETCH(int, slot7);
-    QFETCH(int, slot8);
-    GameModel m = playing(2);
-    m.applyMessage(message("[cards=6=0,7=19,8=3,]"), 50);
-    auto stamped = [](const QString &stamp, const QString &command) {
-        return QStringLiteral("<R>1</R><E>Omens1</E><#>50</#><F>0</F><G>%1</G><M>%2</M>")
-            .arg(stamp, command);
-    };
-    if (!moveStamp.isEmpty()) {
-        m.applyMessage(stamped(moveStamp, "[cards=6=19,]"), 50);
-        m.applyMessage(stamped(QStringLiteral("x.8"), "[cards=7=0,]"), 50);
-    }
-    if (!ownStamp.isEmpty()) {
-        m.hands[8] = 0;
-        m.noteOwnLine(stamped(ownStamp, "[cards=8=0,]"));
-    }
-    const QString table = stamped("d.40", "[cards=6=19,7=19,8=3,10=5,]");
-    m.applyMessage(seen.isEmpty() ? table : QString(table).replace("<M>", "<V>" + seen + "</V><M>"),
-                   50);
-    QCOMPARE(m.hands[6], 19);
-    QCOMPARE(m.hands[7], moveStamp.isEmpty() ? 19 : slot7);
-    QCOMPARE(m.hands[8], slot8);
-    QCOMPARE(m.hands[10], 5); // what no line crossed is taken
-}
-
-// The dealer's answers and values sent again say what it had read; its own moves do not.
-void ModelUnitTest::restatedTablesSayWhatTheirWriterRead() {
-    GameModel dealer = playing(0);
-    dealer.state.bDealer = true;
-    RelayLink link;
-    link.client = [] {
-        return RelayLink::Client{QStringLiteral("Omens0"), QStringLiteral("Ann"), 0};
-    };
-    link.setSender(QStringLiteral("d"));
-    link.dispatchMessage = [&](const QString &line) { dealer.receive(link, line); };
-    link.Send(5);
-    link.dropQueued();
-    dealer.hands[8] = 3;
-    link.Parse("<R>1</R><E>Omens1</E><#>50</#><F>0</F><G>x.7</G><M>[cards=7=0,]</M>");
-    link.Parse("<R>1</R><E>Omens2</E><#>50</#><F>0</F><G>y.2</G><M>[ask=1]</M>");
-    const QList<QByteArray> answer = link.queued().trimmed().split('\n');
-    QVERIFY(!answer.isEmpty());
-    int tables = 0;
-    for (const QByteArray &line : answer) {
-        if (!line.contains("[cards=") && !line.contains("[balls=")) continue; // names, a turn
-        QVERIFY2(line.contains("<V>x.7,y.2</V>"), line.constData());
-        ++tables;
-    }
-    QCOMPARE(tables, 2);
-    link.dropQueued();
-    ApplyOutcome move;
-    move.submissions = {{"[cards=31=4,]", 0}};
-    dealer.submitThrough(link, move);
-    QVERIFY(!link.queued().contains("<V>"));
-
-    // A player that read a later line of Blue's keeps what it set.
-    GameModel red = playing(2);
-    red.hands[7] = 19;
-    red.applyMessage("<R>1</R><E>Omens1</E><#>50</#><F>0</F><G>x.8</G><M>[cards=8=0,]</M>", 50);
-    for (const QByteArray &line : answer)
-        red.applyMessage(QString::fromUtf8(line), 50);
-    QCOMPARE(red.hands[8], 0);
-    QCOMPARE(red.hands[7], 0); // x.7 was read: the table's value
 }
 
 void ModelUnitTest::newGameDealsAndPublishes() {
